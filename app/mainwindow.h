@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "orvane.h"
+
+class QTimer;
+class myLabel;
+class ZELPPMMeter;
+namespace Ui {
+class MainWindow;
+}
+
+// Zero-based index of a console module (0 to 7; only 0 to 5 have a button).
+typedef int Module_t;
+// A module colour code as the console sends it: 1 red, 2 green, else grey.
+typedef int Color_t;
+
+// Hands a console message from the library's thread to the window.
+void myCallback(Callback_st *record, void *context);
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+    // Tests reach the private state and slots through this one friend.
+    friend struct MainWindowProbe;
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Decodes one console message. Runs on the library's thread.
+    void Callback(Callback_st *record);
+
+signals:
+    void doRedrawModules();
+    void doRedrawSignals();
+    void doHandleMicTimer();
+    void doKeepAliveTimer();
+    void doConfigSilenceDetection();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void meterRelease();
+    void openSettings();
+    void onConfigSilenceDetection();
+    void onRedrawModules();
+    void onRedrawSignals();
+    void onModuleClicked();
+    void onSilenceAlarm();
+    void onVoicetrack();
+    void onNonStopClicked();
+    void onHandleMicTimer();
+    void onShowMicTimer();
+    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
+                       QString remote_host);
+    void onKeepAliveTimeout();
+    void onKeepAliveTimer();
+    void onlineStatusChanged();
+
+private:
+    // Console link and supervision (mainwindow.cpp).
+    void startCommunication();
+    void orvaneSetup();
+    void setSourceCaptions(const std::array<bool, 6> &flags);
+
+    // Settings store (mainwindow_settings.cpp).
+    void readSettings();
+    void writeSettings();
+    int currentScreenNumber() const;
+
+    // Display (mainwindow_display.cpp).
+    void resetMeters();
+    void CalculatePPMRelease(ZELPPMMeter *meter, double *target);
+    void initModuleIcons();
+    void setModuleColor(Module_t module, Color_t color);
+    void rescale();
+
+    Ui::MainWindow *ui = nullptr;
+
+    myLabel *settingsButton = nullptr;
+    myLabel *nonStopButton = nullptr;
+    std::array<myLabel *, 6> moduleButtons{};
+
+    std::array<QRect, 32> designRects;
+    QSize windowSize;
+
+    QPixmap background;
+    QPixmap backgroundFill;
+    QPixmap scaledBackground;
+    QPixmap scaledBackgroundFill;
+    bool backgroundRescale = false;
+
+    orvane_link *consoleHandle = nullptr;
+    bool online = false;
+
+    uint16_t udpSendPort = 18153;
+    uint16_t udpRecvPort = 18150;
+    QString remoteHost = QStringLiteral("127.0.0.1");
+    bool useDefaultPorts = true;
+
+    // Console state. Written by Callback on the library's thread and read on
+    // the GUI thread without a lock: every field and array element is an
+    // atomic of its own width, so no value is ever torn.
+    std::atomic<double> levelProgLeft{-50.0};
+    std::atomic<double> levelProgRight{-50.0};
+    std::atomic<double> levelCrmLeft{-50.0};
+    std::atomic<double> levelCrmRight{-50.0};
+    std::array<std::atomic<int32_t>, 8> moduleOn{};
+    std::array<std::atomic<int32_t>, 8> moduleAlt{};
+    std::array<std::array<std::atomic<int32_t>, 3>, 8> moduleColor{};
+    std::array<std::atomic<int32_t>, 8> moduleVoicetrack{};
+    std::atomic<int8_t> silenceThreshold{0};
+    std::atomic<int32_t> silenceChannel{0};
+    std::atomic<int32_t> silenceEnabled{0};
+    std::atomic<int32_t> onAir1{0};
+    std::atomic<int32_t> onAir2{0};
+    std::atomic<int32_t> nonStop{0};
+    std::atomic<int32_t> micOn{0};
+    std::atomic<int32_t> silenceAlarm{0};
+    std::atomic<int32_t> crmMute{0};
+    std::atomic<int32_t> telRing{0};
+
+    double meterReleaseStep = 0.133;
+    int meterReleaseInterval = 10;
+    QElapsedTimer micElapsed;
+
+    QTimer *meterReleaseTimer = nullptr;
+    QTimer *silenceAlarmTimer = nullptr;
+    QTimer *voicetrackTimer = nullptr;
+    QTimer *micDisplayTimer = nullptr;
+    QTimer *keepAliveTimer = nullptr;
+};
