@@ -87,6 +87,7 @@ private:
     void CalculatePPMRelease(ZELPPMMeter *meter, double *target);
     void initModuleIcons();
     void setModuleColor(Module_t module, Color_t color);
+    void recordDesignRects();
     void rescale();
 
     Ui::MainWindow *ui = nullptr;
