@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QRect>
+#include <QVector>
+
+// The number of the screen a window at horizontal position x (frame included)
+// stands on, given the screens' available areas in index order.
+int screenNumberFor(int x, bool maximized, const QVector<QRect> &availableAreas);

@@ -1,0 +1,4 @@
+// Placeholder: replaced by the signal handling.
+#include "unixsignals.h"
+
+void quitEventLoopOnSignals() {}
