@@ -89,6 +89,8 @@ private:
     void setModuleColor(Module_t module, Color_t color);
     void recordDesignRects();
     void rescale();
+    std::array<QWidget *, 32> scaledWidgets() const;
+    Color_t steadyModuleColor(Module_t module) const;
 
     Ui::MainWindow *ui = nullptr;
 
@@ -138,6 +140,8 @@ private:
     double meterReleaseStep = 0.133;
     int meterReleaseInterval = 10;
     QElapsedTimer micElapsed;
+    // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
+    qint64 (*micElapsedSource)() = nullptr;
 
     QTimer *meterReleaseTimer = nullptr;
     QTimer *silenceAlarmTimer = nullptr;
