@@ -1,0 +1,14 @@
+#include "mylabel.h"
+
+myLabel::myLabel(QWidget *parent) : QLabel(parent) {}
+
+myLabel::myLabel(const QString &text, QWidget *parent) : QLabel(parent, Qt::WindowFlags())
+{
+    setText(text);
+}
+
+void myLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    emit clicked();
+}

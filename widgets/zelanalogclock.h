@@ -1,0 +1,188 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// The face of a studio clock without a background: hour and minute ticks, a
+// ring of second dots, two pointers near the rim, an optional end-time marker
+// with a fifteen-second count-down arc and an optional count-down arc from
+// 12 o'clock. It draws in a 200 by 200 unit dial space centred on the widget.
+class ZELAnalogClock : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool HourLines READ getHourLines WRITE setHourLines
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int HourLinesLength READ getHourLinesLength WRITE setHourLinesLength
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int HourLinesWidth READ getHourLinesWidth WRITE setHourLinesWidth
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor HourLinesColor READ getHourLinesColor WRITE setHourLinesColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(bool MinuteLines READ getMinuteLines WRITE setMinuteLines
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int MinuteLinesLength READ getMinuteLinesLength WRITE setMinuteLinesLength
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int MinuteLinesWidth READ getMinuteLinesWidth WRITE setMinuteLinesWidth
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor MinuteLinesColor READ getMinuteLinesColor WRITE setMinuteLinesColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(bool SecondDots READ getSecondDots WRITE setSecondDots
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(bool SecondDotsCountDown READ getSecondDotsCountDown WRITE setSecondDotsCountDown
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(
+        int DotSize READ getDotSize WRITE setDotSize DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor DotColor READ getDotColor WRITE setDotColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(bool Hands READ getHands WRITE setHands DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor HourHandColor READ getHourHandColor WRITE setHourHandColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int HourHandBorder READ getHourHandBorder WRITE setHourHandBorder
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int HourHandLength READ getHourHandLength WRITE setHourHandLength
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int HourHandWidth READ getHourHandWidth WRITE setHourHandWidth
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor MinuteHandColor READ getMinuteHandColor WRITE setMinuteHandColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int MinuteHandBorder READ getMinuteHandBorder WRITE setMinuteHandBorder
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int MinuteHandLength READ getMinuteHandLength WRITE setMinuteHandLength
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int MinuteHandWidth READ getMinuteHandWidth WRITE setMinuteHandWidth
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(
+        bool EndTime READ getEndTime WRITE setEndTime DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int EndTimeLength READ getEndTimeLength WRITE setEndTimeLength
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int EndTimeWidth READ getEndTimeWidth WRITE setEndTimeWidth
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int EndTimeHour READ getEndTimeHour WRITE setEndTimeHour
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int EndTimeMinute READ getEndTimeMinute WRITE setEndTimeMinute
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int EndTimeSecond READ getEndTimeSecond WRITE setEndTimeSecond
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor EndTimeColor READ getEndTimeColor WRITE setEndTimeColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(float CountDownTime READ getCountDownTime WRITE setCountDownTime
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int CountDownWidth READ getCountDownWidth WRITE setCountDownWidth
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int CountDownSpacing READ getCountDownSpacing WRITE setCountDownSpacing
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor CountDownColor READ getCountDownColor WRITE setCountDownColor
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+
+public:
+    explicit ZELAnalogClock(QWidget *parent = nullptr);
+    ~ZELAnalogClock() override;
+
+    bool getHourLines() const { return HourLines; }
+    void setHourLines(bool value);
+    int getHourLinesLength() const { return HourLinesLength; }
+    void setHourLinesLength(int value);
+    int getHourLinesWidth() const { return HourLinesWidth; }
+    void setHourLinesWidth(int value);
+    QColor getHourLinesColor() const { return HourLinesColor; }
+    void setHourLinesColor(QColor value);
+    bool getMinuteLines() const { return MinuteLines; }
+    void setMinuteLines(bool value);
+    int getMinuteLinesLength() const { return MinuteLinesLength; }
+    void setMinuteLinesLength(int value);
+    int getMinuteLinesWidth() const { return MinuteLinesWidth; }
+    void setMinuteLinesWidth(int value);
+    QColor getMinuteLinesColor() const { return MinuteLinesColor; }
+    void setMinuteLinesColor(QColor value);
+    bool getSecondDots() const { return SecondDots; }
+    void setSecondDots(bool value);
+    bool getSecondDotsCountDown() const { return SecondDotsCountDown; }
+    void setSecondDotsCountDown(bool value);
+    int getDotSize() const { return DotSize; }
+    void setDotSize(int value);
+    QColor getDotColor() const { return DotColor; }
+    void setDotColor(QColor value);
+    bool getHands() const { return Hands; }
+    void setHands(bool value);
+    QColor getHourHandColor() const { return HourHandColor; }
+    void setHourHandColor(QColor value);
+    int getHourHandBorder() const { return HourHandBorder; }
+    void setHourHandBorder(int value);
+    int getHourHandLength() const { return HourHandLength; }
+    void setHourHandLength(int value);
+    int getHourHandWidth() const { return HourHandWidth; }
+    void setHourHandWidth(int value);
+    QColor getMinuteHandColor() const { return MinuteHandColor; }
+    void setMinuteHandColor(QColor value);
+    int getMinuteHandBorder() const { return MinuteHandBorder; }
+    void setMinuteHandBorder(int value);
+    int getMinuteHandLength() const { return MinuteHandLength; }
+    void setMinuteHandLength(int value);
+    int getMinuteHandWidth() const { return MinuteHandWidth; }
+    void setMinuteHandWidth(int value);
+    bool getEndTime() const { return EndTime; }
+    void setEndTime(bool value);
+    int getEndTimeLength() const { return EndTimeLength; }
+    void setEndTimeLength(int value);
+    int getEndTimeWidth() const { return EndTimeWidth; }
+    void setEndTimeWidth(int value);
+    int getEndTimeHour() const { return EndTimeHour; }
+    void setEndTimeHour(int value);
+    int getEndTimeMinute() const { return EndTimeMinute; }
+    void setEndTimeMinute(int value);
+    int getEndTimeSecond() const { return EndTimeSecond; }
+    void setEndTimeSecond(int value);
+    QColor getEndTimeColor() const { return EndTimeColor; }
+    void setEndTimeColor(QColor value);
+    float getCountDownTime() const { return CountDownTime; }
+    void setCountDownTime(float value);
+    int getCountDownWidth() const { return CountDownWidth; }
+    void setCountDownWidth(int value);
+    int getCountDownSpacing() const { return CountDownSpacing; }
+    void setCountDownSpacing(int value);
+    QColor getCountDownColor() const { return CountDownColor; }
+    void setCountDownColor(QColor value);
+
+public slots:
+    void checkTime();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool HourLines;
+    int HourLinesLength;
+    int HourLinesWidth;
+    QColor HourLinesColor;
+    bool MinuteLines;
+    int MinuteLinesLength;
+    int MinuteLinesWidth;
+    QColor MinuteLinesColor;
+    bool SecondDots;
+    bool SecondDotsCountDown;
+    int DotSize;
+    QColor DotColor;
+    bool Hands;
+    QColor HourHandColor;
+    int HourHandBorder;
+    int HourHandLength;
+    int HourHandWidth;
+    QColor MinuteHandColor;
+    int MinuteHandBorder;
+    int MinuteHandLength;
+    int MinuteHandWidth;
+    int hour;
+    int minute;
+    int second;
+    bool EndTime;
+    int EndTimeLength;
+    int EndTimeWidth;
+    int EndTimeHour;
+    int EndTimeMinute;
+    int EndTimeSecond;
+    QColor EndTimeColor;
+    float CountDownTime;
+    int CountDownWidth;
+    int CountDownSpacing;
+    QColor CountDownColor;
+};

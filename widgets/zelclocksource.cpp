@@ -1,0 +1,8 @@
+#include "zelclocksource.h"
+
+namespace ZEL {
+
+TimeSource currentTime = &QTime::currentTime;
+DateSource currentDate = &QDate::currentDate;
+
+} // namespace ZEL

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// The time of day on one line and the date under it, both centred, on a
+// transparent background.
+class ZELDigitalClock : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool TimeDisplay READ getTimeDisplay WRITE setTimeDisplay
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QFont TimeDisplayFont READ getTimeDisplayFont WRITE setTimeDisplayFont
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor TimeDisplayFontColor READ getTimeDisplayFontColor WRITE
+                   setTimeDisplayFontColor DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(bool DateDisplay READ getDateDisplay WRITE setDateDisplay
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QFont DateDisplayFont READ getDateDisplayFont WRITE setDateDisplayFont
+                   DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(QColor DateDisplayFontColor READ getDateDisplayFontColor WRITE
+                   setDateDisplayFontColor DESIGNABLE true SCRIPTABLE true STORED true)
+
+public:
+    explicit ZELDigitalClock(QWidget *parent = nullptr);
+    ~ZELDigitalClock() override;
+
+    bool getTimeDisplay() const { return TimeDisplay; }
+    void setTimeDisplay(bool on);
+    QFont getTimeDisplayFont() const { return TimeDisplayFont; }
+    void setTimeDisplayFont(QFont font);
+    QColor getTimeDisplayFontColor() const { return TimeDisplayFontColor; }
+    void setTimeDisplayFontColor(QColor color);
+    bool getDateDisplay() const { return DateDisplay; }
+    void setDateDisplay(bool on);
+    QFont getDateDisplayFont() const { return DateDisplayFont; }
+    void setDateDisplayFont(QFont font);
+    QColor getDateDisplayFontColor() const { return DateDisplayFontColor; }
+    void setDateDisplayFontColor(QColor color);
+
+public slots:
+    void checkTime();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool TimeDisplay;
+    QFont TimeDisplayFont;
+    QColor TimeDisplayFontColor;
+    bool DateDisplay;
+    QFont DateDisplayFont;
+    QColor DateDisplayFontColor;
+    int lastSecond;
+    QString timeText;
+    QString dateText;
+};
