@@ -20,7 +20,8 @@ extern "C" {
 /* One console message, valid only for the duration of the callback. The
  * payload holds at least the bytes that the message code needs; its length is
  * checked by the library before the record is handed out. */
-typedef struct Callback_st {
+typedef struct Callback_st
+{
     uint32_t code;
     uint32_t reserved;
     const void *payload;
