@@ -1,12 +1,100 @@
-// Placeholder until the settings dialog lands.
 #include "csettingsdialog.h"
+#include "ui_csettingsdialog.h"
 
-CSettingsDialog::CSettingsDialog(short, short, bool, QString, QWidget *parent)
-    : QDialog(parent), ui(nullptr)
+#include <QDebug>
+#include <QHostAddress>
+#include <QIntValidator>
+
+#include "orvane.h"
+
+namespace {
+const char *const DefaultSendPort = "18153";
+const char *const DefaultRecvPort = "18150";
+
+// A port travels as short; the edits show it as the unsigned number it is.
+QString portText(short port)
 {
+    return QString::number(static_cast<quint16>(port));
 }
-CSettingsDialog::~CSettingsDialog() = default;
-void CSettingsDialog::on_checkBox_use_defaults_toggled(bool) {}
-void CSettingsDialog::on_buttonBox_accepted() {}
-void CSettingsDialog::on_buttonBox_rejected() { reject(); }
-void CSettingsDialog::lookedUp(QHostInfo) {}
+
+// An empty or unconvertible field gives port 0; anything wider than 16 bits
+// keeps its low 16 bits, the same bits the short carries.
+short portFrom(const QLineEdit *edit)
+{
+    return static_cast<short>(static_cast<quint16>(edit->text().toInt(nullptr, 10)));
+}
+} // namespace
+
+CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool use_defaults,
+                                 QString remote_host, QWidget *parent)
+    : QDialog(parent), ui(new Ui::CSettingsDialog)
+{
+    ui->setupUi(this);
+
+    ui->UdpSendPortEdit->setValidator(new QIntValidator(1, 65535, this));
+    ui->UdpRecvPortEdit->setValidator(new QIntValidator(1, 65535, this));
+
+    ui->UdpSendPortEdit->setText(portText(udp_send_port));
+    ui->UdpRecvPortEdit->setText(portText(udp_recv_port));
+
+    // The box starts unchecked, so ticking it here runs the toggled slot,
+    // which puts the default ports in place of the given ones.
+    ui->checkBox_use_defaults->setChecked(use_defaults);
+
+    ui->UdpHostEdit->setText(remote_host);
+
+    const char *version = orvane_library_version(0);
+    ui->label_libversion->setText(version ? QString::fromLatin1(version) : QString());
+}
+
+CSettingsDialog::~CSettingsDialog()
+{
+    delete ui;
+}
+
+void CSettingsDialog::on_checkBox_use_defaults_toggled(bool checked)
+{
+    if (checked) {
+        ui->UdpSendPortEdit->setText(QString::fromLatin1(DefaultSendPort));
+        ui->UdpRecvPortEdit->setText(QString::fromLatin1(DefaultRecvPort));
+    }
+    ui->UdpSendPortEdit->setEnabled(!checked);
+    ui->UdpRecvPortEdit->setEnabled(!checked);
+}
+
+void CSettingsDialog::on_buttonBox_accepted()
+{
+    // The dialog closes only once the host has resolved, in lookedUp.
+    QHostInfo::lookupHost(ui->UdpHostEdit->text(), this, SLOT(lookedUp(QHostInfo)));
+}
+
+void CSettingsDialog::on_buttonBox_rejected()
+{
+    reject();
+}
+
+void CSettingsDialog::lookedUp(QHostInfo info)
+{
+    if (info.error() != QHostInfo::NoError) {
+        qDebug().noquote() << "Lookup failed:" << info.errorString();
+        return;
+    }
+
+    const QList<QHostAddress> addresses = info.addresses();
+    // A resolver may report success with nothing in it; there is then no
+    // address to connect to, so the user has to correct the host.
+    if (addresses.isEmpty()) {
+        qDebug().noquote() << "Lookup failed:"
+                           << tr("No address found for \"%1\".").arg(info.hostName());
+        return;
+    }
+    qDebug().nospace() << "QHostInfo: " << addresses;
+
+    const QString host = addresses.first().toString();
+    const bool useDefaults = ui->checkBox_use_defaults->isChecked();
+    const short recvPort = portFrom(ui->UdpRecvPortEdit);
+    const short sendPort = portFrom(ui->UdpSendPortEdit);
+
+    emit setUdpPorts(sendPort, recvPort, useDefaults, host);
+    accept();
+}
