@@ -2,7 +2,6 @@
 
 namespace ZEL {
 
-TimeSource currentTime = &QTime::currentTime;
-DateSource currentDate = &QDate::currentDate;
+DateTimeSource currentDateTime = &QDateTime::currentDateTime;
 
 } // namespace ZEL

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QDate>
-#include <QTime>
+#include <QDateTime>
 
-// Where the clock widgets read the wall clock. The application leaves these at
-// their defaults; a test points them at a time of its own to draw a chosen
-// moment.
+// Where the clock widgets read the wall clock. The application leaves it at
+// its default; a test points it at a moment of its own. Time and date come
+// from one reading, so a tick just before midnight cannot pair the old time
+// with the new date.
 namespace ZEL {
 
-using TimeSource = QTime (*)();
-using DateSource = QDate (*)();
+using DateTimeSource = QDateTime (*)();
 
-extern TimeSource currentTime;
-extern DateSource currentDate;
+extern DateTimeSource currentDateTime;
 
 } // namespace ZEL

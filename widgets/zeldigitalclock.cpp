@@ -67,16 +67,47 @@ void ZELDigitalClock::setDateDisplayFontColor(QColor color)
 
 void ZELDigitalClock::checkTime()
 {
-    const QTime now = ZEL::currentTime();
-    timeText = now.toString(QStringLiteral("hh:mm:ss"));
-    dateText = ZEL::currentDate().toString(QStringLiteral("ddd d MMM yyyy"));
-    if (now.second() == lastSecond)
+    const QDateTime now = ZEL::currentDateTime();
+    timeText = now.time().toString(QStringLiteral("hh:mm:ss"));
+    dateText = now.date().toString(QStringLiteral("ddd d MMM yyyy"));
+    const int second = now.time().second();
+    if (second == lastSecond)
         return;
-    lastSecond = now.second();
+    lastSecond = second;
     update();
+}
+
+// The property fonts are drawn as they are: the painter would otherwise fill
+// their unset attributes from the widget's own font.
+static QFont exactly(QFont font)
+{
+    font.resolve(QFont::AllPropertiesResolved);
+    return font;
 }
 
 void ZELDigitalClock::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
+    const int w = width();
+    const int half = height() / 2;
+    // Unset colours draw in the widget's text colour rather than a black the
+    // form never asked for.
+    const QColor fallback = palette().color(foregroundRole());
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+
+    int top = 0;
+    if (TimeDisplay) {
+        painter.setPen(TimeDisplayFontColor.isValid() ? TimeDisplayFontColor : fallback);
+        painter.setFont(exactly(TimeDisplayFont));
+        painter.drawText(QRect(0, 0, w, half), Qt::AlignCenter, timeText);
+        top = painter.fontMetrics().height();
+    }
+    if (DateDisplay) {
+        painter.setPen(DateDisplayFontColor.isValid() ? DateDisplayFontColor : fallback);
+        painter.setFont(exactly(DateDisplayFont));
+        painter.drawText(QRect(0, top, w, half), Qt::AlignCenter, dateText);
+    }
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+class QBrush;
+class QPainter;
+
 #include "zeltypes.h"
 
 // A vertical bar meter for one audio channel: the level in dB rises from the
@@ -102,7 +105,9 @@ protected:
 
 private:
     void updateRange();
+    void updateSilenceHeight();
     void loadBackgroundImage();
+    void fillRows(QPainter &painter, int first, int last, const QBrush &brush) const;
 
     QImage backgroundImage;
     double dBPosition;
@@ -126,4 +131,6 @@ private:
     double dinLow;
     double dinSpan;
     double dbSpan;
+    // Height of the silence line above the bottom edge, kept ready for paint.
+    int silenceHeight;
 };
