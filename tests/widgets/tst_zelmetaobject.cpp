@@ -1,0 +1,7 @@
+#include <QtTest>
+class X : public QObject
+{
+    Q_OBJECT
+};
+QTEST_MAIN(X)
+#include "tst_zelmetaobject.moc"

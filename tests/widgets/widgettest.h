@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+
+#include "zelclocksource.h"
+
+// Counts the paint events a widget receives, to observe which setters
+// schedule a repaint.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+
+    // Delivers the pending update requests, then returns and clears the count.
+    int take()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const int n = count;
+        count = 0;
+        return n;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    int count = 0;
+};
+
+// Points the clock widgets at a moment a test chooses, and back at the wall
+// clock when it goes out of scope.
+class FakeClock
+{
+public:
+    FakeClock() { ZEL::currentDateTime = &FakeClock::now; }
+    ~FakeClock() { ZEL::currentDateTime = &QDateTime::currentDateTime; }
+    void set(const QDateTime &moment) { current() = moment; }
+
+private:
+    static QDateTime &current()
+    {
+        static QDateTime moment;
+        return moment;
+    }
+    static QDateTime now() { return current(); }
+};
+
+// Paints the widget alone into an image of the given fill, so that a widget
+// without a background of its own shows on a known colour.
+inline QImage renderOn(QWidget &widget, QColor fill)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(fill);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
