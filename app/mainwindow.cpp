@@ -1,0 +1,341 @@
+// The window's construction and teardown, the decoding of console messages
+// and the supervision of the console link.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "mylabel.h"
+#include "zelanalogclock.h"
+#include "zeldigitalclock.h"
+#include "zelppmmeter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+const int keepAliveInterval = 1000;
+const int voicetrackInterval = 400;
+const int micDisplayInterval = 100;
+
+// The console's state, one message per code, in the order it is asked for.
+const uint32_t stateRequests[] = {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107};
+
+const char *const onlineArtwork = ":/resources/png/background_online.png";
+const char *const offlineArtwork = ":/resources/png/background_offline.png";
+
+// Payloads are packed and carry no alignment: every value is copied out.
+int32_t int32At(const void *payload, size_t offset)
+{
+    int32_t value;
+    std::memcpy(&value, static_cast<const char *>(payload) + offset, sizeof value);
+    return value;
+}
+
+double float32At(const void *payload, size_t offset)
+{
+    float value;
+    std::memcpy(&value, static_cast<const char *>(payload) + offset, sizeof value);
+    return double(value);
+}
+
+template <size_t N>
+void storeInt32s(std::array<std::atomic<int32_t>, N> &fields, const void *payload)
+{
+    for (size_t i = 0; i < N; ++i)
+        fields[i] = int32At(payload, 4 * i);
+}
+
+QString inactiveLamp(const char *name)
+{
+    return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/%1-inactive.png);")
+        .arg(QLatin1String(name));
+}
+
+} // namespace
+
+void myCallback(Callback_st *record, void *context)
+{
+    if (record && context)
+        static_cast<MainWindow *>(context)->Callback(record);
+}
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    online = false;
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelmark"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("zelmark.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("Talvix Meters"));
+
+    ui->footerlabel->setText(
+        tr("Zelmark Broadcast Systems - version %1.%2.%3.%4").arg(1).arg(0).arg(2).arg(0));
+
+    settingsButton = new myLabel(QString(), this);
+    settingsButton->setGeometry(900, 28, 25, 25);
+    settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
+    nonStopButton = new myLabel(QString(), this);
+    nonStopButton->setGeometry(820, 310, 121, 41);
+    nonStopButton->setStyleSheet(inactiveLamp("nonstop"));
+
+    telRing = 0;
+    for (auto &flag : moduleVoicetrack)
+        flag = 0;
+    QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
+                                 ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    for (int i = 0; i < 6; ++i) {
+        moduleButtons[i] = new myLabel(QString(), this);
+        moduleButtons[i]->setGeometry(53 + 164 * i, 546, 61, 61);
+        captions[i]->setGeometry(76 + 164 * i, 581, 31, 20);
+        connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
+    }
+
+    initModuleIcons();
+    recordDesignRects();
+
+    meterReleaseStep = 0.133;
+    backgroundRescale = false;
+    meterReleaseInterval = 10;
+    resetMeters();
+
+    ZELAnalogClock *clock = ui->AnalogClock;
+    clock->setGeometry(348, 85, 410, 410);
+    clock->setHourLines(true);
+    clock->setHourLinesColor(QColor(0, 255, 0, 255));
+    clock->setMinuteLines(true);
+    clock->setMinuteLinesLength(4);
+    clock->setMinuteLinesColor(QColor(0, 170, 0, 255));
+    clock->setSecondDots(true);
+    clock->setSecondDotsCountDown(false);
+    clock->setDotSize(4);
+    clock->setDotColor(QColor(255, 255, 255, 255));
+    clock->setHands(true);
+    clock->setHourHandColor(QColor(255, 0, 0, 128));
+    clock->setHourHandBorder(24);
+    clock->setHourHandLength(12);
+    clock->setHourHandWidth(12);
+    clock->setMinuteHandColor(QColor(0, 0, 255, 128));
+    clock->setMinuteHandBorder(8);
+    clock->setMinuteHandLength(28);
+    clock->setMinuteHandWidth(8);
+
+    for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
+        meter->setGradientForground(true);
+
+    const QString heading = QStringLiteral("QLabel\n{\ncolor: rgb(255, 255, 255);\n}");
+    for (QLabel *label : {ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel})
+        label->setStyleSheet(heading);
+
+    ZELDigitalClock *digital = ui->DigitalClock;
+    digital->setTimeDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 40));
+    digital->setTimeDisplayFontColor(QColor(255, 255, 255, 255));
+    digital->setDateDisplay(true);
+    digital->setDateDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    digital->setDateDisplayFontColor(QColor(255, 255, 255, 255));
+
+    connect(settingsButton, &myLabel::clicked, this, &MainWindow::openSettings);
+    connect(nonStopButton, &myLabel::clicked, this, &MainWindow::onNonStopClicked);
+    connect(this, &MainWindow::doRedrawModules, this, &MainWindow::onRedrawModules);
+    connect(this, &MainWindow::doRedrawSignals, this, &MainWindow::onRedrawSignals);
+    connect(this, &MainWindow::doHandleMicTimer, this, &MainWindow::onHandleMicTimer);
+    connect(this, &MainWindow::doConfigSilenceDetection, this,
+            &MainWindow::onConfigSilenceDetection);
+
+    meterReleaseTimer = new QTimer(this);
+    connect(meterReleaseTimer, &QTimer::timeout, this, &MainWindow::meterRelease);
+    meterReleaseTimer->start(meterReleaseInterval);
+    silenceAlarmTimer = new QTimer(this);
+    connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
+    voicetrackTimer = new QTimer(this);
+    connect(voicetrackTimer, &QTimer::timeout, this, &MainWindow::onVoicetrack);
+    micElapsed.invalidate();
+    micDisplayTimer = new QTimer(this);
+    connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
+    keepAliveTimer = new QTimer(this);
+    keepAliveTimer->setSingleShot(true);
+    connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::onKeepAliveTimeout);
+    connect(this, &MainWindow::doKeepAliveTimer, this, &MainWindow::onKeepAliveTimer);
+
+    background = QPixmap(QString::fromLatin1(offlineArtwork));
+    backgroundFill = QPixmap(QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png"));
+    scaledBackground = QPixmap();
+    scaledBackgroundFill = QPixmap();
+
+    readSettings();
+
+    // Last, so that no console message reaches a window still being built.
+    startCommunication();
+}
+
+MainWindow::~MainWindow()
+{
+    writeSettings();
+    // Joins the library's thread: no callback can run once it returns, so
+    // neither the console state nor the form is touched after this point.
+    orvane_close(consoleHandle);
+    consoleHandle = nullptr;
+    delete ui;
+    ui = nullptr;
+}
+
+void MainWindow::Callback(Callback_st *record)
+{
+    const void *payload = record->payload;
+    if (!payload)
+        return;
+
+    switch (record->code) {
+    case 73:
+        for (size_t m = 0; m < moduleColor.size(); ++m) {
+            for (size_t c = 0; c < moduleColor[m].size(); ++c)
+                moduleColor[m][c] = int32At(payload, 4 * (3 * m + c));
+        }
+        emit doRedrawModules();
+        break;
+    case 75: {
+        int8_t threshold;
+        std::memcpy(&threshold, payload, sizeof threshold);
+        silenceThreshold = threshold;
+        silenceChannel = int32At(payload, 8);
+        silenceEnabled = int32At(payload, 12);
+        emit doConfigSilenceDetection();
+        break;
+    }
+    case 96:
+        storeInt32s(moduleOn, payload);
+        emit doRedrawModules();
+        break;
+    case 98:
+        storeInt32s(moduleAlt, payload);
+        emit doRedrawModules();
+        break;
+    case 100: {
+        std::array<bool, 6> flags;
+        for (size_t i = 0; i < flags.size(); ++i)
+            flags[i] = int32At(payload, 4 * i) != 0;
+        // Labels belong to the GUI thread. Bound to the window, the call is
+        // dropped if the window is gone before the event loop gets to it.
+        QMetaObject::invokeMethod(
+            this, [this, flags] { setSourceCaptions(flags); }, Qt::QueuedConnection);
+        break;
+    }
+    case 101:
+        nonStop = int32At(payload, 0);
+        emit doRedrawSignals();
+        break;
+    case 102:
+        micOn = int32At(payload, 0);
+        emit doHandleMicTimer();
+        emit doRedrawSignals();
+        break;
+    case 104:
+        onAir1 = int32At(payload, 0);
+        onAir2 = int32At(payload, 4);
+        emit doRedrawSignals();
+        break;
+    case 105:
+        silenceAlarm = int32At(payload, 0);
+        emit doRedrawSignals();
+        break;
+    case 107:
+        crmMute = int32At(payload, 0);
+        emit doRedrawSignals();
+        break;
+    case 111:
+        // No redraw of its own: the next module redraw or voice-track tick
+        // picks the flags up.
+        storeInt32s(moduleVoicetrack, payload);
+        break;
+    case 112:
+        telRing = int32At(payload, 0);
+        emit doRedrawSignals();
+        break;
+    case 128:
+        emit doKeepAliveTimer();
+        levelProgLeft = float32At(payload, 0);
+        levelProgRight = float32At(payload, 4);
+        levelCrmLeft = float32At(payload, 16);
+        levelCrmRight = float32At(payload, 20);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::setSourceCaptions(const std::array<bool, 6> &flags)
+{
+    static const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
+    QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
+                                 ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    for (size_t i = 0; i < flags.size(); ++i)
+        captions[i]->setText(flags[i] ? QLatin1String(sources[i]) : QLatin1String("LINE"));
+}
+
+void MainWindow::startCommunication()
+{
+    const QByteArray host = remoteHost.toUtf8();
+    consoleHandle = orvane_open(host.constData(), udpRecvPort, udpSendPort);
+    if (!consoleHandle)
+        return;
+    orvane_logging(consoleHandle, 1);
+    orvane_register_callback(consoleHandle, myCallback, this);
+    keepAliveTimer->start(keepAliveInterval);
+    orvaneSetup();
+}
+
+void MainWindow::orvaneSetup()
+{
+    micDisplayTimer->start(micDisplayInterval);
+    micElapsed.start();
+    for (uint32_t code : stateRequests)
+        orvane_request(consoleHandle, code);
+}
+
+void MainWindow::onKeepAliveTimer()
+{
+    // A stopped watchdog means the link was lost (or never up): whatever the
+    // console changed meanwhile has to be asked for again.
+    if (!keepAliveTimer->isActive())
+        orvaneSetup();
+    keepAliveTimer->start(keepAliveInterval);
+    if (!online) {
+        online = true;
+        voicetrackTimer->start(voicetrackInterval);
+        onlineStatusChanged();
+    }
+}
+
+void MainWindow::onKeepAliveTimeout()
+{
+    online = false;
+    onlineStatusChanged();
+
+    micDisplayTimer->stop();
+    silenceAlarmTimer->stop();
+    voicetrackTimer->stop();
+
+    initModuleIcons();
+    resetMeters();
+    ui->label_mictime->hide();
+
+    // The telephone lamp is left as it is: a caller may still be waiting.
+    ui->label_onair1->setStyleSheet(inactiveLamp("onair1"));
+    ui->label_onair2->setStyleSheet(inactiveLamp("onair2"));
+    nonStopButton->setStyleSheet(inactiveLamp("nonstop"));
+    ui->label_silence->setStyleSheet(inactiveLamp("silence"));
+    ui->label_micon->setStyleSheet(inactiveLamp("micon"));
+    ui->label_crmmute->setStyleSheet(inactiveLamp("crmmute"));
+}
+
+void MainWindow::onlineStatusChanged()
+{
+    if (online) {
+        background = QPixmap(QString::fromLatin1(onlineArtwork));
+    } else {
+        background = QPixmap(QString::fromLatin1(offlineArtwork));
+        micOn = 0;
+    }
+    backgroundRescale = true;
+}
