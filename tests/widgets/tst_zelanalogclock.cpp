@@ -1,7 +1,387 @@
 #include <QtTest>
-class X : public QObject
+
+#include <QtMath>
+
+#include "widgettest.h"
+#include "zelanalogclock.h"
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+const QColor red(255, 0, 0);
+const QColor blue(0, 0, 255);
+const QColor magenta(255, 0, 255);
+
+// A clock that shows nothing until a test switches elements on.
+struct BareClock : ZELAnalogClock
+{
+    BareClock(int w = 400, int h = 400)
+    {
+        resize(w, h);
+        setSecondDots(false);
+        setHands(false);
+    }
+
+    // Two ticks, so that second, minute and hour all move to the new time.
+    void showTime(const QTime &time, FakeClock &clock)
+    {
+        const QDateTime at(QDate(2026, 12, 18), time);
+        clock.set(at.addSecs(-1));
+        checkTime();
+        clock.set(at);
+        checkTime();
+    }
+};
+
+// The pixel at `radius` dial units from the centre, `degrees` clockwise
+// from 12 o'clock, for a dial of `scale` pixels per unit centred at `centre`.
+QColor at(const QImage &image, double radius, double degrees, double scale = 2.0,
+          QPointF centre = QPointF(200, 200))
+{
+    const double a = qDegreesToRadians(degrees);
+    const QPointF p = centre + QPointF(radius * std::sin(a), -radius * std::cos(a)) * scale;
+    return image.pixelColor(p.toPoint());
+}
+
+// Antialiased edges blend with the white ground; the middle of a stroke is
+// close to its colour.
+bool near(const QColor &seen, const QColor &want)
+{
+    return qAbs(seen.red() - want.red()) < 60 && qAbs(seen.green() - want.green()) < 60 &&
+           qAbs(seen.blue() - want.blue()) < 60;
+}
+
+} // namespace
+
+class tst_ZELAnalogClock : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void secondDots_data();
+    void secondDots();
+    void dialFitsTheShorterSide();
+    void endTime_data();
+    void endTime();
+    void countDownArc_data();
+    void countDownArc();
+    void tickLines_data();
+    void tickLines();
+    void hands();
+    void hourFollowsFromTheFirstTick();
+    void defaultsDrawDotsAndHandsOnly();
+    void repaintRules();
+    void repaintOncePerSecond();
+
+private:
+    FakeClock clock;
 };
-QTEST_MAIN(X)
+
+void tst_ZELAnalogClock::secondDots_data()
+{
+    QTest::addColumn<bool>("countDown");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("second 0") << false << 0 << 0 << 0;
+    QTest::newRow("second 30") << false << 30 << 0 << 30;
+    QTest::newRow("second 59") << false << 59 << 0 << 59;
+    QTest::newRow("count-down, second 0") << true << 0 << 0 << 59;
+    QTest::newRow("count-down, second 30") << true << 30 << 30 << 59;
+    QTest::newRow("count-down, second 59") << true << 59 << 59 << 59;
+}
+
+void tst_ZELAnalogClock::secondDots()
+{
+    QFETCH(bool, countDown);
+    QFETCH(int, second);
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    BareClock face;
+    face.setSecondDots(true);
+    face.setSecondDotsCountDown(countDown);
+    face.setDotSize(6);
+    face.setDotColor(blue);
+    face.showTime(QTime(12, 7, second), clock);
+
+    // A dot of size 6 lies between radius 88 and 94.
+    const QImage image = renderOn(face, Qt::white);
+    for (int i = 0; i < 60; ++i) {
+        const bool shown = i >= first && i <= last;
+        QVERIFY2(near(at(image, 91, i * 6), shown ? blue : QColor(Qt::white)),
+                 qPrintable(QString("dot %1").arg(i)));
+        // Nothing between two dots.
+        QVERIFY(near(at(image, 91, i * 6 + 3), Qt::white));
+    }
+}
+
+void tst_ZELAnalogClock::dialFitsTheShorterSide()
+{
+    BareClock face(300, 200);
+    face.setSecondDots(true);
+    face.setDotSize(6);
+    face.setDotColor(blue);
+    face.showTime(QTime(12, 7, 59), clock);
+
+    const QImage image = renderOn(face, Qt::white);
+    const QPointF centre(150, 100);
+    for (int i = 0; i < 60; i += 15)
+        QVERIFY(near(at(image, 91, i * 6, 1.0, centre), blue));
+    for (int y = 0; y < 200; ++y) {
+        QCOMPARE(image.pixelColor(48, y), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(252, y), QColor(Qt::white));
+    }
+}
+
+void tst_ZELAnalogClock::endTime_data()
+{
+    QTest::addColumn<int>("endHour");
+    QTest::addColumn<int>("endMinute");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("marker");
+    QTest::addColumn<int>("arc");
+
+    QTest::newRow("10 s before") << 14 << 30 << QTime(14, 29, 50) << true << 60;
+    QTest::newRow("at the end time") << 14 << 30 << QTime(14, 30, 0) << true << 0;
+    QTest::newRow("1 s after") << 14 << 30 << QTime(14, 30, 1) << false << 0;
+    QTest::newRow("hours before") << 14 << 30 << QTime(10, 0, 0) << true << 0;
+    QTest::newRow("midnight, 16 s before") << 0 << 0 << QTime(23, 59, 44) << false << 0;
+    QTest::newRow("midnight, 15 s before") << 0 << 0 << QTime(23, 59, 45) << true << 90;
+    QTest::newRow("midnight") << 0 << 0 << QTime(0, 0, 0) << true << 0;
+    QTest::newRow("midnight, 1 s after") << 0 << 0 << QTime(0, 0, 1) << false << 0;
+    QTest::newRow("hourly, 15 s before") << 24 << 0 << QTime(13, 59, 45) << true << 90;
+    QTest::newRow("hourly, 1 s before") << 24 << 0 << QTime(13, 59, 59) << true << 6;
+    QTest::newRow("hourly, on the hour") << 24 << 0 << QTime(14, 0, 0) << true << 0;
+    QTest::newRow("hourly, half past") << 24 << 0 << QTime(14, 30, 0) << true << 0;
+}
+
+void tst_ZELAnalogClock::endTime()
+{
+    QFETCH(int, endHour);
+    QFETCH(int, endMinute);
+    QFETCH(QTime, time);
+    QFETCH(bool, marker);
+    QFETCH(int, arc);
+
+    BareClock face;
+    face.setEndTime(true);
+    face.setEndTimeWidth(4);
+    face.setEndTimeHour(endHour);
+    face.setEndTimeMinute(endMinute);
+    face.showTime(time, clock);
+
+    const QImage image = renderOn(face, Qt::white);
+    const double angle = endMinute * 6.0;
+    // The marker's pen with its caps spans radius 90 to 100, the arc's 96 to 100.
+    QCOMPARE(near(at(image, 95, angle), red), marker);
+    QVERIFY(near(at(image, 87, angle), Qt::white));
+    if (arc > 0) {
+        for (int a = 3; a < arc; a += 3)
+            QVERIFY2(near(at(image, 98, angle - a), red), qPrintable(QString::number(a)));
+    }
+    QVERIFY(near(at(image, 98, angle - arc - 3), Qt::white));
+    QVERIFY(near(at(image, 98, angle + 3), Qt::white));
+}
+
+void tst_ZELAnalogClock::countDownArc_data()
+{
+    QTest::addColumn<float>("minutes");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+
+    QTest::newRow("last quarter") << 15.0f << -90.0 << 0.0;
+    QTest::newRow("negative runs clockwise") << -15.0f << 0.0 << 90.0;
+    QTest::newRow("half a minute") << 0.5f << -3.0 << 0.0;
+}
+
+void tst_ZELAnalogClock::countDownArc()
+{
+    QFETCH(float, minutes);
+    QFETCH(double, from);
+    QFETCH(double, to);
+
+    BareClock face;
+    face.setCountDownTime(minutes);
+    face.setCountDownWidth(4);
+
+    // Radius 96 - 8 - 1 = 87.
+    const QImage image = renderOn(face, Qt::white);
+    for (double a = -180; a < 180; a += 1.5) {
+        const bool inside = a > from + 0.75 && a < to - 0.75;
+        const bool outside = a < from - 1.5 || a > to + 1.5;
+        if (inside)
+            QVERIFY2(near(at(image, 87, a), magenta), qPrintable(QString::number(a)));
+        else if (outside)
+            QVERIFY2(near(at(image, 87, a), Qt::white), qPrintable(QString::number(a)));
+    }
+    QVERIFY(near(at(image, 82, (from + to) / 2), Qt::white));
+}
+
+void tst_ZELAnalogClock::tickLines_data()
+{
+    QTest::addColumn<bool>("hourLines");
+    QTest::addColumn<bool>("minuteLines");
+
+    QTest::newRow("minute lines only") << false << true;
+    QTest::newRow("hour lines only") << true << false;
+    QTest::newRow("both") << true << true;
+}
+
+void tst_ZELAnalogClock::tickLines()
+{
+    QFETCH(bool, hourLines);
+    QFETCH(bool, minuteLines);
+
+    BareClock face;
+    face.setHourLines(hourLines);
+    face.setHourLinesColor(red);
+    face.setHourLinesWidth(4);
+    face.setMinuteLines(minuteLines);
+    face.setMinuteLinesColor(blue);
+    face.setMinuteLinesWidth(2);
+
+    // With their caps, hour lines run from radius 84 to 96, minute lines from
+    // 90 to 96.
+    const QImage image = renderOn(face, Qt::white);
+    for (int i = 0; i < 60; ++i) {
+        const bool hour = i % 5 == 0;
+        const QColor want =
+            hour ? (hourLines ? red : QColor(Qt::white)) : (minuteLines ? blue : QColor(Qt::white));
+        QVERIFY2(near(at(image, 93, i * 6), want), qPrintable(QString::number(i)));
+        QVERIFY(near(at(image, 98, i * 6), Qt::white));
+        QVERIFY(near(at(image, 82, i * 6), Qt::white));
+    }
+}
+
+void tst_ZELAnalogClock::hands()
+{
+    BareClock face;
+    face.setHands(true);
+    face.setHourHandColor(red);
+    face.setMinuteHandColor(blue);
+    face.showTime(QTime(3, 0, 0), clock);
+
+    // The hour pointer lies between radius 76 and 88, the minute pointer
+    // between 88 and 96.
+    QImage image = renderOn(face, Qt::white);
+    QVERIFY(near(at(image, 80, 90), red));
+    QVERIFY(near(at(image, 80, 0), Qt::white));
+    QVERIFY(near(at(image, 90, 0), blue));
+    QVERIFY(near(at(image, 90, 90), Qt::white));
+    // Only the tip reaches the outer radius: a triangle, not a bar.
+    QVERIFY(near(at(image, 80, 90 + 2), red));
+    QVERIFY(near(at(image, 86, 90 + 2), Qt::white));
+
+    face.showTime(QTime(9, 30, 30), clock);
+    image = renderOn(face, Qt::white);
+    QVERIFY(near(at(image, 80, 285), red));
+    QVERIFY(near(at(image, 90, 183), blue));
+    QVERIFY(near(at(image, 90, 0), Qt::white));
+}
+
+// Started at minute 0 of any hour but midnight, the hour pointer must not
+// stand at 12 until the minute first changes.
+void tst_ZELAnalogClock::hourFollowsFromTheFirstTick()
+{
+    BareClock face;
+    face.setHands(true);
+    face.setHourHandColor(red);
+    clock.set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 5)));
+    face.checkTime();
+
+    const QImage image = renderOn(face, Qt::white);
+    QVERIFY(near(at(image, 80, 300), red));
+    QVERIFY(near(at(image, 80, 0), Qt::white));
+}
+
+void tst_ZELAnalogClock::defaultsDrawDotsAndHandsOnly()
+{
+    ZELAnalogClock face;
+    face.resize(400, 400);
+    clock.set(QDateTime(QDate(2026, 12, 18), QTime(3, 0, 59)));
+    face.checkTime();
+
+    const QImage image = renderOn(face, Qt::white);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c != Qt::white) {
+                ++dark;
+                // Nothing coloured: no end time (red), no count-down (magenta).
+                QVERIFY(qAbs(c.red() - c.blue()) < 8 && qAbs(c.green() - c.blue()) < 8);
+            }
+        }
+    }
+    QVERIFY(dark > 0);
+    QVERIFY(near(at(image, 80, 90), Qt::black));
+    // No tick lines by default.
+    QVERIFY(near(at(image, 93, 30), Qt::white));
+}
+
+// Every property's setter: the held value schedules nothing, a new one a
+// single repaint.
+void tst_ZELAnalogClock::repaintRules()
+{
+    ZELAnalogClock face;
+    face.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&face));
+    PaintCounter counter(&face);
+    counter.take();
+
+    const QMetaObject *meta = face.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant held = property.read(&face);
+        QVERIFY(property.write(&face, held));
+        QVERIFY2(counter.take() == 0, property.name());
+
+        QVariant other;
+        switch (held.userType()) {
+        case QMetaType::Bool:
+            other = !held.toBool();
+            break;
+        case QMetaType::Int:
+            other = held.toInt() + 3;
+            break;
+        case QMetaType::Float:
+            other = held.toFloat() + 2.5f;
+            break;
+        case QMetaType::QColor:
+            other = QColor(1, 2, 3);
+            break;
+        }
+        QVERIFY2(other.isValid(), property.name());
+        QVERIFY(property.write(&face, other));
+        QVERIFY2(counter.take() == 1, property.name());
+        QCOMPARE(property.read(&face), other);
+    }
+}
+
+void tst_ZELAnalogClock::repaintOncePerSecond()
+{
+    clock.set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 0)));
+    ZELAnalogClock face;
+    face.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&face));
+    PaintCounter counter(&face);
+    counter.take();
+
+    // Second 0 is what a new clock already shows.
+    face.checkTime();
+    QCOMPARE(counter.take(), 0);
+    clock.set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 1)));
+    face.checkTime();
+    face.checkTime();
+    QCOMPARE(counter.take(), 1);
+
+    // The clock's own timer reads the clock too.
+    clock.set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 2)));
+    QTRY_COMPARE(counter.seen(), 1);
+}
+
+QTEST_MAIN(tst_ZELAnalogClock)
 #include "tst_zelanalogclock.moc"

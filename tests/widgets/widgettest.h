@@ -25,6 +25,9 @@ public:
         return n;
     }
 
+    // Paints so far, for QTRY_ checks while the event loop runs.
+    int seen() const { return count; }
+
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
