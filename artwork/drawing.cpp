@@ -229,11 +229,11 @@ Panel panel()
     const QFont channel = legendFont(10, true);
     for (const int leftMeter : {54, 210}) {
         const int rightMeter = leftMeter + 89;
-        sunken(p, QRectF(leftMeter - 10, 56, 121, 445), 4, QColor(16, 16, 18));
+        sunken(p, QRectF(leftMeter - 10, 59, 121, 442), 4, QColor(16, 16, 18));
         p.setFont(channel);
         p.setPen(QColor(176, 178, 182));
-        p.drawText(QRectF(leftMeter, 58, 12, 12), Qt::AlignCenter, QStringLiteral("L"));
-        p.drawText(QRectF(rightMeter, 58, 12, 12), Qt::AlignCenter, QStringLiteral("R"));
+        p.drawText(QRectF(leftMeter, 61, 12, 11), Qt::AlignCenter, QStringLiteral("L"));
+        p.drawText(QRectF(rightMeter, 61, 12, 11), Qt::AlignCenter, QStringLiteral("R"));
         p.setFont(numbers);
         const qreal centre = (leftMeter + rightMeter + 12) / 2.0;
         for (const int db : levels) {
@@ -269,7 +269,7 @@ Panel panel()
     p.drawEllipse(QRectF(348, 86, 409, 409));
 
     // Signal column and the emblem with its link light above it.
-    sunken(p, QRectF(812, 160, 137, 341), 4, QColor(16, 16, 18));
+    sunken(p, QRectF(815, 160, 131, 341), 4, QColor(16, 16, 18));
     emblem(p, QPointF(880.5, 92), 30);
     QFont wordmark = legendFont(12, true);
     wordmark.setLetterSpacing(QFont::AbsoluteSpacing, 3);
@@ -387,7 +387,7 @@ int legendPixelSize()
         path.addText(0, 0, probe, s.legend);
         widest = qMax(widest, path.boundingRect().width());
     }
-    return qMin(84, int(100 * 448 / widest));
+    return qMin(84, int(100 * 440 / widest));
 }
 
 } // namespace
@@ -439,9 +439,11 @@ QImage signalLamp(const Signal &signal, bool active)
         if (luminance(signal.lit) > 0.45) {
             p.fillPath(legend, QColor(44, 26, 0));
         } else {
+            // Light spilling round the letters, fading outwards.
             QColor halo = mix(signal.lit, Qt::white, 0.6);
-            halo.setAlpha(110);
-            p.strokePath(legend, QPen(halo, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            halo.setAlpha(34);
+            for (const qreal width : {20.0, 13.0, 7.0})
+                p.strokePath(legend, QPen(halo, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.fillPath(legend, QColor(255, 255, 255));
         }
     } else {
