@@ -1,0 +1,334 @@
+#include "commands.h"
+
+#include "wire.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace consolesim {
+
+namespace {
+
+bool toInt(const std::string &text, long long low, long long high, long long *value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno || *end || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool toDouble(const std::string &text, double *value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno || *end || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+bool toInt32(const std::string &text, int32_t *value)
+{
+    long long v;
+    if (!toInt(text, INT32_MIN, INT32_MAX, &v))
+        return false;
+    *value = int32_t(v);
+    return true;
+}
+
+bool toColour(const std::string &text, int32_t *value)
+{
+    if (text == "red")
+        *value = 1;
+    else if (text == "green")
+        *value = 2;
+    else if (text == "grey" || text == "gray")
+        *value = 0;
+    else
+        return toInt32(text, value);
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+const struct
+{
+    const char *name;
+    Signal signal;
+} signalNames[] = {{"onair1", OnAir1}, {"onair2", OnAir2},        {"nonstop", NonStop},
+                   {"mic", MicOn},     {"silence", SilenceAlarm}, {"crmmute", CrmMute},
+                   {"phone", TelRing}};
+
+bool fail(std::string *error, const std::string &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool parseWords(const std::vector<std::string> &w, Command *c, std::string *error)
+{
+    const std::string &verb = w[0];
+    const size_t args = w.size() - 1;
+    long long n;
+
+    if (verb == "sleep") {
+        if (args != 1 || !toInt(w[1], 0, 3600 * 1000, &n))
+            return fail(error, "usage: sleep MILLISECONDS (0 to 3600000)");
+        c->kind = Command::Sleep;
+        c->milliseconds = int(n);
+        return true;
+    }
+    if (verb == "signal") {
+        if (args != 2)
+            return fail(error, "usage: signal NAME VALUE");
+        bool found = false;
+        for (const auto &s : signalNames) {
+            if (w[1] == s.name) {
+                c->index = s.signal;
+                found = true;
+            }
+        }
+        if (!found)
+            return fail(error, "unknown signal '" + w[1] +
+                                   "' (onair1, onair2, nonstop, mic, silence, crmmute, phone)");
+        c->values.resize(1);
+        if (!toInt32(w[2], &c->values[0]))
+            return fail(error, "signal value '" + w[2] + "' is not a 32-bit integer");
+        c->kind = Command::SetSignal;
+        return true;
+    }
+    if (verb == "module") {
+        if (args < 3)
+            return fail(error, "usage: module N on|alt|voicetrack VALUE, or module N colour ON "
+                               "ALT OFF (N from 1 to 8)");
+        if (!toInt(w[1], 1, ModuleCount, &n))
+            return fail(error, "module number '" + w[1] + "' is not from 1 to 8");
+        c->index = int(n - 1);
+        const std::string &what = w[2];
+        if (what == "colour" || what == "color") {
+            if (args != 5)
+                return fail(error, "usage: module N colour ON ALT OFF");
+            c->values.resize(3);
+            for (int i = 0; i < 3; ++i)
+                if (!toColour(w[3 + i], &c->values[i]))
+                    return fail(error, "colour '" + w[3 + i] +
+                                           "' is neither red, green, grey nor an integer");
+            c->kind = Command::ModuleColour;
+            return true;
+        }
+        if (args != 3)
+            return fail(error, "usage: module N " + what + " VALUE");
+        c->values.resize(1);
+        if (!toInt32(w[3], &c->values[0]))
+            return fail(error, "module value '" + w[3] + "' is not a 32-bit integer");
+        if (what == "on")
+            c->kind = Command::ModuleOn;
+        else if (what == "alt")
+            c->kind = Command::ModuleAlt;
+        else if (what == "voicetrack")
+            c->kind = Command::ModuleVoicetrack;
+        else
+            return fail(error,
+                        "unknown module property '" + what + "' (on, alt, voicetrack, colour)");
+        return true;
+    }
+    if (verb == "source") {
+        c->values.resize(1);
+        if (args != 2)
+            return fail(error, "usage: source N FLAG (N from 1 to 6, FLAG an integer)");
+        if (!toInt(w[1], 1, SourceCount, &n))
+            return fail(error, "source number '" + w[1] + "' is not from 1 to 6");
+        if (!toInt32(w[2], &c->values[0]))
+            return fail(error, "source flag '" + w[2] + "' is not a 32-bit integer");
+        c->index = int(n - 1);
+        c->kind = Command::Source;
+        return true;
+    }
+    if (verb == "silence") {
+        c->values.resize(3);
+        if (args != 3 || !toInt(w[1], -128, 127, &n) || !toInt32(w[2], &c->values[1]) ||
+            !toInt32(w[3], &c->values[2]))
+            return fail(error, "usage: silence THRESHOLD_DB CHANNEL ENABLED (threshold from "
+                               "-128 to 127)");
+        c->values[0] = int32_t(n);
+        c->kind = Command::SilenceConfig;
+        return true;
+    }
+    if (verb == "levels") {
+        if (args == 1 && w[1] == "stop") {
+            c->kind = Command::LevelsStop;
+            return true;
+        }
+        if (args == 1 && w[1] == "start") {
+            c->kind = Command::LevelsStart;
+            return true;
+        }
+        double v[4];
+        if (args != 4 || !toDouble(w[1], &v[0]) || !toDouble(w[2], &v[1]) ||
+            !toDouble(w[3], &v[2]) || !toDouble(w[4], &v[3]))
+            return fail(error, "usage: levels stop | levels start | levels PROG_L PROG_R "
+                               "CRM_L CRM_R (dB)");
+        c->levels = Levels{v[0], v[1], v[2], v[3]};
+        c->kind = Command::LevelsFixed;
+        return true;
+    }
+    if (verb == "motion") {
+        if (args != 1 || !Motion::parseKind(w[1], &c->motion))
+            return fail(error, "usage: motion programme|tone|silence|sweep");
+        c->kind = Command::SetMotion;
+        return true;
+    }
+    if (verb == "send") {
+        if (args != 1 || !toInt(w[1], 0, UINT32_MAX, &n))
+            return fail(error, "usage: send CODE (a 32-bit message code)");
+        c->code = uint32_t(n);
+        c->kind = Command::Send;
+        return true;
+    }
+    if (verb == "raw") {
+        std::string hex;
+        for (size_t i = 1; i < w.size(); ++i)
+            hex += w[i];
+        if (hex.empty() || hex.size() % 2 || hex.size() / 2 > orvane::wire::MaxDatagram)
+            return fail(error, "usage: raw HEXBYTES (an even number of hex digits, spaces "
+                               "allowed between bytes)");
+        c->bytes.clear();
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+            if (hi < 0 || lo < 0)
+                return fail(error, "raw: '" + hex.substr(i, 2) + "' is not a hex byte");
+            c->bytes.push_back(uint8_t(hi << 4 | lo));
+        }
+        c->kind = Command::Raw;
+        return true;
+    }
+    if (verb == "malformed") {
+        static const struct
+        {
+            const char *name;
+            Command::Breakage breakage;
+        } kinds[] = {{"magic", Command::BadMagic},
+                     {"version", Command::BadVersion},
+                     {"length", Command::BadLength},
+                     {"short", Command::ShortPayload},
+                     {"truncated", Command::Truncated}};
+        bool found = false;
+        if (args >= 1 && args <= 2) {
+            for (const auto &k : kinds) {
+                if (w[1] == k.name) {
+                    c->breakage = k.breakage;
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            return fail(error, "usage: malformed magic|version|length|short|truncated [CODE]");
+        c->code = 96;
+        if (args == 2) {
+            if (!toInt(w[2], 0, UINT32_MAX, &n) || !ConsoleState::isMessageCode(uint32_t(n)))
+                return fail(error, "malformed: '" + w[2] + "' is not a console message code");
+            c->code = uint32_t(n);
+        }
+        c->kind = Command::Malformed;
+        return true;
+    }
+    if (args == 0) {
+        if (verb == "state") {
+            c->kind = Command::State;
+            return true;
+        }
+        if (verb == "help") {
+            c->kind = Command::Help;
+            return true;
+        }
+        if (verb == "quit") {
+            c->kind = Command::Quit;
+            return true;
+        }
+    }
+    if (verb == "state" || verb == "help" || verb == "quit")
+        return fail(error, verb + " takes no arguments");
+    return fail(error, "unknown command '" + verb + "' (try help)");
+}
+
+} // namespace
+
+ParseResult parseCommand(const std::string &line, Command *command, std::string *error)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    if (words.empty() || words[0][0] == '#')
+        return ParseResult::Empty;
+    Command parsed;
+    if (!parseWords(words, &parsed, error))
+        return ParseResult::Error;
+    if (command)
+        *command = parsed;
+    return ParseResult::Ok;
+}
+
+const char *commandHelp()
+{
+    return "Commands (one per line, on standard input or in a --script file; '#' starts a\n"
+           "comment line). Modules are numbered 1 to 8 as on the console. Every change is\n"
+           "sent to the meter bridge at once, as the console sends it.\n"
+           "  sleep MS                     wait MS milliseconds before this input's next\n"
+           "                               command\n"
+           "  signal NAME VALUE            set a signal (1 set, 0 clear; any 32-bit value is\n"
+           "                               sent as given): onair1, onair2 (message 104),\n"
+           "                               nonstop (101), mic (102), silence (alarm, 105),\n"
+           "                               crmmute (107), phone (112)\n"
+           "  module N on VALUE            module N's on state (96)\n"
+           "  module N alt VALUE           module N's second state (98)\n"
+           "  module N voicetrack VALUE    module N's voice-track flag (111)\n"
+           "  module N colour ON ALT OFF   module N's colour codes when on, on in its second\n"
+           "                               state, and off: red (1), green (2), grey (0) or\n"
+           "                               any integer (73)\n"
+           "  source N FLAG                source type flag of module N, 1 to 6 (100); 0 is\n"
+           "                               a line input, non-zero the module's special source\n"
+           "                               (MIC for 1-2, USB for 3-5, VOIP for 6)\n"
+           "  silence DB CHANNEL ENABLED   silence detection: threshold in dB (-128 to 127),\n"
+           "                               channels (0 left, 1 right, 2 both), enabled 1/0\n"
+           "                               (75)\n"
+           "  levels stop                  stop the level reports, as a broken link does\n"
+           "  levels start                 resume the level reports\n"
+           "  levels PL PR CL CR           report fixed levels in dB (programme left/right,\n"
+           "                               control room left/right) until the next motion\n"
+           "  motion KIND                  level motion: programme, tone, silence, sweep\n"
+           "  send CODE                    send the message CODE with the current state (a\n"
+           "                               code the console does not know goes out with an\n"
+           "                               empty payload)\n"
+           "  raw HEX                      send these bytes as one datagram, as given\n"
+           "  malformed KIND [CODE]        send message CODE (default 96) broken: magic (wrong\n"
+           "                               magic), version (wrong protocol version), length\n"
+           "                               (length field one more than sent), short (payload\n"
+           "                               one byte shorter than the code needs), truncated\n"
+           "                               (cut inside the header)\n"
+           "  state                        print the console state on standard output\n"
+           "  help                         print this list\n"
+           "  quit                         stop the simulator\n";
+}
+
+} // namespace consolesim
