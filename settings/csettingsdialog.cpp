@@ -11,6 +11,29 @@ namespace {
 const char *const DefaultSendPort = "18153";
 const char *const DefaultRecvPort = "18150";
 
+// QIntValidator lets a number above the top through as Intermediate while it
+// has no more digits than the top, and takes group separators and signs; the
+// port is later read with QString::toInt, so 65536 to 99999 would wrap to
+// another port and "1,000" would become 0. Only digits of a number in range
+// can be typed.
+class PortValidator : public QIntValidator
+{
+public:
+    explicit PortValidator(QObject *parent) : QIntValidator(1, 65535, parent) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        for (const QChar c : qAsConst(input)) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        }
+        const State state = QIntValidator::validate(input, pos);
+        if (state == Intermediate && input.toLongLong() > top())
+            return Invalid;
+        return state;
+    }
+};
+
 // A port travels as short; the edits show it as the unsigned number it is.
 QString portText(short port)
 {
@@ -31,8 +54,8 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
 {
     ui->setupUi(this);
 
-    ui->UdpSendPortEdit->setValidator(new QIntValidator(1, 65535, this));
-    ui->UdpRecvPortEdit->setValidator(new QIntValidator(1, 65535, this));
+    ui->UdpSendPortEdit->setValidator(new PortValidator(this));
+    ui->UdpRecvPortEdit->setValidator(new PortValidator(this));
 
     ui->UdpSendPortEdit->setText(portText(udp_send_port));
     ui->UdpRecvPortEdit->setText(portText(udp_recv_port));

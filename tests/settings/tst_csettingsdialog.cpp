@@ -1,0 +1,372 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "csettingsdialog.h"
+#include "orvane.h"
+#include "orvanefake.h"
+
+namespace {
+QStringList debugLog;
+QtMessageHandler previousHandler = nullptr;
+
+void recordDebug(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg)
+        debugLog.append(message);
+    previousHandler(type, context, message);
+}
+
+bool hasLogStartingWith(const QString &prefix)
+{
+    for (const QString &line : qAsConst(debugLog)) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The dialog's widgets by object name, as the user sees them.
+struct DialogFixture
+{
+    explicit DialogFixture(CSettingsDialog &dialog)
+        : host(dialog.findChild<QLineEdit *>("UdpHostEdit")),
+          send(dialog.findChild<QLineEdit *>("UdpSendPortEdit")),
+          recv(dialog.findChild<QLineEdit *>("UdpRecvPortEdit")),
+          useDefaults(dialog.findChild<QCheckBox *>("checkBox_use_defaults")),
+          buttons(dialog.findChild<QDialogButtonBox *>("buttonBox")),
+          version(dialog.findChild<QLabel *>("label_libversion"))
+    {
+    }
+    bool complete() const { return host && send && recv && useDefaults && buttons && version; }
+    void clickOk() const { buttons->button(QDialogButtonBox::Ok)->click(); }
+    void clickCancel() const { buttons->button(QDialogButtonBox::Cancel)->click(); }
+
+    QLineEdit *host;
+    QLineEdit *send;
+    QLineEdit *recv;
+    QCheckBox *useDefaults;
+    QDialogButtonBox *buttons;
+    QLabel *version;
+};
+} // namespace
+
+class tst_CSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void form();
+    void constructor_data();
+    void constructor();
+    void uncheckingKeepsDefaultPorts();
+    void portValidator_data();
+    void portValidator();
+    void acceptedLookupEmits_data();
+    void acceptedLookupEmits();
+    void failedLookupKeepsDialogOpen();
+    void successWithoutAddressIsFailure();
+    void versionLabelIsLibraryText();
+};
+
+void tst_CSettingsDialog::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(recordDebug);
+}
+
+void tst_CSettingsDialog::init()
+{
+    debugLog.clear();
+}
+
+void tst_CSettingsDialog::cleanupTestCase()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+void tst_CSettingsDialog::form()
+{
+    CSettingsDialog dialog(18153, 18150, false, "127.0.0.1", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+
+    QCOMPARE(dialog.objectName(), QStringLiteral("CSettingsDialog"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+    QCOMPARE(dialog.size(), QSize(412, 269));
+    QCOMPARE(dialog.minimumSize(), QSize(412, 269));
+    QCOMPARE(dialog.maximumSize(), QSize(412, 269));
+
+    // The edits sit on their labels, inside the two group boxes.
+    QCOMPARE(ui.host->parentWidget()->objectName(), QStringLiteral("groupBox"));
+    QCOMPARE(ui.send->parentWidget()->objectName(), QStringLiteral("groupBox_2"));
+    QCOMPARE(ui.send->geometry(), QRect(120, 50, 51, 20));
+    QCOMPARE(ui.recv->geometry(), QRect(120, 80, 51, 20));
+    QCOMPARE(ui.buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(ui.version->alignment(), Qt::AlignCenter);
+
+    // Cancel reaches the slot by name: no hand-made connection does it.
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    ui.clickCancel();
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void tst_CSettingsDialog::constructor_data()
+{
+    QTest::addColumn<short>("sendPort");
+    QTest::addColumn<short>("recvPort");
+    QTest::addColumn<bool>("useDefaults");
+    QTest::addColumn<QString>("sendText");
+    QTest::addColumn<QString>("recvText");
+
+    QTest::newRow("use defaults") << short(1000) << short(2000) << true << "18153"
+                                  << "18150";
+    QTest::newRow("own ports") << short(1000) << short(2000) << false << "1000"
+                               << "2000";
+    QTest::newRow("ports above 32767") << short(40000) << short(65535) << false << "40000"
+                                       << "65535";
+}
+
+void tst_CSettingsDialog::constructor()
+{
+    QFETCH(short, sendPort);
+    QFETCH(short, recvPort);
+    QFETCH(bool, useDefaults);
+    QFETCH(QString, sendText);
+    QFETCH(QString, recvText);
+
+    CSettingsDialog dialog(sendPort, recvPort, useDefaults, "console.studio", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+
+    QCOMPARE(ui.useDefaults->isChecked(), useDefaults);
+    QCOMPARE(ui.send->text(), sendText);
+    QCOMPARE(ui.recv->text(), recvText);
+    QCOMPARE(ui.send->isEnabled(), !useDefaults);
+    QCOMPARE(ui.recv->isEnabled(), !useDefaults);
+    QCOMPARE(ui.host->text(), QStringLiteral("console.studio"));
+    QVERIFY(ui.host->isEnabled());
+}
+
+void tst_CSettingsDialog::uncheckingKeepsDefaultPorts()
+{
+    CSettingsDialog dialog(1000, 2000, true, "127.0.0.1", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+
+    ui.useDefaults->setChecked(false);
+    QVERIFY(ui.send->isEnabled());
+    QVERIFY(ui.recv->isEnabled());
+    QCOMPARE(ui.send->text(), QStringLiteral("18153"));
+    QCOMPARE(ui.recv->text(), QStringLiteral("18150"));
+
+    ui.send->setText("3000");
+    ui.useDefaults->setChecked(true);
+    QCOMPARE(ui.send->text(), QStringLiteral("18153"));
+    QVERIFY(!ui.send->isEnabled());
+}
+
+void tst_CSettingsDialog::portValidator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letters") << "abc"
+                             << "";
+    QTest::newRow("letters between digits") << "1a2b"
+                                            << "12";
+    QTest::newRow("above 65535") << "65536"
+                                 << "6553";
+    QTest::newRow("six digits") << "123456"
+                                << "12345";
+    QTest::newRow("minus sign") << "-5"
+                                << "5";
+    QTest::newRow("largest port") << "65535"
+                                  << "65535";
+    QTest::newRow("group separator") << "1,000"
+                                     << "1000";
+    QTest::newRow("plus") << "+1000"
+                          << "1000";
+}
+
+void tst_CSettingsDialog::portValidator()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    CSettingsDialog dialog(1000, 2000, false, "127.0.0.1", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    for (QLineEdit *edit : {ui.send, ui.recv}) {
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+    }
+}
+
+void tst_CSettingsDialog::acceptedLookupEmits_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("sendText");
+    QTest::addColumn<QString>("recvText");
+    QTest::addColumn<bool>("useDefaults");
+    QTest::addColumn<QStringList>("expectedHosts");
+    QTest::addColumn<int>("expectedSend");
+    QTest::addColumn<int>("expectedRecv");
+
+    QTest::newRow("IPv4") << "127.0.0.1"
+                          << "2000"
+                          << "3000" << false << QStringList{"127.0.0.1"} << 2000 << 3000;
+    QTest::newRow("IPv6 written out") << "0:0:0:0:0:0:0:1"
+                                      << "2000"
+                                      << "3000" << false << QStringList{"::1"} << 2000 << 3000;
+    QTest::newRow("IPv4 with spaces") << " 10.1.2.3 "
+                                      << "2000"
+                                      << "3000" << false << QStringList{"10.1.2.3"} << 2000 << 3000;
+    // Resolved through the hosts file, so no name server is needed.
+    QTest::newRow("localhost") << "localhost"
+                               << "2000"
+                               << "3000" << false << QStringList{"127.0.0.1", "::1"} << 2000
+                               << 3000;
+    QTest::newRow("port above 32767")
+        << "127.0.0.1"
+        << "40000"
+        << "65535" << false << QStringList{"127.0.0.1"} << 40000 << 65535;
+    QTest::newRow("default ports") << "127.0.0.1"
+                                   << ""
+                                   << "" << true << QStringList{"127.0.0.1"} << 18153 << 18150;
+    QTest::newRow("empty port field") << "127.0.0.1"
+                                      << ""
+                                      << "3000" << false << QStringList{"127.0.0.1"} << 0 << 3000;
+}
+
+void tst_CSettingsDialog::acceptedLookupEmits()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, sendText);
+    QFETCH(QString, recvText);
+    QFETCH(bool, useDefaults);
+    QFETCH(QStringList, expectedHosts);
+    QFETCH(int, expectedSend);
+    QFETCH(int, expectedRecv);
+
+    CSettingsDialog dialog(1000, 1001, false, "old.host", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.open();
+
+    ui.host->setText(host);
+    ui.send->setText(sendText);
+    ui.recv->setText(recvText);
+    ui.useDefaults->setChecked(useDefaults);
+    ui.clickOk();
+    // The dialog waits for the look-up: nothing is handed on before it.
+    QCOMPARE(emitted.count(), 0);
+    QVERIFY(dialog.isVisible());
+
+    QTRY_COMPARE(emitted.count(), 1);
+    const QList<QVariant> args = emitted.takeFirst();
+    // Ports travel as short carrying the port's 16 bits.
+    QCOMPARE(args.at(0).value<short>(), short(expectedSend));
+    QCOMPARE(args.at(1).value<short>(), short(expectedRecv));
+    QCOMPARE(quint16(args.at(0).value<short>()), quint16(expectedSend));
+    QCOMPARE(args.at(2).toBool(), useDefaults);
+    QVERIFY2(expectedHosts.contains(args.at(3).toString()), qPrintable(args.at(3).toString()));
+
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(hasLogStartingWith("QHostInfo: (QHostAddress("));
+}
+
+void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
+{
+    CSettingsDialog dialog(40000, 2000, false, "", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.open();
+
+    ui.clickOk();
+    QTRY_VERIFY(hasLogStartingWith("Lookup failed: "));
+    QCoreApplication::processEvents();
+    QCOMPARE(emitted.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(ui.send->text(), QStringLiteral("40000"));
+    QCOMPARE(ui.recv->text(), QStringLiteral("2000"));
+
+    // The user gives up: the dialog closes without handing anything on.
+    ui.clickCancel();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(emitted.count(), 0);
+}
+
+void tst_CSettingsDialog::successWithoutAddressIsFailure()
+{
+    CSettingsDialog dialog(2000, 3000, false, "console.studio", nullptr);
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.open();
+
+    QHostInfo empty;
+    empty.setHostName("console.studio");
+    QCOMPARE(empty.error(), QHostInfo::NoError);
+    QVERIFY(empty.addresses().isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "lookedUp", Q_ARG(QHostInfo, empty)));
+
+    QVERIFY(hasLogStartingWith("Lookup failed: "));
+    QVERIFY(!hasLogStartingWith("QHostInfo: "));
+    QCOMPARE(emitted.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(dialog.isVisible());
+}
+
+void tst_CSettingsDialog::versionLabelIsLibraryText()
+{
+    OrvaneFake::reset();
+    // Spaces at either end belong to the library's text too.
+    OrvaneFake::setLibraryVersion(" orvane 4.7.1-test ");
+    {
+        CSettingsDialog dialog(18153, 18150, true, "127.0.0.1", nullptr);
+        DialogFixture ui(dialog);
+        QVERIFY(ui.complete());
+        QCOMPARE(ui.version->text(), QString::fromLatin1(orvane_library_version(0)));
+        QCOMPARE(ui.version->text(), QStringLiteral(" orvane 4.7.1-test "));
+        // The query needs no link: the dialog asks with 0 and opens nothing.
+        bool askedWithZero = false;
+        for (const OrvaneFake::Call &call : OrvaneFake::calls()) {
+            QVERIFY(call.function == OrvaneFake::Function::LibraryVersion);
+            askedWithZero = askedWithZero || call.value == 0;
+        }
+        QVERIFY(askedWithZero);
+    }
+
+    OrvaneFake::setLibraryVersion(nullptr);
+    {
+        CSettingsDialog dialog(18153, 18150, true, "127.0.0.1", nullptr);
+        DialogFixture ui(dialog);
+        QVERIFY(ui.complete());
+        QVERIFY(ui.version->text().isEmpty());
+    }
+    OrvaneFake::reset();
+}
+
+QTEST_MAIN(tst_CSettingsDialog)
+#include "tst_csettingsdialog.moc"

@@ -1,0 +1,447 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <csignal>
+#include <functional>
+
+#include "csettingsdialog.h"
+#include "mainwindow.h"
+#include "orvanefake.h"
+
+using OrvaneFake::Function;
+
+struct MainWindowProbe
+{
+    static uint16_t udpSendPort(const MainWindow &w) { return w.udpSendPort; }
+    static uint16_t udpRecvPort(const MainWindow &w) { return w.udpRecvPort; }
+    static bool useDefaultPorts(const MainWindow &w) { return w.useDefaultPorts; }
+    static QString remoteHost(const MainWindow &w) { return w.remoteHost; }
+    static orvane_link *consoleHandle(const MainWindow &w) { return w.consoleHandle; }
+    static void readSettings(MainWindow &w) { w.readSettings(); }
+    static void openSettings(MainWindow &w) { w.openSettings(); }
+};
+
+namespace {
+const QStringList AllKeys{"current_screen", "geometry",          "udp_send",
+                          "udp_recv",       "use_default_ports", "remote_host"};
+
+// Waits, inside the modal dialog's own event loop, for the dialog to show and
+// then plays the user's part on it.
+void whenDialogShows(MainWindow &window, std::function<void(CSettingsDialog *)> action)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &window, action] {
+        auto *dialog = window.findChild<CSettingsDialog *>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(dialog);
+    });
+    poll->start(10);
+}
+
+void clickButton(CSettingsDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    dialog->findChild<QDialogButtonBox *>("buttonBox")->button(which)->click();
+}
+
+QLineEdit *edit(CSettingsDialog *dialog, const char *name)
+{
+    return dialog->findChild<QLineEdit *>(name);
+}
+
+std::vector<OrvaneFake::Call> callsOf(Function function)
+{
+    std::vector<OrvaneFake::Call> found;
+    for (const OrvaneFake::Call &call : OrvaneFake::calls()) {
+        if (call.function == function)
+            found.push_back(call);
+    }
+    return found;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return 0;
+    return socket.localPort();
+}
+
+// The signals a process catches or ignores, from /proc/<pid>/status.
+quint64 signalMask(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
+quint64 bitOf(int signalNumber)
+{
+    return quint64(1) << (signalNumber - 1);
+}
+} // namespace
+
+class tst_MainWindowSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void emptyStoreGivesDefaults();
+    void placementOnStoredScreen_data();
+    void placementOnStoredScreen();
+    void geometryRoundTrip();
+    void storedPorts_data();
+    void storedPorts();
+    void acceptingUnchangedReopensLink();
+    void acceptedChangesReachStoreOnlyAtExit();
+    void cancellingChangesNothing();
+    void quitSignalWritesSettings_data();
+    void quitSignalWritesSettings();
+    void hangupStaysIgnoredUnderNohup();
+};
+
+void tst_MainWindowSettings::initTestCase()
+{
+    // The names the window sets, so that the test's QSettings is its store.
+    QCoreApplication::setOrganizationName("Zelmark");
+    QCoreApplication::setApplicationName("Talvix Meters");
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(!configHome.isEmpty(),
+             "run through ctest: it gives each test its own XDG_CONFIG_HOME");
+    QVERIFY2(QSettings().fileName().startsWith(configHome), qPrintable(QSettings().fileName()));
+}
+
+void tst_MainWindowSettings::init()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+    OrvaneFake::reset();
+}
+
+void tst_MainWindowSettings::emptyStoreGivesDefaults()
+{
+    MainWindow window;
+    QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
+    QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(18153));
+    QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(18150));
+    QCOMPARE(MainWindowProbe::useDefaultPorts(window), true);
+
+    const auto opens = callsOf(Function::Open);
+    QCOMPARE(opens.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(opens.front().host), QStringLiteral("127.0.0.1"));
+    QCOMPARE(opens.front().sendPort, quint16(18153));
+    QCOMPARE(opens.front().recvPort, quint16(18150));
+
+    QCOMPARE(window.pos(), QGuiApplication::screens().at(0)->geometry().topLeft());
+    QCOMPARE(window.size(), QSize(986, 650));
+    // Reading the store is the only thing that touches the store at start-up.
+    QVERIFY(QSettings().allKeys().isEmpty());
+}
+
+void tst_MainWindowSettings::placementOnStoredScreen_data()
+{
+    QTest::addColumn<QVariant>("storedScreen");
+
+    QTest::newRow("no screen stored") << QVariant();
+    QTest::newRow("screen 0") << QVariant(0);
+    QTest::newRow("screen no longer there") << QVariant(3);
+    QTest::newRow("negative screen") << QVariant(-1);
+    QTest::newRow("not a number") << QVariant("left");
+}
+
+void tst_MainWindowSettings::placementOnStoredScreen()
+{
+    QFETCH(QVariant, storedScreen);
+
+    MainWindow window;
+    {
+        QSettings settings;
+        if (storedScreen.isValid())
+            settings.setValue("current_screen", storedScreen);
+    }
+    window.move(300, 200);
+    MainWindowProbe::readSettings(window);
+
+    QCOMPARE(window.pos(), QGuiApplication::screens().at(0)->geometry().topLeft());
+    QCOMPARE(window.size(), QSize(986, 650));
+}
+
+void tst_MainWindowSettings::geometryRoundTrip()
+{
+    QRect left;
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(40, 30, 1100, 720);
+        QTRY_COMPARE(window.geometry(), QRect(40, 30, 1100, 720));
+        left = window.geometry();
+    }
+    QVERIFY(!QSettings().value("geometry").toByteArray().isEmpty());
+    QCOMPARE(QSettings().value("current_screen").toInt(), 0);
+
+    MainWindow window;
+    // The stored geometry wins over the move to the screen's corner.
+    QCOMPARE(window.geometry(), left);
+}
+
+void tst_MainWindowSettings::storedPorts_data()
+{
+    QTest::addColumn<QVariant>("storedSend");
+    QTest::addColumn<bool>("useDefaults");
+    QTest::addColumn<int>("expectedSend");
+
+    QTest::newRow("above 32767") << QVariant(40000) << false << 40000;
+    QTest::newRow("largest") << QVariant(65535) << false << 65535;
+    QTest::newRow("wider than 16 bits") << QVariant(70000) << false << 4464;
+    QTest::newRow("negative, the same 16 bits") << QVariant(-25536) << false << 40000;
+    QTest::newRow("text") << QVariant("console") << false << 0;
+    // The box only fills in the dialog's fields; the stored ports are used.
+    QTest::newRow("use defaults with own port") << QVariant(2000) << true << 2000;
+}
+
+void tst_MainWindowSettings::storedPorts()
+{
+    QFETCH(QVariant, storedSend);
+    QFETCH(bool, useDefaults);
+    QFETCH(int, expectedSend);
+
+    {
+        QSettings settings;
+        settings.setValue("udp_send", storedSend);
+        settings.setValue("udp_recv", 50000);
+        settings.setValue("use_default_ports", useDefaults);
+        settings.setValue("remote_host", "10.0.0.5");
+    }
+    {
+        MainWindow window;
+        QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(expectedSend));
+        QCOMPARE(MainWindowProbe::useDefaultPorts(window), useDefaults);
+
+        const auto opens = callsOf(Function::Open);
+        QCOMPARE(opens.size(), size_t(1));
+        QCOMPARE(opens.front().sendPort, quint16(expectedSend));
+        QCOMPARE(opens.front().recvPort, quint16(50000));
+        QCOMPARE(QString::fromStdString(opens.front().host), QStringLiteral("10.0.0.5"));
+    }
+
+    QSettings settings;
+    QCOMPARE(settings.value("udp_send").toInt(), expectedSend);
+    QCOMPARE(settings.value("udp_recv").toInt(), 50000);
+    QCOMPARE(settings.value("use_default_ports").toBool(), useDefaults);
+    QCOMPARE(settings.value("remote_host").toString(), QStringLiteral("10.0.0.5"));
+}
+
+void tst_MainWindowSettings::acceptingUnchangedReopensLink()
+{
+    MainWindow window;
+    orvane_link *first = MainWindowProbe::consoleHandle(window);
+    QVERIFY(first);
+    OrvaneFake::clearCalls();
+
+    whenDialogShows(window,
+                    [](CSettingsDialog *dialog) { clickButton(dialog, QDialogButtonBox::Ok); });
+    MainWindowProbe::openSettings(window);
+
+    const std::vector<OrvaneFake::Call> calls = OrvaneFake::calls();
+    std::vector<Function> link;
+    for (const OrvaneFake::Call &call : calls) {
+        if (call.function != Function::LibraryVersion && call.function != Function::Request)
+            link.push_back(call.function);
+    }
+    const std::vector<Function> expected{Function::Close, Function::Open, Function::Logging,
+                                         Function::RegisterCallback};
+    QVERIFY(link == expected);
+    QCOMPARE(callsOf(Function::Close).front().link, first);
+    QVERIFY(!OrvaneFake::isOpen(first));
+
+    const OrvaneFake::Call open = callsOf(Function::Open).front();
+    QCOMPARE(QString::fromStdString(open.host), QStringLiteral("127.0.0.1"));
+    QCOMPARE(open.sendPort, quint16(18153));
+    QCOMPARE(open.recvPort, quint16(18150));
+    QVERIFY(open.link);
+    QCOMPARE(MainWindowProbe::consoleHandle(window), open.link);
+    // The console's whole state is asked for again, on the new link.
+    QVERIFY(!callsOf(Function::Request).empty());
+    for (const OrvaneFake::Call &request : callsOf(Function::Request))
+        QCOMPARE(request.link, open.link);
+
+    QVERIFY(window.findChildren<CSettingsDialog *>().isEmpty());
+}
+
+void tst_MainWindowSettings::acceptedChangesReachStoreOnlyAtExit()
+{
+    {
+        MainWindow window;
+        whenDialogShows(window, [](CSettingsDialog *dialog) {
+            dialog->findChild<QCheckBox *>("checkBox_use_defaults")->setChecked(false);
+            edit(dialog, "UdpHostEdit")->setText("localhost");
+            edit(dialog, "UdpSendPortEdit")->setText("40000");
+            edit(dialog, "UdpRecvPortEdit")->setText("2000");
+            clickButton(dialog, QDialogButtonBox::Ok);
+        });
+        MainWindowProbe::openSettings(window);
+
+        // The name is resolved: the window keeps the address.
+        const QString host = MainWindowProbe::remoteHost(window);
+        QVERIFY2(host == "127.0.0.1" || host == "::1", qPrintable(host));
+        QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(40000));
+        QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(2000));
+        QCOMPARE(MainWindowProbe::useDefaultPorts(window), false);
+
+        const OrvaneFake::Call open = callsOf(Function::Open).back();
+        QCOMPARE(QString::fromStdString(open.host), host);
+        QCOMPARE(open.sendPort, quint16(40000));
+        QCOMPARE(open.recvPort, quint16(2000));
+
+        QVERIFY(QSettings().allKeys().isEmpty());
+    }
+
+    QSettings settings;
+    QCOMPARE(settings.allKeys().size(), AllKeys.size());
+    QCOMPARE(settings.value("udp_send").toInt(), 40000);
+    QCOMPARE(settings.value("udp_recv").toInt(), 2000);
+    QCOMPARE(settings.value("use_default_ports").toBool(), false);
+    const QString host = settings.value("remote_host").toString();
+    QVERIFY2(host == "127.0.0.1" || host == "::1", qPrintable(host));
+}
+
+void tst_MainWindowSettings::cancellingChangesNothing()
+{
+    MainWindow window;
+    orvane_link *first = MainWindowProbe::consoleHandle(window);
+    OrvaneFake::clearCalls();
+
+    whenDialogShows(window, [](CSettingsDialog *dialog) {
+        dialog->findChild<QCheckBox *>("checkBox_use_defaults")->setChecked(false);
+        edit(dialog, "UdpHostEdit")->setText("10.9.9.9");
+        edit(dialog, "UdpSendPortEdit")->setText("3000");
+        clickButton(dialog, QDialogButtonBox::Cancel);
+    });
+    MainWindowProbe::openSettings(window);
+
+    QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
+    QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(18153));
+    QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(18150));
+    QCOMPARE(MainWindowProbe::useDefaultPorts(window), true);
+    QCOMPARE(MainWindowProbe::consoleHandle(window), first);
+    QVERIFY(OrvaneFake::isOpen(first));
+    QCOMPARE(OrvaneFake::count(Function::Close), 0);
+    QCOMPARE(OrvaneFake::count(Function::Open), 0);
+    QVERIFY(window.findChildren<CSettingsDialog *>().isEmpty());
+}
+
+void tst_MainWindowSettings::quitSignalWritesSettings_data()
+{
+    QTest::addColumn<int>("signalNumber");
+
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void tst_MainWindowSettings::quitSignalWritesSettings()
+{
+    QFETCH(int, signalNumber);
+
+    QTemporaryDir configHome;
+    QVERIFY(configHome.isValid());
+    const QString storeFile = configHome.filePath("Zelmark/Talvix Meters.conf");
+    // The meter bridge talks to a port of the test's own, above 32767, so the
+    // unsigned port makes the round trip; use_default_ports is missing.
+    QUdpSocket console;
+    QVERIFY(console.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 recvPort = freeUdpPort();
+    QVERIFY(recvPort);
+    {
+        QSettings store(storeFile, QSettings::IniFormat);
+        store.setValue("udp_send", int(console.localPort()));
+        store.setValue("udp_recv", int(recvPort));
+        store.setValue("remote_host", "127.0.0.1");
+    }
+
+    QProcess meters;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    meters.setProcessEnvironment(env);
+    meters.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    meters.start(TALVIX_METERS_EXECUTABLE, QStringList());
+    QVERIFY2(meters.waitForStarted(), qPrintable(meters.errorString()));
+
+    // Once the handler is in place the signal is safe to send: an event loop
+    // that has not started yet finds the signal waiting for it.
+    QTRY_VERIFY_WITH_TIMEOUT(signalMask(meters.processId(), "SigCgt") & bitOf(signalNumber), 10000);
+    QCOMPARE(::kill(pid_t(meters.processId()), signalNumber), 0);
+
+    QVERIFY(meters.waitForFinished(10000));
+    QCOMPARE(meters.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(meters.exitCode(), 0);
+
+    QSettings store(storeFile, QSettings::IniFormat);
+    for (const QString &key : AllKeys)
+        QVERIFY2(store.contains(key), qPrintable(key));
+    QCOMPARE(store.value("udp_send").toInt(), int(console.localPort()));
+    QCOMPARE(store.value("udp_recv").toInt(), int(recvPort));
+    QCOMPARE(store.value("use_default_ports").toBool(), true);
+    QCOMPARE(store.value("remote_host").toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(store.value("current_screen").toInt(), 0);
+}
+
+void tst_MainWindowSettings::hangupStaysIgnoredUnderNohup()
+{
+    const QString nohup = QStandardPaths::findExecutable("nohup");
+    if (nohup.isEmpty())
+        QSKIP("nohup is not installed");
+
+    QTemporaryDir configHome;
+    QVERIFY(configHome.isValid());
+    const quint16 recvPort = freeUdpPort();
+    const quint16 sendPort = freeUdpPort();
+    {
+        QSettings store(configHome.filePath("Zelmark/Talvix Meters.conf"), QSettings::IniFormat);
+        store.setValue("udp_send", int(sendPort));
+        store.setValue("udp_recv", int(recvPort));
+    }
+
+    QProcess meters;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    meters.setProcessEnvironment(env);
+    meters.start(nohup, {TALVIX_METERS_EXECUTABLE});
+    QVERIFY2(meters.waitForStarted(), qPrintable(meters.errorString()));
+
+    const qint64 pid = meters.processId();
+    QTRY_VERIFY_WITH_TIMEOUT(signalMask(pid, "SigCgt") & bitOf(SIGTERM), 10000);
+    QVERIFY(signalMask(pid, "SigIgn") & bitOf(SIGHUP));
+    QVERIFY(!(signalMask(pid, "SigCgt") & bitOf(SIGHUP)));
+
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QVERIFY(meters.waitForFinished(10000));
+    QCOMPARE(meters.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(meters.exitCode(), 0);
+}
+
+QTEST_MAIN(tst_MainWindowSettings)
+#include "tst_mainwindowsettings.moc"
