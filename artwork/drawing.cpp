@@ -320,7 +320,7 @@ QImage moduleFrame(int number, FrameColor color)
         base = QColor(30, 178, 58);
         break;
     case FrameColor::Grey:
-        base = QColor(128, 130, 134);
+        base = QColor(112, 114, 118);
         break;
     }
 
