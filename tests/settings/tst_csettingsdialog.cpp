@@ -75,6 +75,7 @@ private slots:
     void failedLookupKeepsDialogOpen();
     void successWithoutAddressIsFailure();
     void versionLabelIsLibraryText();
+    void logoAndVersionArePainted();
 };
 
 void tst_CSettingsDialog::initTestCase()
@@ -365,6 +366,49 @@ void tst_CSettingsDialog::versionLabelIsLibraryText()
         QVERIFY(ui.complete());
         QVERIFY(ui.version->text().isEmpty());
     }
+    OrvaneFake::reset();
+}
+
+void tst_CSettingsDialog::logoAndVersionArePainted()
+{
+    OrvaneFake::reset();
+    OrvaneFake::setLibraryVersion("orvane 1.0.0");
+    CSettingsDialog dialog(18153, 18150, true, "127.0.0.1", nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = dialog.grab().toImage();
+    const QColor window = image.pixelColor(405, 5);
+
+    // The logo is a built-in image: without it the label shows only the
+    // dialog's own background.
+    auto *logo = dialog.findChild<QLabel *>("label_6");
+    QVERIFY(logo);
+    int logoPixels = 0;
+    for (int y = logo->y(); y < logo->y() + logo->height(); ++y) {
+        for (int x = logo->x(); x < logo->x() + logo->width(); ++x)
+            logoPixels += image.pixelColor(x, y) != window;
+    }
+    QVERIFY2(logoPixels > logo->width() * logo->height() / 4,
+             qPrintable(QString::number(logoPixels)));
+
+    // The version is written in mid grey; its strokes are the darkest pixels
+    // of the label (a missing font would leave only the background).
+    auto *version = dialog.findChild<QLabel *>("label_libversion");
+    QVERIFY(version);
+    int darkest = 255;
+    QColor darkestColor;
+    for (int y = version->y(); y < version->y() + version->height(); ++y) {
+        for (int x = version->x(); x < version->x() + version->width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.value() < darkest) {
+                darkest = c.value();
+                darkestColor = c;
+            }
+        }
+    }
+    QVERIFY2(qAbs(darkestColor.red() - 120) <= 6 && qAbs(darkestColor.green() - 120) <= 6 &&
+                 qAbs(darkestColor.blue() - 120) <= 6,
+             qPrintable(darkestColor.name()));
     OrvaneFake::reset();
 }
 
