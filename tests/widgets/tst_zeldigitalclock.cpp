@@ -1,7 +1,246 @@
+#include <QPainter>
 #include <QtTest>
-class X : public QObject
+
+#include "widgettest.h"
+#include "zeldigitalclock.h"
+
+namespace {
+
+const QDate day(2026, 12, 18);
+
+QFont dejaVu(int pixels)
+{
+    QFont font("DejaVu Sans");
+    font.setPixelSize(pixels);
+    return font;
+}
+
+struct Clock : ZELDigitalClock
+{
+    Clock()
+    {
+        resize(410, 111);
+        setTimeDisplayFont(dejaVu(40));
+        setDateDisplayFont(dejaVu(16));
+        setTimeDisplayFontColor(Qt::black);
+        setDateDisplayFontColor(Qt::darkBlue);
+    }
+};
+
+// What the clock should show: each text centred in its rectangle.
+QImage expected(const QString &time, const QString &date, int dateTop)
+{
+    QImage image(410, 111, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!time.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.setFont(dejaVu(40));
+        painter.drawText(QRect(0, 0, 410, 55), Qt::AlignCenter, time);
+    }
+    if (!date.isEmpty()) {
+        painter.setPen(Qt::darkBlue);
+        painter.setFont(dejaVu(16));
+        painter.drawText(QRect(0, dateTop, 410, 55), Qt::AlignCenter, date);
+    }
+    return image;
+}
+
+int inkIn(const QImage &image, int firstRow, int lastRow)
+{
+    int ink = 0;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixelColor(x, y) != Qt::white;
+    }
+    return ink;
+}
+
+} // namespace
+
+class tst_ZELDigitalClock : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void texts_data();
+    void texts();
+    void nextDayAfterMidnight();
+    void textsFollowEveryTick();
+    void unsetColourDrawsInTheTextColour();
+    void repaintRules();
+    void repaintOncePerSecond();
+
+private:
+    FakeClock clock;
 };
-QTEST_MAIN(X)
+
+void tst_ZELDigitalClock::initTestCase()
+{
+    // Without the font every text would render blank and still compare equal.
+    QCOMPARE(QFontInfo(dejaVu(40)).family(), QString("DejaVu Sans"));
+}
+
+void tst_ZELDigitalClock::texts_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("timeOn");
+    QTest::addColumn<bool>("dateOn");
+    QTest::addColumn<bool>("widgetFont");
+    QTest::addColumn<QString>("timeText");
+    QTest::addColumn<QString>("dateText");
+
+    const QString date = "Fri 18 Dec 2026";
+    QTest::newRow("morning") << QTime(9, 5, 3) << true << true << false << "09:05:03" << date;
+    QTest::newRow("last second of the day")
+        << QTime(23, 59, 59) << true << true << false << "23:59:59" << date;
+    QTest::newRow("date alone takes the upper half")
+        << QTime(9, 5, 3) << false << true << false << QString() << date;
+    QTest::newRow("time alone") << QTime(9, 5, 3) << true << false << false << "09:05:03"
+                                << QString();
+    QTest::newRow("nothing") << QTime(9, 5, 3) << false << false << false << QString() << QString();
+    QTest::newRow("the widget's own font plays no part")
+        << QTime(9, 5, 3) << true << true << true << "09:05:03" << date;
+}
+
+void tst_ZELDigitalClock::texts()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, timeOn);
+    QFETCH(bool, dateOn);
+    QFETCH(bool, widgetFont);
+    QFETCH(QString, timeText);
+    QFETCH(QString, dateText);
+
+    Clock face;
+    face.setTimeDisplay(timeOn);
+    face.setDateDisplay(dateOn);
+    if (widgetFont) {
+        QFont odd("DejaVu Serif", 30, QFont::Bold, true);
+        odd.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        face.setFont(odd);
+    }
+    clock.set(QDateTime(day, time));
+    face.checkTime();
+
+    // The date starts at the time font's line height, not at the middle.
+    const int dateTop = timeOn ? QFontMetrics(dejaVu(40)).height() : 0;
+    QVERIFY(dateTop != 55);
+    const QImage image = renderOn(face, Qt::white);
+    QCOMPARE(image, expected(timeText, dateText, dateTop));
+    if (timeOn)
+        QVERIFY(inkIn(image, 0, 54) > 100);
+    if (!timeOn && !dateOn)
+        QCOMPARE(inkIn(image, 0, 110), 0);
+}
+
+void tst_ZELDigitalClock::nextDayAfterMidnight()
+{
+    Clock face;
+    clock.set(QDateTime(day, QTime(23, 59, 59)));
+    face.checkTime();
+    clock.set(QDateTime(day.addDays(1), QTime(0, 0, 0)));
+    face.checkTime();
+
+    const int dateTop = QFontMetrics(dejaVu(40)).height();
+    QCOMPARE(renderOn(face, Qt::white), expected("00:00:00", "Sat 19 Dec 2026", dateTop));
+}
+
+// A tick in the second already seen requests no repaint, but a paint in
+// between still shows the newest texts.
+void tst_ZELDigitalClock::textsFollowEveryTick()
+{
+    Clock face;
+    const int dateTop = QFontMetrics(dejaVu(40)).height();
+    QCOMPARE(renderOn(face, Qt::white), expected(QString(), QString(), dateTop));
+
+    clock.set(QDateTime(day, QTime(9, 5, 0)));
+    face.checkTime();
+    QCOMPARE(renderOn(face, Qt::white), expected("09:05:00", "Fri 18 Dec 2026", dateTop));
+}
+
+void tst_ZELDigitalClock::unsetColourDrawsInTheTextColour()
+{
+    ZELDigitalClock face;
+    face.resize(410, 111);
+    face.setTimeDisplayFont(dejaVu(40));
+    QPalette palette = face.palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    face.setPalette(palette);
+    clock.set(QDateTime(day, QTime(8, 8, 8)));
+    face.checkTime();
+
+    const QImage image = renderOn(face, Qt::white);
+    int blue = 0;
+    for (int y = 0; y < 55; ++y) {
+        for (int x = 0; x < 410; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(0, 0, 255))
+                ++blue;
+            else
+                QVERIFY(c.red() == c.green());
+        }
+    }
+    QVERIFY(blue > 50);
+}
+
+void tst_ZELDigitalClock::repaintRules()
+{
+    Clock face;
+    face.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&face));
+    PaintCounter counter(&face);
+    counter.take();
+
+    const QMetaObject *meta = face.metaObject();
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 6);
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant held = property.read(&face);
+        QVERIFY(property.write(&face, held));
+        QVERIFY2(counter.take() == 0, property.name());
+
+        QVariant other;
+        switch (held.userType()) {
+        case QMetaType::Bool:
+            other = !held.toBool();
+            break;
+        case QMetaType::QFont:
+            other = QFont("DejaVu Serif", 21);
+            break;
+        case QMetaType::QColor:
+            other = QColor(1, 2, 3);
+            break;
+        }
+        QVERIFY2(other.isValid(), property.name());
+        QVERIFY(property.write(&face, other));
+        QVERIFY2(counter.take() == 1, property.name());
+        QCOMPARE(property.read(&face), other);
+    }
+}
+
+void tst_ZELDigitalClock::repaintOncePerSecond()
+{
+    clock.set(QDateTime(day, QTime(9, 5, 0)));
+    Clock face;
+    face.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&face));
+    PaintCounter counter(&face);
+    counter.take();
+
+    // A first tick in second 0 waits for second 1.
+    face.checkTime();
+    QCOMPARE(counter.take(), 0);
+    clock.set(QDateTime(day, QTime(9, 5, 1)));
+    face.checkTime();
+    face.checkTime();
+    QCOMPARE(counter.take(), 1);
+
+    clock.set(QDateTime(day, QTime(9, 5, 2)));
+    QTRY_COMPARE(counter.seen(), 1);
+}
+
+QTEST_MAIN(tst_ZELDigitalClock)
 #include "tst_zeldigitalclock.moc"
