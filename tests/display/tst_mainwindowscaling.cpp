@@ -1,0 +1,283 @@
+#include "probe.h"
+
+#include "mylabel.h"
+#include "zeldigitalclock.h"
+#include "zelppmmeter.h"
+
+#include <QtTest>
+
+namespace {
+
+const QColor artworkColor(200, 40, 160);
+const QColor fillColor(20, 90, 200);
+
+QPixmap solid(QSize size, const QColor &color)
+{
+    QPixmap p(size);
+    p.fill(color);
+    return p;
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 &&
+           qAbs(a.blue() - b.blue()) <= 2;
+}
+
+} // namespace
+
+using P = MainWindowProbe;
+
+class TestMainWindowScaling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void geometryFontsAndArtwork_data();
+    void geometryFontsAndArtwork();
+    void everyWidgetScales();
+    void resizeOnlyMarksStale();
+    void twoResizesRescaleOnce();
+    void artworkChangeRescalesWithoutResize();
+    void nullArtworkKeepsLayoutAndFlag();
+
+private:
+    // Shows the window at the given size and waits for the paint that rescales.
+    void showAt(QSize size);
+
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestMainWindowScaling::init()
+{
+    OrvaneFake::reset();
+    w = std::make_unique<MainWindow>();
+    P::stopTimers(*w);
+    // Plain fixture images make it plain where each one lands.
+    P::background(*w) = solid(QSize(986, 650), artworkColor);
+    P::backgroundFill(*w) = solid(QSize(1024, 580), fillColor);
+}
+
+void TestMainWindowScaling::cleanup()
+{
+    w.reset();
+}
+
+void TestMainWindowScaling::showAt(QSize size)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(size);
+    QCOMPARE(w->size(), size);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+}
+
+void TestMainWindowScaling::geometryFontsAndArtwork_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("progLeft");
+    QTest::addColumn<QRect>("analogClock");
+    QTest::addColumn<QRect>("module1");
+    QTest::addColumn<QRect>("settings");
+    QTest::addColumn<QRect>("caption6");
+    QTest::addColumn<QList<int>>("fonts");
+    QTest::addColumn<QPoint>("artwork");
+
+    QTest::newRow("design 986x650")
+        << QSize(986, 650) << QRect(54, 73, 12, 415) << QRect(348, 85, 410, 410)
+        << QRect(53, 546, 61, 61) << QRect(900, 28, 25, 25) << QRect(896, 581, 31, 20)
+        << QList<int>{15, 10, 10, 12, 40, 24} << QPoint(0, 0);
+    QTest::newRow("double 1972x1300")
+        << QSize(1972, 1300) << QRect(108, 146, 24, 830) << QRect(696, 170, 820, 820)
+        << QRect(106, 1092, 122, 122) << QRect(1800, 56, 50, 50) << QRect(1792, 1162, 62, 40)
+        << QList<int>{30, 20, 20, 24, 80, 48} << QPoint(0, 0);
+    QTest::newRow("wider 1500x900")
+        << QSize(1500, 900) << QRect(141, 101, 16, 574) << QRect(548, 117, 567, 567)
+        << QRect(140, 755, 84, 84) << QRect(1313, 38, 34, 34) << QRect(1307, 804, 42, 27)
+        << QList<int>{20, 13, 13, 16, 55, 33} << QPoint(67, 0);
+    QTest::newRow("taller 986x900")
+        << QSize(986, 900) << QRect(54, 198, 12, 415) << QRect(348, 210, 410, 410)
+        << QRect(53, 671, 61, 61) << QRect(900, 153, 25, 25) << QRect(896, 706, 31, 20)
+        << QList<int>{15, 10, 10, 12, 40, 24} << QPoint(0, 125);
+    QTest::newRow("full HD 1920x1080")
+        << QSize(1920, 1080) << QRect(230, 121, 19, 689) << QRect(719, 141, 681, 681)
+        << QRect(229, 907, 101, 101) << QRect(1636, 46, 41, 41) << QRect(1629, 965, 51, 33)
+        << QList<int>{24, 16, 16, 19, 66, 39} << QPoint(141, 0);
+}
+
+void TestMainWindowScaling::geometryFontsAndArtwork()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, progLeft);
+    QFETCH(QRect, analogClock);
+    QFETCH(QRect, module1);
+    QFETCH(QRect, settings);
+    QFETCH(QRect, caption6);
+    QFETCH(QList<int>, fonts);
+    QFETCH(QPoint, artwork);
+
+    showAt(size);
+    Ui::MainWindow *ui = P::ui(*w);
+
+    QCOMPARE(ui->ProgLeft->geometry(), progLeft);
+    QCOMPARE(ui->AnalogClock->geometry(), analogClock);
+    QCOMPARE(P::moduleButtons(*w)[0]->geometry(), module1);
+    QCOMPARE(P::settingsButton(*w)->geometry(), settings);
+    QCOMPARE(ui->label_src_6->geometry(), caption6);
+    // The meters' bars follow their new height at once.
+    QCOMPARE(ui->ProgLeft->height(), progLeft.height());
+
+    const QList<int> actual = {ui->proglabel->font().pointSize(),
+                               ui->footerlabel->font().pointSize(),
+                               ui->label_src_1->font().pointSize(),
+                               ui->label_mictime->font().pointSize(),
+                               ui->DigitalClock->getTimeDisplayFont().pointSize(),
+                               ui->DigitalClock->getDateDisplayFont().pointSize()};
+    QCOMPARE(actual, fonts);
+    for (QLabel *l : {ui->crmlabel, ui->timelabel, ui->signalslabel})
+        QCOMPARE(l->font().pointSize(), fonts[0]);
+    QCOMPARE(ui->label_src_6->font().pointSize(), fonts[2]);
+
+    // The artwork keeps its proportions and stands between the two textured
+    // margins; the bottom-left corner of the design carries no widget.
+    const QSize shown = QSize(986, 650).scaled(size, Qt::KeepAspectRatio);
+    QCOMPARE(P::scaledBackground(*w).size(), shown);
+    const QImage image = w->grab().toImage();
+    QCOMPARE(image.size(), size);
+    const int bottom = artwork.y() + shown.height() - 1;
+    QVERIFY(near(image.pixelColor(artwork.x(), bottom), artworkColor));
+    QVERIFY(near(image.pixelColor(artwork.x() + shown.width() - 1, bottom), artworkColor));
+    if (artwork.x() > 0) {
+        QVERIFY(near(image.pixelColor(artwork.x() - 1, bottom), fillColor));
+        QVERIFY(near(image.pixelColor(artwork.x() + shown.width(), bottom), fillColor));
+    }
+    if (artwork.y() > 0) {
+        QVERIFY(near(image.pixelColor(0, artwork.y() - 1), fillColor));
+        QVERIFY(near(image.pixelColor(0, artwork.y()), artworkColor));
+        QVERIFY(near(image.pixelColor(0, bottom + 1), fillColor));
+    }
+}
+
+// The design place of every scaled widget, in the order the window keeps them.
+void TestMainWindowScaling::everyWidgetScales()
+{
+    QList<QRect> design = {{54, 73, 12, 415},   {143, 73, 12, 415},  {210, 73, 12, 415},
+                           {299, 73, 12, 415},  {348, 85, 410, 410}, {348, 260, 410, 111},
+                           {69, 504, 71, 31},   {230, 504, 61, 31},  {485, 504, 141, 31},
+                           {810, 504, 141, 31}, {380, 620, 340, 21}, {900, 28, 25, 25}};
+    for (int i = 0; i < 6; ++i)
+        design << QRect(53 + 164 * i, 546, 61, 61);
+    for (int i = 0; i < 6; ++i)
+        design << QRect(76 + 164 * i, 581, 31, 20);
+    for (int y : {166, 214, 262, 310, 358, 406, 454})
+        design << QRect(820, y, 121, 41);
+    design << QRect(509, 390, 90, 16);
+
+    const auto &recorded = P::designRects(*w);
+    QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
+
+    showAt(QSize(1972, 1300));
+    Ui::MainWindow *ui = P::ui(*w);
+    const auto &m = P::moduleButtons(*w);
+    const QList<QWidget *> widgets = {ui->ProgLeft,
+                                      ui->ProgRight,
+                                      ui->CrmLeft,
+                                      ui->CrmRight,
+                                      ui->AnalogClock,
+                                      ui->DigitalClock,
+                                      ui->proglabel,
+                                      ui->crmlabel,
+                                      ui->timelabel,
+                                      ui->signalslabel,
+                                      ui->footerlabel,
+                                      P::settingsButton(*w),
+                                      m[0],
+                                      m[1],
+                                      m[2],
+                                      m[3],
+                                      m[4],
+                                      m[5],
+                                      ui->label_src_1,
+                                      ui->label_src_2,
+                                      ui->label_src_3,
+                                      ui->label_src_4,
+                                      ui->label_src_5,
+                                      ui->label_src_6,
+                                      ui->label_telring,
+                                      ui->label_onair1,
+                                      ui->label_onair2,
+                                      P::nonStopButton(*w),
+                                      ui->label_silence,
+                                      ui->label_micon,
+                                      ui->label_crmmute,
+                                      ui->label_mictime};
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QRect &d = design[i];
+        QCOMPARE(widgets[i]->geometry(),
+                 QRect(2 * d.x(), 2 * d.y(), 2 * d.width(), 2 * d.height()));
+    }
+}
+
+void TestMainWindowScaling::resizeOnlyMarksStale()
+{
+    showAt(QSize(986, 650));
+    Ui::MainWindow *ui = P::ui(*w);
+    // The repaint that a resize causes comes later; until then nothing moves.
+    w->resize(1972, 1300);
+    QVERIFY(P::backgroundRescale(*w));
+    QCOMPARE(ui->ProgLeft->geometry(), QRect(54, 73, 12, 415));
+    QCOMPARE(ui->proglabel->font().pointSize(), 15);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QCOMPARE(ui->ProgLeft->geometry(), QRect(108, 146, 24, 830));
+}
+
+void TestMainWindowScaling::twoResizesRescaleOnce()
+{
+    showAt(QSize(986, 650));
+    EventCounter resizes(P::ui(*w)->ProgLeft, QEvent::Resize);
+    w->resize(1500, 900);
+    w->resize(1972, 1300);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(108, 146, 24, 830));
+    QCOMPARE(P::scaledBackground(*w).size(), QSize(1972, 1300));
+    QCOMPARE(resizes.count, 1);
+}
+
+void TestMainWindowScaling::artworkChangeRescalesWithoutResize()
+{
+    showAt(QSize(1500, 900));
+    const QColor online(30, 220, 60);
+    P::background(*w) = solid(QSize(986, 650), online);
+    P::backgroundRescale(*w) = true;
+    // Any paint of the window does, here the one beneath a label's repaint.
+    P::ui(*w)->label_mictime->update();
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QCOMPARE(w->size(), QSize(1500, 900));
+    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(141, 101, 16, 574));
+    const QImage image = w->grab().toImage();
+    QVERIFY(near(image.pixelColor(67, 899), online));
+    QVERIFY(near(image.pixelColor(66, 899), fillColor));
+}
+
+void TestMainWindowScaling::nullArtworkKeepsLayoutAndFlag()
+{
+    showAt(QSize(986, 650));
+    P::background(*w) = QPixmap();
+    EventCounter paints(w.get(), QEvent::Paint);
+    w->resize(1500, 900);
+    QTRY_VERIFY(paints.count > 0);
+    QVERIFY(P::backgroundRescale(*w));
+    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(54, 73, 12, 415));
+    QCOMPARE(P::scaledBackground(*w).size(), QSize(986, 650));
+
+    // Once the artwork is back, the pending rescale happens at the next paint.
+    P::background(*w) = solid(QSize(986, 650), artworkColor);
+    w->update();
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(141, 101, 16, 574));
+}
+
+QTEST_MAIN(TestMainWindowScaling)
+#include "tst_mainwindowscaling.moc"

@@ -1,0 +1,134 @@
+#include "probe.h"
+
+#include <QtTest>
+
+using P = MainWindowProbe;
+
+namespace {
+
+qint64 fakeElapsed = 0;
+qint64 readFakeElapsed()
+{
+    return fakeElapsed;
+}
+
+} // namespace
+
+class TestMicTimer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void timeText_data();
+    void timeText();
+    void shownAndCountingAfterMicOn();
+    void secondMicOnRestartsCount();
+    void hiddenAfterMicOff();
+
+private:
+    QLabel *label() const { return P::ui(*w)->label_mictime; }
+    void micReport(int32_t value) { QVERIFY(consoleSends(102, value)); }
+
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestMicTimer::init()
+{
+    OrvaneFake::reset();
+    w = std::make_unique<MainWindow>();
+    P::stopTimers(*w);
+    P::micElapsed(*w).start();
+}
+
+void TestMicTimer::cleanup()
+{
+    w.reset();
+}
+
+void TestMicTimer::timeText_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << qint64(0) << "00:00:00";
+    QTest::newRow("just under a second") << qint64(999) << "00:00:00";
+    QTest::newRow("65 s") << qint64(65000) << "00:01:05";
+    QTest::newRow("last second of an hour") << qint64(3599999) << "00:59:59";
+    QTest::newRow("23:59:59") << qint64(86399000) << "23:59:59";
+    QTest::newRow("24 h wraps") << qint64(86400000) << "00:00:00";
+    QTest::newRow("25 h 1 min 1 s") << qint64(90061000) << "01:01:01";
+    QTest::newRow("a week and 5 s") << qint64(7LL * 86400000 + 5000) << "00:00:05";
+}
+
+void TestMicTimer::timeText()
+{
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+
+    P::setMicElapsedSource(*w, readFakeElapsed);
+    fakeElapsed = ms;
+    P::micOn(*w) = 1;
+    P::onShowMicTimer(*w);
+    QCOMPARE(label()->text(), text);
+}
+
+void TestMicTimer::shownAndCountingAfterMicOn()
+{
+    QCOMPARE(label()->text(), QStringLiteral("time"));
+    micReport(1);
+    QVERIFY(P::micElapsed(*w).elapsed() < 1000);
+    QCOMPARE(
+        P::ui(*w)->label_micon->styleSheet(),
+        QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/micon-active.png);"));
+    P::onShowMicTimer(*w);
+    QVERIFY(!label()->isHidden());
+    QCOMPARE(label()->text(), QStringLiteral("00:00:00"));
+
+    // The count goes on from the report, also while hidden.
+    P::setMicElapsedSource(*w, readFakeElapsed);
+    fakeElapsed = 65000;
+    P::onShowMicTimer(*w);
+    QVERIFY(!label()->isHidden());
+    QCOMPARE(label()->text(), QStringLiteral("00:01:05"));
+}
+
+void TestMicTimer::secondMicOnRestartsCount()
+{
+    micReport(1);
+    const qint64 first = P::micElapsed(*w).msecsSinceReference();
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY(clock.elapsed() > 20);
+
+    micReport(1);
+    QVERIFY(P::micElapsed(*w).msecsSinceReference() > first);
+
+    // An off report neither stops nor restarts the count.
+    const qint64 second = P::micElapsed(*w).msecsSinceReference();
+    QTRY_VERIFY(clock.elapsed() > 40);
+    micReport(0);
+    QCOMPARE(P::micElapsed(*w).msecsSinceReference(), second);
+    QVERIFY(P::micElapsed(*w).isValid());
+}
+
+void TestMicTimer::hiddenAfterMicOff()
+{
+    QTimer *display = P::micDisplayTimer(*w);
+    display->start(100);
+    micReport(1);
+    QTRY_VERIFY(!label()->isHidden());
+    QCOMPARE(display->interval(), 100);
+
+    micReport(0);
+    QTRY_VERIFY(label()->isHidden());
+
+    // Back on: shown again from zero.
+    micReport(1);
+    QTRY_VERIFY(!label()->isHidden());
+    QCOMPARE(label()->text().left(7), QStringLiteral("00:00:0"));
+}
+
+QTEST_MAIN(TestMicTimer)
+#include "tst_mictimer.moc"

@@ -1,0 +1,278 @@
+#include "probe.h"
+
+#include "mylabel.h"
+
+#include <QtTest>
+
+using P = MainWindowProbe;
+
+namespace {
+
+QString sheet(int number, const char *color)
+{
+    return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")
+        .arg(number)
+        .arg(QLatin1String(color));
+}
+
+// Share of the button's pixels whose colour is clearly of the given hue.
+double share(const QImage &image, bool (*isHue)(const QColor &))
+{
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hits += isHue(image.pixelColor(x, y)) ? 1 : 0;
+    return double(hits) / (image.width() * image.height());
+}
+
+bool isGreen(const QColor &c)
+{
+    return c.green() > 120 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 120 && c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+
+} // namespace
+
+class TestModuleStrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsGrey();
+    void steadyColour_data();
+    void steadyColour();
+    void imageDrawn();
+    void voicetrackFlashes_data();
+    void voicetrackFlashes();
+    void moduleMessageDoesNotInterruptFlash();
+    void clearedFlagReturnsToSteady();
+    void clickSendsRemoteOnOnly();
+    void clickFromOtherSenderIgnored();
+    void allGreyAfterLoss();
+
+private:
+    void setColours(int module, int on, int alt, int off);
+    QString shown(int module) const { return P::moduleButtons(*w)[module]->styleSheet(); }
+
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestModuleStrip::init()
+{
+    OrvaneFake::reset();
+    w = std::make_unique<MainWindow>();
+    P::stopTimers(*w);
+}
+
+void TestModuleStrip::cleanup()
+{
+    w.reset();
+}
+
+void TestModuleStrip::setColours(int module, int on, int alt, int off)
+{
+    P::moduleColor(*w)[module][0] = on;
+    P::moduleColor(*w)[module][1] = alt;
+    P::moduleColor(*w)[module][2] = off;
+}
+
+void TestModuleStrip::startsGrey()
+{
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(shown(i), sheet(i + 1, "grey"));
+}
+
+void TestModuleStrip::steadyColour_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<QList<int>>("colours");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("alt");
+    QTest::addColumn<QString>("expected");
+
+    const QList<int> console = {2, 1, 0};
+    QTest::newRow("on") << 0 << console << 1 << 0 << sheet(1, "green");
+    QTest::newRow("on, second state") << 0 << console << 1 << 1 << sheet(1, "red");
+    QTest::newRow("second state 2 counts as unset") << 0 << console << 1 << 2 << sheet(1, "green");
+    QTest::newRow("off") << 0 << console << 0 << 0 << sheet(1, "grey");
+    QTest::newRow("off, second state ignored") << 0 << console << 0 << 1 << sheet(1, "grey");
+    QTest::newRow("on value 2 is off") << 0 << console << 2 << 1 << sheet(1, "grey");
+    QTest::newRow("code 3 is grey") << 0 << QList<int>{3, 3, 3} << 1 << 0 << sheet(1, "grey");
+    QTest::newRow("off colour red") << 2 << QList<int>{2, 2, 1} << 0 << 0 << sheet(3, "red");
+    QTest::newRow("module 6") << 5 << console << 1 << 0 << sheet(6, "green");
+}
+
+void TestModuleStrip::steadyColour()
+{
+    QFETCH(int, module);
+    QFETCH(QList<int>, colours);
+    QFETCH(int, on);
+    QFETCH(int, alt);
+    QFETCH(QString, expected);
+
+    // Every module gets a distinct state, so a redraw that mixes up indices shows.
+    for (int i = 0; i < 8; ++i)
+        setColours(i, 1, 1, 1);
+    setColours(module, colours[0], colours[1], colours[2]);
+    P::moduleOn(*w)[module] = on;
+    P::moduleAlt(*w)[module] = alt;
+    P::onRedrawModules(*w);
+
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(shown(i), i == module ? expected : sheet(i + 1, "red"));
+}
+
+void TestModuleStrip::imageDrawn()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    myLabel *button = P::moduleButtons(*w)[0];
+    setColours(0, 2, 1, 0);
+    P::moduleOn(*w)[0] = 1;
+    P::onRedrawModules(*w);
+    const QImage green = button->grab().toImage();
+    P::moduleAlt(*w)[0] = 1;
+    P::onRedrawModules(*w);
+    const QImage red = button->grab().toImage();
+
+    QVERIFY2(share(green, isGreen) > 0.05, "the green frame is drawn");
+    QCOMPARE(share(green, isRed), 0.0);
+    QVERIFY2(share(red, isRed) > 0.05, "the red frame is drawn");
+    QCOMPARE(share(red, isGreen), 0.0);
+}
+
+void TestModuleStrip::voicetrackFlashes_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<QString>("lit");
+    QTest::addColumn<QString>("dark");
+
+    QTest::newRow("module 1 on") << 0 << 1 << sheet(1, "green") << sheet(1, "grey");
+    QTest::newRow("module 2 on") << 1 << 1 << sheet(2, "green") << sheet(2, "grey");
+    QTest::newRow("module 3 on") << 2 << 1 << sheet(3, "green") << sheet(3, "grey");
+    QTest::newRow("module 6 on") << 5 << 1 << sheet(6, "green") << sheet(6, "grey");
+    QTest::newRow("module 1 off stays off") << 0 << 0 << sheet(1, "grey") << sheet(1, "grey");
+}
+
+void TestModuleStrip::voicetrackFlashes()
+{
+    QFETCH(int, module);
+    QFETCH(int, on);
+    QFETCH(QString, lit);
+    QFETCH(QString, dark);
+
+    for (int i = 0; i < 8; ++i) {
+        setColours(i, 2, 1, 0);
+        P::moduleOn(*w)[i] = 1;
+    }
+    P::moduleOn(*w)[module] = on;
+    P::moduleVoicetrack(*w)[module] = 2; // any non-zero value sets the flag
+    P::onRedrawModules(*w);
+
+    // The phase is shared by all modules and outlives windows: read it off
+    // the first tick, then it must alternate.
+    P::onVoicetrack(*w);
+    const bool startsLit = shown(module) == lit;
+    QVERIFY(shown(module) == lit || shown(module) == dark);
+    for (int tick = 1; tick < 5; ++tick) {
+        P::onVoicetrack(*w);
+        const bool expectLit = (tick % 2 == 0) == startsLit;
+        QCOMPARE(shown(module), expectLit ? lit : dark);
+        // Modules without the flag keep their steady colour through the flash.
+        for (int i = 0; i < 6; ++i)
+            if (i != module)
+                QCOMPARE(shown(i), sheet(i + 1, "green"));
+    }
+}
+
+void TestModuleStrip::moduleMessageDoesNotInterruptFlash()
+{
+    setColours(0, 2, 1, 0);
+    P::moduleOn(*w)[0] = 1;
+    P::moduleVoicetrack(*w)[0] = 1;
+    P::onVoicetrack(*w);
+    if (shown(0) != sheet(1, "grey"))
+        P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "grey"));
+
+    const int32_t on[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    QVERIFY(consoleSends(96, on));
+    const int32_t alt[8] = {};
+    QVERIFY(consoleSends(98, alt));
+    QCOMPARE(shown(0), sheet(1, "grey"));
+    QCOMPARE(shown(1), sheet(2, "grey")); // no colours for module 2: code 0
+    P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "green"));
+}
+
+void TestModuleStrip::clearedFlagReturnsToSteady()
+{
+    setColours(0, 2, 1, 0);
+    P::moduleOn(*w)[0] = 1;
+    P::moduleVoicetrack(*w)[0] = 1;
+    P::onVoicetrack(*w);
+    if (shown(0) != sheet(1, "grey"))
+        P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "grey"));
+
+    const int32_t flags[8] = {};
+    QVERIFY(consoleSends(111, flags));
+    QCOMPARE(shown(0), sheet(1, "grey")); // message 111 redraws nothing itself
+    P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "green"));
+    P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "green"));
+}
+
+void TestModuleStrip::clickSendsRemoteOnOnly()
+{
+    setColours(3, 2, 1, 0);
+    P::moduleOn(*w)[3] = 1;
+    P::onRedrawModules(*w);
+    OrvaneFake::clearCalls();
+
+    QTest::mouseClick(P::moduleButtons(*w)[3], Qt::LeftButton);
+
+    const auto calls = callsOf(OrvaneFake::Function::RemoteOn);
+    QCOMPARE(calls.size(), size_t(1));
+    QVERIFY(calls[0].link != nullptr);
+    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].value, int64_t(3));
+    QCOMPARE(calls[0].action, 2);
+    QCOMPARE(shown(3), sheet(4, "green"));
+}
+
+void TestModuleStrip::clickFromOtherSenderIgnored()
+{
+    OrvaneFake::clearCalls();
+    P::onModuleClicked(*w); // no sender at all
+    QCOMPARE(callsOf(OrvaneFake::Function::RemoteOn).size(), size_t(0));
+}
+
+void TestModuleStrip::allGreyAfterLoss()
+{
+    for (int i = 0; i < 6; ++i) {
+        setColours(i, 2, 1, 0);
+        P::moduleOn(*w)[i] = 1;
+        P::moduleAlt(*w)[i] = i % 2;
+    }
+    P::onRedrawModules(*w);
+    QCOMPARE(shown(1), sheet(2, "red"));
+    P::onKeepAliveTimeout(*w);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(shown(i), sheet(i + 1, "grey"));
+    // The state is kept for the first redraw after the link returns.
+    P::onRedrawModules(*w);
+    QCOMPARE(shown(0), sheet(1, "green"));
+    QCOMPARE(shown(1), sheet(2, "red"));
+}
+
+QTEST_MAIN(TestModuleStrip)
+#include "tst_modulestrip.moc"

@@ -1,0 +1,179 @@
+#include "probe.h"
+
+#include "mylabel.h"
+
+#include <QtTest>
+
+using P = MainWindowProbe;
+
+namespace {
+
+QString lampSheet(const char *name, bool active)
+{
+    return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/%1-%2.png);")
+        .arg(QLatin1String(name), active ? QStringLiteral("active") : QStringLiteral("inactive"));
+}
+
+} // namespace
+
+class TestSignalLamps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void lampFollowsItsField_data();
+    void lampFollowsItsField();
+    void onAirMessageLightsOnlyOnAir1();
+    void silenceAlarmTimer();
+    void silenceLampFlashes();
+    void nonStopClick();
+    void telephoneKeptAfterLoss();
+
+private:
+    struct Lamp
+    {
+        const char *name;
+        QWidget *label;
+        std::atomic<int32_t> *field;
+    };
+    QList<Lamp> lamps();
+
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestSignalLamps::init()
+{
+    OrvaneFake::reset();
+    w = std::make_unique<MainWindow>();
+    P::stopTimers(*w);
+}
+
+void TestSignalLamps::cleanup()
+{
+    w.reset();
+}
+
+QList<TestSignalLamps::Lamp> TestSignalLamps::lamps()
+{
+    Ui::MainWindow *ui = P::ui(*w);
+    return {{"phone", ui->label_telring, &P::telRing(*w)},
+            {"onair1", ui->label_onair1, &P::onAir1(*w)},
+            {"onair2", ui->label_onair2, &P::onAir2(*w)},
+            {"nonstop", P::nonStopButton(*w), &P::nonStop(*w)},
+            {"silence", ui->label_silence, &P::silenceAlarm(*w)},
+            {"micon", ui->label_micon, &P::micOn(*w)},
+            {"crmmute", ui->label_crmmute, &P::crmMute(*w)}};
+}
+
+void TestSignalLamps::lampFollowsItsField_data()
+{
+    QTest::addColumn<int>("lamp");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("active");
+
+    const char *names[] = {"phone", "onair1", "onair2", "nonstop", "silence", "micon", "crmmute"};
+    for (int i = 0; i < 7; ++i) {
+        QTest::addRow("%s 1", names[i]) << i << 1 << true;
+        QTest::addRow("%s 0", names[i]) << i << 0 << false;
+        QTest::addRow("%s 2", names[i]) << i << 2 << false;
+    }
+}
+
+void TestSignalLamps::lampFollowsItsField()
+{
+    QFETCH(int, lamp);
+    QFETCH(int, value);
+    QFETCH(bool, active);
+
+    const QList<Lamp> all = lamps();
+    for (const Lamp &l : all)
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, false));
+    *all[lamp].field = value;
+    P::onRedrawSignals(*w);
+    for (int i = 0; i < all.size(); ++i)
+        QCOMPARE(all[i].label->styleSheet(), lampSheet(all[i].name, i == lamp && active));
+}
+
+void TestSignalLamps::onAirMessageLightsOnlyOnAir1()
+{
+    const int32_t onAir[2] = {1, 0};
+    QVERIFY(consoleSends(104, onAir));
+    for (const Lamp &l : lamps())
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.field == &P::onAir1(*w)));
+}
+
+void TestSignalLamps::silenceAlarmTimer()
+{
+    QTimer *timer = P::silenceAlarmTimer(*w);
+    QLabel *silence = P::ui(*w)->label_silence;
+    const int32_t on = 1;
+    const int32_t off = 0;
+
+    QVERIFY(consoleSends(105, on));
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 400);
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", true));
+
+    // Any signal message starts the period over.
+    QTRY_VERIFY(timer->remainingTime() < 250);
+    QVERIFY(consoleSends(107, on));
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->remainingTime() > 300);
+
+    QVERIFY(consoleSends(105, off));
+    QVERIFY(!timer->isActive());
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
+}
+
+void TestSignalLamps::silenceLampFlashes()
+{
+    QLabel *silence = P::ui(*w)->label_silence;
+    P::silenceAlarm(*w) = 1;
+    P::onRedrawSignals(*w);
+    P::silenceAlarmTimer(*w)->stop();
+
+    P::onSilenceAlarm(*w);
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
+    P::onSilenceAlarm(*w);
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", true));
+    P::onSilenceAlarm(*w);
+    // A redraw in the dark phase lights the lamp again, and the blink starts over.
+    P::onRedrawSignals(*w);
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", true));
+    P::onSilenceAlarm(*w);
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
+
+    // A tick that comes after the alarm ended, before its redraw, lights nothing.
+    P::silenceAlarm(*w) = 0;
+    P::onSilenceAlarm(*w);
+    QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
+}
+
+void TestSignalLamps::nonStopClick()
+{
+    OrvaneFake::clearCalls();
+    QTest::mouseClick(P::nonStopButton(*w), Qt::LeftButton);
+    const auto calls = callsOf(OrvaneFake::Function::RemoteNonStop);
+    QCOMPARE(calls.size(), size_t(1));
+    QVERIFY(calls[0].link != nullptr);
+    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].value, int64_t(2));
+    QCOMPARE(P::nonStopButton(*w)->styleSheet(), lampSheet("nonstop", false));
+}
+
+void TestSignalLamps::telephoneKeptAfterLoss()
+{
+    const QList<Lamp> all = lamps();
+    for (const Lamp &l : all)
+        *l.field = 1;
+    P::onRedrawSignals(*w);
+    P::onKeepAliveTimeout(*w);
+    for (const Lamp &l : all)
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.label == P::ui(*w)->label_telring));
+    QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
+}
+
+QTEST_MAIN(TestSignalLamps)
+#include "tst_signallamps.moc"
