@@ -152,7 +152,8 @@ void ZELPPMMeter::setSilenceDetectiondBPosition(double db)
 
 void ZELPPMMeter::loadBackgroundImage()
 {
-    const QString folder = qEnvironmentVariable(SkinEnvironmentVariable.toLatin1().constData());
+    const QString folder =
+        QString::fromUtf8(qgetenv(SkinEnvironmentVariable.toLatin1().constData()));
     if (!backgroundImage.load(folder + QLatin1Char('/') + PPMMeterBackgroundFileName))
         backgroundImage = QImage();
 }

@@ -5,10 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "zeltypes.h"
+
 class QBrush;
 class QPainter;
-
-#include "zeltypes.h"
 
 // A vertical bar meter for one audio channel: the level in dB rises from the
 // bottom edge, on the DIN curve or linear in dB, over a two-colour background
