@@ -332,7 +332,7 @@ QImage moduleFrame(int number, FrameColor color)
     // to stay a clear band of colour there.
     QPainterPath ring;
     ring.addRoundedRect(QRectF(6, 6, 244, 244), 34, 34);
-    ring.addRoundedRect(QRectF(28, 28, 200, 200), 14, 14);
+    ring.addRoundedRect(QRectF(26, 26, 204, 204), 14, 14);
     ring.setFillRule(Qt::OddEvenFill);
     QPainterPath badge;
     badge.addRoundedRect(QRectF(6, 6, 98, 98), 30, 30);
