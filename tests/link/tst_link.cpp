@@ -276,7 +276,8 @@ void tst_Link::requestIsAnswered()
     console.sim().post(c);
     QCOMPARE(consolesim::parseCommand("signal onair2 1", &c, nullptr), consolesim::ParseResult::Ok);
     console.sim().post(c);
-    QTRY_COMPARE(console.sim().state().signal[consolesim::OnAir2], 1);
+    // Each change goes out as the console sends it, the on-air change last.
+    QTRY_COMPARE(inbox.count(104), 1);
 
     const int before = inbox.count(code);
     orvane_request(link.handle, code);
