@@ -270,6 +270,9 @@ void tst_ZELPPMMeter::newMeterPaintsEmpty()
     meter.setGradientBackground(false);
     meter.setdBPosition(0.0);
 
+    // It paints every pixel itself, so nothing is erased before a paint.
+    QVERIFY(meter.testAttribute(Qt::WA_OpaquePaintEvent));
+
     // No heights until the first CalculateMeter(): all background, no bar.
     const QImage image = meter.grab().toImage();
     for (int row = 0; row < 415; ++row)
