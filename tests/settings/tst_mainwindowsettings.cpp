@@ -48,6 +48,13 @@ void whenDialogShows(MainWindow &window, std::function<void(CSettingsDialog *)> 
         action(dialog);
     });
     poll->start(10);
+
+    // A dialog that never closes would hang the test in exec(): close it, so
+    // that the test fails on what it checks next.
+    QTimer::singleShot(10000, &window, [&window] {
+        for (CSettingsDialog *dialog : window.findChildren<CSettingsDialog *>())
+            dialog->reject();
+    });
 }
 
 void clickButton(CSettingsDialog *dialog, QDialogButtonBox::StandardButton which)
