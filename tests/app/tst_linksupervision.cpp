@@ -1,0 +1,170 @@
+#include "probe.h"
+
+#include "orvanefake.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using OrvaneFake::Payload;
+
+namespace {
+
+const std::vector<uint32_t> stateRequests{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107};
+
+std::vector<uint8_t> levels(float db)
+{
+    return Payload().f32(db).f32(db).zeros(8).f32(db).f32(db).bytes();
+}
+
+std::vector<uint8_t> flag(int32_t value)
+{
+    return Payload().i32(value).bytes();
+}
+
+std::vector<uint8_t> eight(int32_t value)
+{
+    Payload p;
+    for (int i = 0; i < 8; ++i)
+        p.i32(value);
+    return p.bytes();
+}
+
+std::vector<uint8_t> colours(int32_t on, int32_t alt, int32_t off)
+{
+    Payload p;
+    for (int m = 0; m < 8; ++m)
+        p.i32(on).i32(alt).i32(off);
+    return p.bytes();
+}
+
+// A pixel of the bar under the emblem: green only on the online artwork.
+QColor onlineBarPixel(MainWindow &w)
+{
+    return w.grab().toImage().pixelColor(879, 150);
+}
+
+} // namespace
+
+class tst_LinkSupervision : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void unreachableConsoleTimesOutOnce();
+    void steadyLevelsStayOnline();
+    void lossAndReturn();
+};
+
+void tst_LinkSupervision::init()
+{
+    clearSettingsStore();
+    OrvaneFake::reset();
+}
+
+void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
+{
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow w;
+    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+
+    QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 3000);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!MainWindowProbe::online(w));
+
+    QTest::qWait(1500);
+    QCOMPARE(timeouts.count(), 1);
+    QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
+}
+
+void tst_LinkSupervision::steadyLevelsStayOnline()
+{
+    MainWindow w;
+    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(OrvaneFake::deliverFromThread(128, levels(-20)));
+        QTRY_VERIFY(MainWindowProbe::online(w));
+        QTest::qWait(500);
+    }
+    QCOMPARE(timeouts.count(), 0);
+    QVERIFY(MainWindowProbe::voicetrackTimer(w)->isActive());
+    QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
+    QCOMPARE(MainWindowProbe::background(w).toImage(),
+             QImage(":/resources/png/background_online.png"));
+    QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
+}
+
+void tst_LinkSupervision::lossAndReturn()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Ui::MainWindow *ui = MainWindowProbe::ui(w);
+    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+
+    QVERIFY(OrvaneFake::deliverFromThread(128, levels(-6)));
+    QVERIFY(OrvaneFake::deliverFromThread(73, colours(2, 1, 0)));
+    QVERIFY(OrvaneFake::deliverFromThread(96, eight(1)));
+    for (uint32_t code : {101u, 102u, 105u, 107u, 112u})
+        QVERIFY(OrvaneFake::deliverFromThread(code, flag(1)));
+    QVERIFY(OrvaneFake::deliverFromThread(104, Payload().i32(1).i32(1).bytes()));
+
+    QTRY_VERIFY(MainWindowProbe::online(w));
+    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    QTRY_VERIFY(ui->label_mictime->isVisible());
+    QCOMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", true));
+    QCOMPARE(MainWindowProbe::moduleButtons(w)[0]->styleSheet(),
+             QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/1-green.png);"));
+    QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
+
+    // No more level reports: the link is declared lost once.
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(w), 3000);
+    QCOMPARE(timeouts.count(), 1);
+
+    QCOMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    QCOMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", false));
+    QCOMPARE(ui->label_onair2->styleSheet(), lampSheet("onair2", false));
+    QCOMPARE(MainWindowProbe::nonStopButton(w)->styleSheet(), lampSheet("nonstop", false));
+    QCOMPARE(ui->label_silence->styleSheet(), lampSheet("silence", false));
+    QCOMPARE(ui->label_micon->styleSheet(), lampSheet("micon", false));
+    QCOMPARE(ui->label_crmmute->styleSheet(), lampSheet("crmmute", false));
+    QVERIFY(!ui->label_mictime->isVisible());
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(MainWindowProbe::moduleButtons(w)[i]->styleSheet(),
+                 QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-grey.png);")
+                     .arg(i + 1));
+    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
+    QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
+    QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
+
+    // Only the microphone and the levels are reset; the rest is kept for the
+    // first redraw after the link returns.
+    const QVariantMap state = MainWindowProbe::state(w);
+    QCOMPARE(state.value("micOn").toInt(), 0);
+    for (const char *level : {"levelProgLeft", "levelProgRight", "levelCrmLeft", "levelCrmRight"})
+        QCOMPARE(state.value(level).toDouble(), -50.0);
+    QCOMPARE(state.value("onAir1").toInt(), 1);
+    QCOMPARE(state.value("telRing").toInt(), 1);
+    QCOMPARE(state.value("moduleOn").toList().value(0).toInt(), 1);
+    QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
+
+    // The next report brings the link back and asks for the whole state again.
+    QVERIFY(OrvaneFake::deliverFromThread(128, levels(-6)));
+    QTRY_VERIFY(MainWindowProbe::online(w));
+    std::vector<uint32_t> twice = stateRequests;
+    twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
+    QCOMPARE(OrvaneFake::requestCodes(), twice);
+    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(MainWindowProbe::voicetrackTimer(w)->isActive());
+    QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
+    QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
+    QCOMPARE(timeouts.count(), 1);
+}
+
+QTEST_MAIN(tst_LinkSupervision)
+#include "tst_linksupervision.moc"
