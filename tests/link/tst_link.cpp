@@ -534,8 +534,9 @@ void tst_Link::closeFromInsideTheCallback()
         state.link,
         [](Callback_st *, void *context) {
             auto *s = static_cast<State *>(context);
-            ++s->calls;
             orvane_close(s->link);
+            // Last: once the test sees the count, the callback is done with s.
+            ++s->calls;
         },
         &state);
     console.sendTo(port, message(101, 1));
