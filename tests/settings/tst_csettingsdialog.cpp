@@ -295,7 +295,7 @@ void tst_CSettingsDialog::acceptedLookupEmits()
 
 void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
 {
-    CSettingsDialog dialog(40000, 2000, false, "", nullptr);
+    CSettingsDialog dialog(static_cast<short>(40000), 2000, false, "", nullptr);
     DialogFixture ui(dialog);
     QVERIFY(ui.complete());
     QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);

@@ -370,6 +370,7 @@ void tst_MainWindowSettings::quitSignalWritesSettings_data()
 void tst_MainWindowSettings::quitSignalWritesSettings()
 {
     QFETCH(int, signalNumber);
+    QVERIFY2(QFileInfo::exists(TALVIX_METERS_EXECUTABLE), TALVIX_METERS_EXECUTABLE);
 
     QTemporaryDir configHome;
     QVERIFY(configHome.isValid());
@@ -420,6 +421,7 @@ void tst_MainWindowSettings::hangupStaysIgnoredUnderNohup()
     const QString nohup = QStandardPaths::findExecutable("nohup");
     if (nohup.isEmpty())
         QSKIP("nohup is not installed");
+    QVERIFY2(QFileInfo::exists(TALVIX_METERS_EXECUTABLE), TALVIX_METERS_EXECUTABLE);
 
     QTemporaryDir configHome;
     QVERIFY(configHome.isValid());
