@@ -98,7 +98,6 @@ void orvane_link::deliver(const uint8_t *data, size_t size, const sockaddr *from
     }
     if (!target)
         return;
-    std::memset(aligned.data(), 0, message.length);
     if (message.length)
         std::memcpy(aligned.data(), message.payload, message.length);
     Callback_st record{};
@@ -172,7 +171,12 @@ orvane_link *orvane_open(const char *host, uint16_t recv_port, uint16_t send_por
             return nullptr;
         orvane_link *raw = link.get();
         link->receiver = std::thread([raw] {
-            raw->receiveLoop();
+            try {
+                raw->receiveLoop();
+            } catch (...) {
+                // Out of memory while logging: the thread ends, the process
+                // does not.
+            }
             if (raw->closedFromCallback)
                 delete raw;
         });
@@ -192,9 +196,12 @@ void orvane_register_callback(orvane_link *link, orvane_callback_t callback, voi
 {
     if (!link)
         return;
-    std::lock_guard<std::mutex> lock(link->mutex);
-    link->callback = callback;
-    link->context = context;
+    try {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        link->callback = callback;
+        link->context = context;
+    } catch (...) {
+    }
 }
 
 void orvane_request(orvane_link *link, uint32_t code)
