@@ -74,9 +74,8 @@ void MainWindow::openSettings()
     connect(dialog, &CSettingsDialog::setUdpPorts, this, &MainWindow::onSetUdpPorts);
 
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    // Gone with the dialog: a second OK's lookup that answers after the first
-    // one closed it, which would otherwise change the settings behind the new
-    // connection's back.
+    // Each opening makes a new dialog; one kept until the window goes would
+    // also keep answering look-ups that were still running when it closed.
     delete dialog;
 
     if (accepted) {

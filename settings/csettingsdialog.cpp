@@ -98,6 +98,12 @@ void CSettingsDialog::on_buttonBox_rejected()
 
 void CSettingsDialog::lookedUp(QHostInfo info)
 {
+    // A closed dialog has given its answer. A look-up that finishes after
+    // Cancel, or after an earlier OK's look-up closed the dialog, would
+    // otherwise change the settings with no new connection made for them.
+    if (!isVisible())
+        return;
+
     if (info.error() != QHostInfo::NoError) {
         qDebug().noquote() << "Lookup failed:" << info.errorString();
         return;

@@ -74,6 +74,8 @@ private slots:
     void acceptedLookupEmits();
     void failedLookupKeepsDialogOpen();
     void successWithoutAddressIsFailure();
+    void answerAfterCloseIsIgnored_data();
+    void answerAfterCloseIsIgnored();
     void versionLabelIsLibraryText();
     void logoAndVersionArePainted();
 };
@@ -337,6 +339,45 @@ void tst_CSettingsDialog::successWithoutAddressIsFailure()
     QCOMPARE(emitted.count(), 0);
     QCOMPARE(finished.count(), 0);
     QVERIFY(dialog.isVisible());
+}
+
+void tst_CSettingsDialog::answerAfterCloseIsIgnored_data()
+{
+    QTest::addColumn<bool>("secondOk");
+    QTest::addColumn<int>("emissions");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Cancel during the look-up") << false << 0 << int(QDialog::Rejected);
+    QTest::newRow("OK twice, host changed between") << true << 1 << int(QDialog::Accepted);
+}
+
+void tst_CSettingsDialog::answerAfterCloseIsIgnored()
+{
+    QFETCH(bool, secondOk);
+    QFETCH(int, emissions);
+    QFETCH(int, result);
+
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.2", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.open();
+
+    ui.clickOk();
+    if (secondOk) {
+        ui.host->setText("127.0.0.3");
+        ui.clickOk();
+    } else {
+        ui.clickCancel();
+    }
+    QTRY_COMPARE(finished.count(), 1);
+    // Both look-ups of numeric addresses answer at once; give them the time.
+    QTest::qWait(300);
+
+    QCOMPARE(emitted.count(), emissions);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(dialog.result(), result);
 }
 
 void tst_CSettingsDialog::versionLabelIsLibraryText()

@@ -121,6 +121,7 @@ private slots:
     void acceptingUnchangedReopensLink();
     void acceptedChangesReachStoreOnlyAtExit();
     void cancellingChangesNothing();
+    void cancellingDuringLookupChangesNothing();
     void quitSignalWritesSettings_data();
     void quitSignalWritesSettings();
     void hangupStaysIgnoredUnderNohup();
@@ -356,6 +357,26 @@ void tst_MainWindowSettings::cancellingChangesNothing()
     QCOMPARE(OrvaneFake::count(Function::Close), 0);
     QCOMPARE(OrvaneFake::count(Function::Open), 0);
     QVERIFY(window.findChildren<CSettingsDialog *>().isEmpty());
+}
+
+void tst_MainWindowSettings::cancellingDuringLookupChangesNothing()
+{
+    MainWindow window;
+    OrvaneFake::clearCalls();
+
+    // The user gives up while the host is still being looked up; the answer
+    // that comes after the dialog closed must not change the settings.
+    whenDialogShows(window, [](CSettingsDialog *dialog) {
+        edit(dialog, "UdpHostEdit")->setText("127.0.0.2");
+        clickButton(dialog, QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Cancel);
+    });
+    MainWindowProbe::openSettings(window);
+    QTest::qWait(300);
+
+    QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
+    QCOMPARE(OrvaneFake::count(Function::Open), 0);
+    QCOMPARE(OrvaneFake::count(Function::Close), 0);
 }
 
 void tst_MainWindowSettings::quitSignalWritesSettings_data()
