@@ -44,7 +44,8 @@ const char *usage =
     "  --help               show this text and exit\n"
     "\n"
     "The simulator stops on SIGINT, SIGTERM or the quit command. A bad command on\n"
-    "standard input is reported and skipped.\n"
+    "standard input is reported and skipped. Exit status: 0 after a stop, 1 when the\n"
+    "host does not resolve or the port cannot be bound, 2 for a bad option or script.\n"
     "\n";
 
 int usageError(const std::string &message)

@@ -387,7 +387,8 @@ void Simulator::run(int inputFd, std::vector<std::pair<int, Command>> script)
         runInput(m_stdin, now);
         if (m_quit)
             break;
-        if (m_options.exitOnEof && !m_inputOpen && m_stdin.queue.empty() && m_script.queue.empty())
+        if (m_options.exitOnEof && !m_inputOpen && m_stdin.queue.empty() &&
+            m_script.queue.empty() && now >= m_stdin.resumeAt && now >= m_script.resumeAt)
             break;
         if (m_reporting.load() && now >= m_nextReport) {
             {
@@ -403,9 +404,10 @@ void Simulator::run(int inputFd, std::vector<std::pair<int, Command>> script)
         Clock::time_point wakeAt = now + std::chrono::seconds(1);
         if (m_reporting.load())
             wakeAt = std::min(wakeAt, m_nextReport);
-        if (!m_script.queue.empty())
+        // A sleep that ends the input still holds an --exit-on-eof stop back.
+        if (m_script.resumeAt > now || !m_script.queue.empty())
             wakeAt = std::min(wakeAt, m_script.resumeAt);
-        if (!m_stdin.queue.empty())
+        if (m_stdin.resumeAt > now || !m_stdin.queue.empty())
             wakeAt = std::min(wakeAt, m_stdin.resumeAt);
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now);
         const int timeout = int(std::max<long long>(0, wait.count() + (wakeAt > now ? 1 : 0)));

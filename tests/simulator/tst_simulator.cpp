@@ -188,6 +188,7 @@ private slots:
     void helpDocumentsEverything();
     void badOptionsExit_data();
     void badOptionsExit();
+    void busyListenPortExits();
     void badScriptLineNamesTheLine();
     void scriptChangesAreSent();
     void interactiveTypoCarriesOn();
@@ -532,6 +533,18 @@ void tst_Simulator::badOptionsExit()
     QVERIFY(p.exitCode() != 0);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QVERIFY2(err.contains(message), qPrintable(err));
+}
+
+void tst_Simulator::busyListenPortExits()
+{
+    Application occupant;
+    QProcess p;
+    p.start(CONSOLE_SIM, {"--listen-port", QString::number(occupant.port())});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains("cannot listen on port " + QString::number(occupant.port())),
+             qPrintable(err));
 }
 
 void tst_Simulator::badScriptLineNamesTheLine()
