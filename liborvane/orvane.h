@@ -18,8 +18,8 @@ extern "C" {
 #endif
 
 /* One console message, valid only for the duration of the callback. The
- * payload holds at least the bytes that the message code needs; its length is
- * checked by the library before the record is handed out. */
+ * payload holds at least the bytes that the message code needs (the library
+ * drops shorter messages) and is aligned for any type. */
 typedef struct Callback_st
 {
     uint32_t code;
@@ -59,17 +59,19 @@ ORVANE_API void orvane_register_callback(orvane_link *link, orvane_callback_t ca
 /* Asks the console to send the message with this code. */
 ORVANE_API void orvane_request(orvane_link *link, uint32_t code);
 
-/* Switches a module (0-based) at the console. */
+/* Switches a module (0-based) at the console. Action 0 switches it off, 1 on,
+ * 2 toggles it; the console answers with its module states. */
 ORVANE_API void orvane_remote_on(orvane_link *link, int module, int action);
 
-/* Switches the console's non-stop mode. */
+/* Switches the console's non-stop mode; the action as for orvane_remote_on. */
 ORVANE_API void orvane_remote_non_stop(orvane_link *link, int action);
 
 /* A static text naming the library and its version; needs no link. */
 ORVANE_API const char *orvane_library_version(int reserved);
 
 /* Stops and joins the receive thread, closes the sockets and frees the link.
- * After it returns no callback runs. */
+ * After it returns no callback runs. From inside the callback it ends the
+ * link once the callback returns. */
 ORVANE_API void orvane_close(orvane_link *link);
 
 #ifdef __cplusplus
