@@ -458,20 +458,32 @@ void tst_Link::openFailsAndLeavesNothingOpen()
     if (host == "::1" && !hasIpv6Loopback())
         QSKIP("this machine has no IPv6 loopback");
 
-    // Bound on every address and both families, as another program would.
-    const int occupant = ::socket(AF_INET6, SOCK_DGRAM, 0);
-    const int off = 0;
-    ::setsockopt(occupant, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
-    sockaddr_in6 any{};
-    any.sin6_family = AF_INET6;
-    any.sin6_addr = in6addr_any;
-    if (occupant < 0 || ::bind(occupant, reinterpret_cast<sockaddr *>(&any), sizeof any) != 0) {
-        ::close(occupant);
-        QSKIP("no dual-stack socket on this machine");
+    // Bound on every address, of both families where the machine has IPv6, as
+    // another program would.
+    int occupant = ::socket(AF_INET6, SOCK_DGRAM, 0);
+    uint16_t busy = 0;
+    if (occupant >= 0) {
+        const int off = 0;
+        ::setsockopt(occupant, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+        sockaddr_in6 any{};
+        any.sin6_family = AF_INET6;
+        any.sin6_addr = in6addr_any;
+        socklen_t length = sizeof any;
+        if (::bind(occupant, reinterpret_cast<sockaddr *>(&any), sizeof any) == 0 &&
+            ::getsockname(occupant, reinterpret_cast<sockaddr *>(&any), &length) == 0)
+            busy = ntohs(any.sin6_port);
     }
-    socklen_t length = sizeof any;
-    ::getsockname(occupant, reinterpret_cast<sockaddr *>(&any), &length);
-    const uint16_t port = portInUse ? ntohs(any.sin6_port) : freePort();
+    if (!busy) {
+        ::close(occupant);
+        occupant = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        socklen_t length = sizeof any;
+        QVERIFY(::bind(occupant, reinterpret_cast<sockaddr *>(&any), sizeof any) == 0);
+        QVERIFY(::getsockname(occupant, reinterpret_cast<sockaddr *>(&any), &length) == 0);
+        busy = ntohs(any.sin_port);
+    }
+    const uint16_t port = portInUse ? busy : freePort();
 
     const int files = entries("/proc/self/fd");
     const int threads = entries("/proc/self/task");
