@@ -507,11 +507,12 @@ QImage aboutLogo()
     return image;
 }
 
-QImage windowIcon()
+QImage windowIcon(int size)
 {
-    QImage image = transparentImage(256, 256);
+    QImage image = transparentImage(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
     const QRectF outer(2, 2, 252, 252);
     QLinearGradient border(outer.topLeft(), outer.bottomRight());
     border.setColorAt(0, QColor(236, 237, 240));

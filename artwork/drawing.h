@@ -40,6 +40,8 @@ QImage signalLamp(const Signal &signal, bool active);
 
 QImage settingsGear();
 QImage aboutLogo();
-QImage windowIcon();
+// Drawn at the size asked for, so that the small theme sizes stay sharper
+// than a scaled-down 256 pixel bitmap would.
+QImage windowIcon(int size = 256);
 
 } // namespace Artwork

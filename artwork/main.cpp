@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: talvix-artwork <resources folder>\n");
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: talvix-artwork <resources folder> [<icon theme folder>]\n");
         return 1;
     }
     Output out(args.at(1));
@@ -109,5 +109,15 @@ int main(int argc, char *argv[])
 
     if (ok)
         ok = out.writeCollection();
+
+    // The desktop's copies of the icon stay out of the collection: the window
+    // has its own, and the menu and the task bar read these from the theme.
+    if (args.size() == 3) {
+        Output theme(args.at(2));
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            ok &= theme.write(
+                QStringLiteral("hicolor/%1x%1/apps/example.zelmark.TalvixMeters.png").arg(size),
+                Artwork::windowIcon(size));
+    }
     return ok ? 0 : 1;
 }
