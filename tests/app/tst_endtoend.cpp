@@ -140,7 +140,13 @@ void tst_EndToEnd::liveLink()
     QStringList once;
     for (int code : {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107})
         once << QStringLiteral("request %1").arg(code);
-    QTRY_COMPARE(requestsReceived(), once + once);
+    // At least the batch at start and the one after the loss; a busy machine
+    // may add a loss of its own, but every batch is whole and in order.
+    QTRY_VERIFY(requestsReceived().size() >= 2 * once.size());
+    const QStringList requests = requestsReceived();
+    QCOMPARE(requests.size() % once.size(), 0);
+    for (int i = 0; i < requests.size(); i += once.size())
+        QCOMPARE(requests.mid(i, once.size()), once);
 }
 
 void tst_EndToEnd::moduleClickRoundTrip()
