@@ -1,0 +1,206 @@
+// A flood of level reports from a thread of their own, mixed with signal and
+// module messages: how late the GUI's 10 ms meter tick gets, how much memory
+// the flood costs, and whether the last signal and module states are shown.
+#include "benchcommon.h"
+#include "probe.h"
+
+#include "orvanefake.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString sunken = QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);");
+const QString onAirSheet =
+    QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/onair1-%1.png);");
+
+struct Result
+{
+    double lateness99 = 0;
+    double latenessMax = 0;
+    double memoryGrowth = 0;
+    double drain = 0;
+    bool stateShown = false;
+    bool stayedOnline = false;
+    long messages = 0;
+};
+
+std::vector<uint8_t> moduleOnPayload(int pattern)
+{
+    OrvaneFake::Payload p;
+    for (int m = 0; m < 8; ++m)
+        p.i32((pattern >> m) & 1);
+    return p.bytes();
+}
+
+Result flood(int perSecond, double seconds)
+{
+    OrvaneFake::reset();
+    MainWindow window;
+    window.resize(1920, 1080);
+    window.show();
+    Result r;
+    if (!QTest::qWaitForWindowExposed(&window))
+        return r;
+
+    // Every module red when on, grey when off, so its button shows moduleOn.
+    OrvaneFake::Payload colours;
+    for (int m = 0; m < 8; ++m)
+        colours.i32(1).i32(1).i32(0);
+    OrvaneFake::deliverFromThread(73, colours);
+    OrvaneFake::deliverFromThread(128, OrvaneFake::Payload().f32(-20).zeros(20));
+    QTest::qWait(300);
+
+    std::vector<double> ticks;
+    ticks.reserve(size_t(seconds * 200) + 100);
+    QObject::connect(MainWindowProbe::meterReleaseTimer(window), &QTimer::timeout, &window,
+                     [&] { ticks.push_back(Bench::nowMs()); });
+
+    const double rssBefore = Bench::statusMb(0, "VmRSS");
+    {
+        // Peak resident memory counts from here on.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+
+    std::atomic<bool> done{false};
+    int lastOnAir = 0;
+    int lastPattern = 0;
+    double floodEnd = 0;
+    std::thread sender([&] {
+        const double start = Bench::nowMs();
+        const double end = start + seconds * 1000.0;
+        long sent = 0;
+        // Level, then every 50th message one of the others.
+        for (double now = start; now < end; now = Bench::nowMs()) {
+            const long due = long((now - start) * perSecond / 1000.0);
+            if (sent >= due) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                continue;
+            }
+            for (; sent < due; ++sent) {
+                if (sent % 50 == 25) {
+                    const long n = sent / 50;
+                    if (n % 2) {
+                        lastOnAir = int((n / 2) % 2);
+                        OrvaneFake::deliver(104, OrvaneFake::Payload().i32(lastOnAir).i32(0));
+                    } else {
+                        lastPattern = int((n / 2) % 64);
+                        OrvaneFake::deliver(96, moduleOnPayload(lastPattern));
+                    }
+                } else {
+                    const float level = float(-40 + (sent % 40));
+                    OrvaneFake::deliver(128, OrvaneFake::Payload()
+                                                 .f32(level)
+                                                 .f32(level)
+                                                 .f32(0)
+                                                 .f32(0)
+                                                 .f32(level)
+                                                 .f32(level)
+                                                 .bytes());
+                }
+            }
+        }
+        r.messages = sent;
+        floodEnd = Bench::nowMs();
+        done = true;
+    });
+
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    sender.join();
+    const size_t ticksInFlood = ticks.size();
+
+    const auto shown = [&] {
+        Ui::MainWindow *ui = MainWindowProbe::ui(window);
+        if (ui->label_onair1->styleSheet() != onAirSheet.arg(lastOnAir ? "active" : "inactive"))
+            return false;
+        const auto &buttons = MainWindowProbe::moduleButtons(window);
+        for (int m = 0; m < 6; ++m) {
+            const bool on = (lastPattern >> m) & 1;
+            if (buttons[m]->styleSheet() != sunken.arg(m + 1).arg(on ? "red" : "grey"))
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer drain;
+    drain.start();
+    while (!shown() && drain.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    r.stateShown = shown();
+    r.drain = Bench::nowMs() - floodEnd;
+    r.stayedOnline = MainWindowProbe::online(window);
+    r.memoryGrowth = Bench::statusMb(0, "VmHWM") - rssBefore;
+
+    // A flood that stops the ticks altogether shows as one long gap up to
+    // the end of the flood.
+    std::vector<double> lateness;
+    for (size_t i = 1; i < ticksInFlood; ++i)
+        lateness.push_back(ticks[i] - ticks[i - 1] - 10.0);
+    if (ticksInFlood > 0)
+        lateness.push_back(floodEnd - ticks[ticksInFlood - 1] - 10.0);
+    else
+        lateness.push_back(seconds * 1000.0);
+    r.lateness99 = Bench::percentile(lateness, 99);
+    r.latenessMax = Bench::percentile(lateness, 100);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
+    const double seconds = Bench::option(args, QStringLiteral("--seconds"), 5);
+
+    bool allShown = true;
+    for (const int rate : {10000, 100000}) {
+        std::vector<double> late99, lateMax, memory, drain;
+        int shownRuns = 0;
+        int onlineRuns = 0;
+        long messages = 0;
+        for (int i = 0; i < runs; ++i) {
+            const Result r = flood(rate, seconds);
+            late99.push_back(r.lateness99);
+            lateMax.push_back(r.latenessMax);
+            memory.push_back(r.memoryGrowth);
+            drain.push_back(r.drain);
+            shownRuns += r.stateShown;
+            onlineRuns += r.stayedOnline;
+            messages += r.messages;
+        }
+        allShown = allShown && shownRuns == runs;
+        const QString at = QStringLiteral("%1/s").arg(rate);
+        const QString note = QStringLiteral("%1 runs x %2 s, %3 messages sent per run")
+                                 .arg(runs)
+                                 .arg(seconds)
+                                 .arg(messages / runs);
+        Bench::report(QStringLiteral("flood ") + at + QStringLiteral(" tick lateness p99"),
+                      Bench::summarise(late99), QStringLiteral("ms"), 50.0, false, note);
+        Bench::reportInfo(QStringLiteral("flood ") + at + QStringLiteral(" tick lateness max"),
+                          Bench::summarise(lateMax), QStringLiteral("ms"), note);
+        Bench::report(QStringLiteral("flood ") + at + QStringLiteral(" peak memory growth"),
+                      Bench::summarise(memory), QStringLiteral("MB"), 20.0, false, note);
+        Bench::reportInfo(QStringLiteral("flood ") + at +
+                              QStringLiteral(" end of flood to last state shown"),
+                          Bench::summarise(drain), QStringLiteral("ms"), note);
+        Bench::report(QStringLiteral("flood ") + at +
+                          QStringLiteral(" runs showing the last signal and module states"),
+                      Bench::summarise({double(shownRuns)}), QStringLiteral("runs"), runs, true,
+                      QStringLiteral("%1 of %2 stayed online").arg(onlineRuns).arg(runs));
+    }
+    return allShown ? 0 : 1;
+}

@@ -1,0 +1,106 @@
+// Paint costs of the real window on the offscreen platform: a full-window
+// paint (the artwork and every widget on it), one meter's paint, and the
+// paint that rescales after a resize, at the design size, Full HD and 4K.
+#include "benchcommon.h"
+#include "probe.h"
+
+#include "orvanefake.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Figures
+{
+    std::vector<double> window;
+    std::vector<double> meter;
+    std::vector<double> rescale;
+};
+
+template <typename F>
+double timed(F &&f)
+{
+    const double start = Bench::nowMs();
+    f();
+    return Bench::nowMs() - start;
+}
+
+Figures measure(QSize size, int repeats)
+{
+    OrvaneFake::reset();
+    MainWindow window;
+    window.resize(size);
+    window.show();
+    Figures f;
+    if (!QTest::qWaitForWindowExposed(&window))
+        return f;
+    // Online, with a bar standing, as the window is while on air.
+    OrvaneFake::deliverFromThread(128, OrvaneFake::Payload()
+                                           .f32(-6)
+                                           .f32(-8)
+                                           .f32(0)
+                                           .f32(0)
+                                           .f32(-12)
+                                           .f32(-3)
+                                           .bytes());
+    QTest::qWait(200);
+    if (window.size() != size)
+        std::fprintf(stderr, "bench_paint: window is %dx%d, not %dx%d\n", window.width(),
+                     window.height(), size.width(), size.height());
+    ZELPPMMeter *meter = MainWindowProbe::ui(window)->ProgLeft;
+
+    for (int i = 0; i < repeats; ++i) {
+        f.window.push_back(timed([&] { window.repaint(); }));
+        f.meter.push_back(timed([&] { meter->repaint(); }));
+        // What a resize event does: the next paint rescales.
+        QResizeEvent resize(size, size);
+        QApplication::sendEvent(&window, &resize);
+        f.rescale.push_back(timed([&] { window.repaint(); }));
+        QCoreApplication::processEvents();
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int repeats = int(Bench::option(app.arguments(), QStringLiteral("--repeats"), 20));
+
+    const QSize sizes[] = {{986, 650}, {1920, 1080}, {3840, 2160}};
+    for (const QSize &size : sizes) {
+        const Figures f = measure(size, repeats);
+        if (f.window.empty()) {
+            std::fprintf(stderr, "bench_paint: the window was never exposed\n");
+            return 1;
+        }
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        const QString note = QStringLiteral("%1 paints").arg(repeats);
+        const bool is4k = size.width() == 3840;
+        if (is4k) {
+            Bench::report(QStringLiteral("paint full window ") + at, Bench::summarise(f.window),
+                          QStringLiteral("ms"), 8.0, false, note);
+        } else {
+            Bench::reportInfo(QStringLiteral("paint full window ") + at,
+                              Bench::summarise(f.window), QStringLiteral("ms"), note);
+        }
+        Bench::reportInfo(QStringLiteral("paint one meter ") + at, Bench::summarise(f.meter),
+                          QStringLiteral("ms"), note);
+        if (is4k) {
+            Bench::report(QStringLiteral("rescale after resize ") + at,
+                          Bench::summarise(f.rescale), QStringLiteral("ms"), 150.0, false, note);
+        } else {
+            Bench::reportInfo(QStringLiteral("rescale after resize ") + at,
+                              Bench::summarise(f.rescale), QStringLiteral("ms"), note);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "mylabel.h"
+#include "zelppmmeter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// Reaches the window's private members for the benchmarks.
+struct MainWindowProbe
+{
+    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
+    static bool online(MainWindow &w) { return w.online; }
+    static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
+    static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
+};
+
+// Runs a function right after an object has handled an event of one of the
+// given types: the filter delivers the event itself, so for QEvent::Paint the
+// function runs at the end of paintEvent, and for a window's expose or update
+// request at the end of the whole frame (every widget painted and flushed).
+class AfterEvent : public QObject
+{
+public:
+    AfterEvent(QObject *target, std::initializer_list<QEvent::Type> types,
+               std::function<void(QEvent::Type)> done)
+        : m_types(types), m_done(std::move(done))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (m_inside || std::find(m_types.begin(), m_types.end(), type) == m_types.end())
+            return false;
+        m_inside = true;
+        watched->event(event);
+        m_inside = false;
+        m_done(type);
+        return true;
+    }
+
+private:
+    std::vector<QEvent::Type> m_types;
+    std::function<void(QEvent::Type)> m_done;
+    bool m_inside = false;
+};
