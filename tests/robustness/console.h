@@ -1,0 +1,191 @@
+#pragma once
+
+// The console simulator run in-process on a thread of its own, and a check
+// that the window shows exactly the console's state, for the soak and hostile
+// traffic tests.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "commands.h"
+#include "simulator.h"
+
+#include "mylabel.h"
+#include "zelppmmeter.h"
+
+#include <QHostAddress>
+#include <QSettings>
+#include <QStringList>
+#include <QUdpSocket>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <utility>
+
+struct MainWindowProbe
+{
+    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    static orvane_link *consoleHandle(MainWindow &w) { return w.consoleHandle; }
+    static bool online(MainWindow &w) { return w.online; }
+
+    // Every difference between what the window holds and shows and the
+    // console's state; empty when the window is right.
+    static QStringList differences(MainWindow &w, const consolesim::ConsoleState &c);
+};
+
+// Two loopback UDP ports that are free at the time of the call.
+inline std::pair<quint16, quint16> freePorts()
+{
+    QUdpSocket a;
+    QUdpSocket b;
+    a.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    b.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return {a.localPort(), b.localPort()};
+}
+
+// Points the window that is built next at a console on this machine.
+inline void storeLinkSettings(quint16 appPort, quint16 consolePort)
+{
+    QSettings settings("Zelmark", "Talvix Meters");
+    settings.clear();
+    settings.setValue("remote_host", "127.0.0.1");
+    settings.setValue("udp_send", consolePort);
+    settings.setValue("udp_recv", appPort);
+    settings.sync();
+}
+
+class SimulatedConsole
+{
+public:
+    SimulatedConsole(quint16 listenPort, quint16 appPort, int rate = 25)
+        : m_simulator(options(listenPort, appPort, rate))
+    {
+    }
+    ~SimulatedConsole() { stop(); }
+
+    bool start(std::string *error)
+    {
+        if (!m_simulator.open(error))
+            return false;
+        m_thread = std::thread([this] { m_simulator.run(-1); });
+        return true;
+    }
+
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_simulator.stop();
+        m_thread.join();
+    }
+
+    // A line of the simulator's command language, run on its thread.
+    bool command(const std::string &line)
+    {
+        consolesim::Command c;
+        std::string error;
+        if (consolesim::parseCommand(line, &c, &error) != consolesim::ParseResult::Ok)
+            return false;
+        m_simulator.post(c);
+        return true;
+    }
+
+    consolesim::ConsoleState state() const { return m_simulator.state(); }
+
+private:
+    static consolesim::Options options(quint16 listenPort, quint16 appPort, int rate)
+    {
+        consolesim::Options o;
+        o.host = "127.0.0.1";
+        o.listenPort = listenPort;
+        o.sendPort = appPort;
+        o.rate = rate;
+        o.seed = 1;
+        return o;
+    }
+
+    consolesim::Simulator m_simulator;
+    std::thread m_thread;
+};
+
+inline QStringList MainWindowProbe::differences(MainWindow &w, const consolesim::ConsoleState &c)
+{
+    QStringList d;
+    const auto check = [&d](const QString &what, auto shown, auto expected) {
+        if (shown != expected)
+            d << QStringLiteral("%1: %2, console %3").arg(what).arg(shown).arg(expected);
+    };
+    const auto sheet = [](const char *name, int32_t flag) {
+        return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/%1-%2.png);")
+            .arg(QLatin1String(name), QLatin1String(flag == 1 ? "active" : "inactive"));
+    };
+    using consolesim::Signal;
+
+    if (!w.online)
+        d << QStringLiteral("offline");
+    for (int m = 0; m < consolesim::ModuleCount; ++m) {
+        check(QStringLiteral("module %1 on").arg(m), int(w.moduleOn[m]), c.moduleOn[m]);
+        check(QStringLiteral("module %1 alt").arg(m), int(w.moduleAlt[m]), c.moduleAlt[m]);
+        check(QStringLiteral("module %1 voicetrack").arg(m), int(w.moduleVoicetrack[m]),
+              c.moduleVoicetrack[m]);
+        for (int k = 0; k < 3; ++k)
+            check(QStringLiteral("module %1 colour %2").arg(m).arg(k), int(w.moduleColor[m][k]),
+                  c.moduleColor[m][k]);
+    }
+    check(QStringLiteral("silence threshold"), int(w.silenceThreshold), int(c.silenceThreshold));
+    check(QStringLiteral("silence channel"), int(w.silenceChannel), c.silenceChannel);
+    check(QStringLiteral("silence enabled"), int(w.silenceEnabled), c.silenceEnabled);
+    check(QStringLiteral("on air 1"), int(w.onAir1), c.signal[Signal::OnAir1]);
+    check(QStringLiteral("on air 2"), int(w.onAir2), c.signal[Signal::OnAir2]);
+    check(QStringLiteral("non-stop"), int(w.nonStop), c.signal[Signal::NonStop]);
+    check(QStringLiteral("microphone"), int(w.micOn), c.signal[Signal::MicOn]);
+    check(QStringLiteral("silence alarm"), int(w.silenceAlarm), c.signal[Signal::SilenceAlarm]);
+    check(QStringLiteral("control-room mute"), int(w.crmMute), c.signal[Signal::CrmMute]);
+    check(QStringLiteral("telephone"), int(w.telRing), c.signal[Signal::TelRing]);
+
+    // What the user sees: lamps, module buttons, source captions and bars.
+    Ui::MainWindow *ui = w.ui;
+    check(QStringLiteral("on air 1 lamp"), ui->label_onair1->styleSheet(),
+          sheet("onair1", c.signal[Signal::OnAir1]));
+    check(QStringLiteral("on air 2 lamp"), ui->label_onair2->styleSheet(),
+          sheet("onair2", c.signal[Signal::OnAir2]));
+    check(QStringLiteral("non-stop lamp"), w.nonStopButton->styleSheet(),
+          sheet("nonstop", c.signal[Signal::NonStop]));
+    check(QStringLiteral("microphone lamp"), ui->label_micon->styleSheet(),
+          sheet("micon", c.signal[Signal::MicOn]));
+    check(QStringLiteral("control-room mute lamp"), ui->label_crmmute->styleSheet(),
+          sheet("crmmute", c.signal[Signal::CrmMute]));
+    check(QStringLiteral("telephone lamp"), ui->label_telring->styleSheet(),
+          sheet("phone", c.signal[Signal::TelRing]));
+    for (int m = 0; m < 6; ++m) {
+        if (c.moduleVoicetrack[m] != 0)
+            continue;
+        const int32_t *colour = c.moduleColor[m];
+        const int32_t code =
+            c.moduleOn[m] != 1 ? colour[2] : c.moduleAlt[m] == 1 ? colour[1] : colour[0];
+        const char *word = code == 1 ? "red" : code == 2 ? "green" : "grey";
+        check(QStringLiteral("module %1 button").arg(m), w.moduleButtons[m]->styleSheet(),
+              QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")
+                  .arg(m + 1)
+                  .arg(QLatin1String(word)));
+    }
+    const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
+    QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
+                                 ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    for (int m = 0; m < 6; ++m)
+        check(QStringLiteral("module %1 caption").arg(m), captions[m]->text(),
+              QLatin1String(c.sourceType[m] ? sources[m] : "LINE"));
+    const std::pair<ZELPPMMeter *, double> bars[4] = {{ui->ProgLeft, c.levels.progLeft},
+                                                      {ui->ProgRight, c.levels.progRight},
+                                                      {ui->CrmLeft, c.levels.crmLeft},
+                                                      {ui->CrmRight, c.levels.crmRight}};
+    for (const auto &bar : bars) {
+        if (std::abs(bar.first->getdBPosition() - bar.second) > 0.25)
+            d << QStringLiteral("%1 at %2 dB, console %3 dB")
+                     .arg(bar.first->objectName())
+                     .arg(bar.first->getdBPosition())
+                     .arg(bar.second);
+    }
+    return d;
+}
