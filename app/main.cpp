@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "translator.h"
 #include "unixsignals.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication app(argc, argv);
     quitEventLoopOnSignals();
+    installTranslators(app);
 
     int code = 0;
     {
