@@ -162,8 +162,9 @@ inline QStringList MainWindowProbe::differences(MainWindow &w, const consolesim:
         if (c.moduleVoicetrack[m] != 0)
             continue;
         const int32_t *colour = c.moduleColor[m];
-        const int32_t code =
-            c.moduleOn[m] != 1 ? colour[2] : c.moduleAlt[m] == 1 ? colour[1] : colour[0];
+        const int32_t code = c.moduleOn[m] != 1    ? colour[2]
+                             : c.moduleAlt[m] == 1 ? colour[1]
+                                                   : colour[0];
         const char *word = code == 1 ? "red" : code == 2 ? "green" : "grey";
         check(QStringLiteral("module %1 button").arg(m), w.moduleButtons[m]->styleSheet(),
               QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")

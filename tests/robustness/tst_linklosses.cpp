@@ -59,8 +59,8 @@ void tst_LinkLosses::lossesAndRecoveries()
                                 " " + std::to_string(db - 2) + " " + std::to_string(db - 3)));
 
         QVERIFY(console.command("levels start"));
-        QTRY_COMPARE_WITH_TIMEOUT(MainWindowProbe::differences(w, console.state()),
-                                  QStringList(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(MainWindowProbe::differences(w, console.state()), QStringList(),
+                                  5000);
     }
     qInfo("%d losses and recoveries in %lld ms", losses, clock.elapsed());
 }
