@@ -1,0 +1,99 @@
+#include "console.h"
+
+#include "orvanefake.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const uint32_t Codes[] = {73, 75, 96, 98, 100, 101, 102, 104, 105, 107, 111, 112, 128};
+
+// The next console state in a run that touches every field.
+void advance(consolesim::ConsoleState &s, int i)
+{
+    const int m = i % consolesim::ModuleCount;
+    s.moduleOn[m] = (i / 8) % 2;
+    s.moduleAlt[m] = (i / 16) % 2;
+    s.moduleVoicetrack[m] = (i / 24) % 2;
+    for (int k = 0; k < 3; ++k)
+        s.moduleColor[m][k] = (i + k) % 4;
+    s.sourceType[i % consolesim::SourceCount] = (i / 6) % 2;
+    s.silenceThreshold = int8_t(-(i % 100));
+    s.silenceChannel = i % 4;
+    s.silenceEnabled = (i / 3) % 2;
+    s.signal[i % consolesim::SignalCount] = (i / 7) % 3;
+    const double db = -45.0 + (i % 50);
+    s.levels = {db, db - 1, db - 2, db - 3};
+}
+
+} // namespace
+
+// The library's thread writes the console state through Callback while the
+// GUI thread reads it: meter ballistics, redraws and whole-window paints.
+class tst_HandOff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writerThreadAndPainter();
+};
+
+void tst_HandOff::writerThreadAndPainter()
+{
+    QSettings("Zelmark", "Talvix Meters").clear();
+    OrvaneFake::reset();
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    orvane_link *link = OrvaneFake::lastHandle();
+    QVERIFY(link);
+
+    consolesim::ConsoleState expected;
+    std::atomic<bool> done{false};
+    std::atomic<bool> abort{false};
+    int delivered = 0;
+    std::thread writer([&] {
+        for (int i = 0; i < 10000 && !abort.load(); ++i) {
+            advance(expected, i);
+            // Mostly level reports, as from a console.
+            const uint32_t code = i % 4 ? 128 : Codes[(i / 4) % std::size(Codes)];
+            delivered += OrvaneFake::deliverTo(link, code, expected.payload(code));
+            // Paced so that the GUI thread paints between messages rather than
+            // only after a pile of them.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        // The whole state once more, voice-track and alarm off so that the
+        // final display is steady.
+        for (int m = 0; m < consolesim::ModuleCount; ++m)
+            expected.moduleVoicetrack[m] = 0;
+        expected.signal[consolesim::SilenceAlarm] = 0;
+        for (uint32_t code : Codes)
+            delivered += OrvaneFake::deliverTo(link, code, expected.payload(code));
+        done = true;
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    int frames = 0;
+    while (!done.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QMetaObject::invokeMethod(&w, "meterRelease");
+        if (clock.elapsed() > 60000)
+            abort = true;
+        if (++frames % 2 == 0)
+            w.grab();
+    }
+    writer.join();
+    qInfo("%d messages while the GUI thread ran %d release ticks in %lld ms", delivered, frames,
+          clock.elapsed());
+    QVERIFY(!abort.load());
+    QCOMPARE(delivered, 10000 + int(std::size(Codes)));
+    QTRY_COMPARE(MainWindowProbe::differences(w, expected), QStringList());
+}
+
+QTEST_MAIN(tst_HandOff)
+#include "tst_handoff.moc"
