@@ -253,7 +253,12 @@ void MainWindow::Callback(Callback_st *record)
         emit doRedrawSignals();
         break;
     case 128:
-        emit doKeepAliveTimer();
+        // The watchdog restart is the same for every report, so at most one
+        // waits in the GUI thread's queue: a flood of reports would otherwise
+        // bury the meter tick and every other message under queued restarts.
+        // The levels need no event at all; the tick reads the newest.
+        if (!keepAlivePending.exchange(true))
+            emit doKeepAliveTimer();
         levelProgLeft = float32At(payload, 0);
         levelProgRight = float32At(payload, 4);
         levelCrmLeft = float32At(payload, 16);
@@ -295,6 +300,8 @@ void MainWindow::orvaneSetup()
 
 void MainWindow::onKeepAliveTimer()
 {
+    // Cleared first: a report arriving from here on queues a restart again.
+    keepAlivePending = false;
     // A stopped watchdog means the link was lost (or never up): whatever the
     // console changed meanwhile has to be asked for again.
     if (!keepAliveTimer->isActive())

@@ -136,6 +136,8 @@ private:
     std::atomic<int32_t> silenceAlarm{0};
     std::atomic<int32_t> crmMute{0};
     std::atomic<int32_t> telRing{0};
+    // A doKeepAliveTimer emission is queued and onKeepAliveTimer has not run yet.
+    std::atomic<bool> keepAlivePending{false};
 
     double meterReleaseStep = 0.133;
     int meterReleaseInterval = 10;

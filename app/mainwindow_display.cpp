@@ -74,9 +74,14 @@ const Lamp &lamp(LampIndex index)
 }
 
 // A console flag is set only when it equals 1; 0, 2 and anything else are off.
+// Every signal message redraws all seven lamps; a new style sheet, even an
+// equal one, re-polishes the label and decodes its image again, so only a
+// lamp whose state changed gets one.
 void setLamp(QWidget *label, LampIndex index, int32_t field)
 {
-    label->setStyleSheet(field == 1 ? lamp(index).active : lamp(index).inactive);
+    const QString &sheet = field == 1 ? lamp(index).active : lamp(index).inactive;
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 const QString &moduleSheet(int module, Color_t color)
