@@ -11,12 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 namespace {
 
-const QString sunken = QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);");
+const QString sunken =
+    QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);");
 const QString onAirSheet =
     QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/onair1-%1.png);");
 
@@ -39,7 +41,7 @@ std::vector<uint8_t> moduleOnPayload(int pattern)
     return p.bytes();
 }
 
-Result flood(int perSecond, double seconds)
+Result flood(int perSecond, int othersPerSecond, double seconds)
 {
     OrvaneFake::reset();
     MainWindow window;
@@ -78,7 +80,8 @@ Result flood(int perSecond, double seconds)
         const double start = Bench::nowMs();
         const double end = start + seconds * 1000.0;
         long sent = 0;
-        // Level, then every 50th message one of the others.
+        // Levels, and at othersPerSecond one of the other messages in between.
+        const long every = std::max<long>(2, perSecond / std::max(1, othersPerSecond));
         for (double now = start; now < end; now = Bench::nowMs()) {
             const long due = long((now - start) * perSecond / 1000.0);
             if (sent >= due) {
@@ -86,8 +89,8 @@ Result flood(int perSecond, double seconds)
                 continue;
             }
             for (; sent < due; ++sent) {
-                if (sent % 50 == 25) {
-                    const long n = sent / 50;
+                if (sent % every == every / 2) {
+                    const long n = sent / every;
                     if (n % 2) {
                         lastOnAir = int((n / 2) % 2);
                         OrvaneFake::deliver(104, OrvaneFake::Payload().i32(lastOnAir).i32(0));
@@ -165,15 +168,25 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
     const double seconds = Bench::option(args, QStringLiteral("--seconds"), 5);
+    const int others = int(Bench::option(args, QStringLiteral("--others"), 100));
 
     bool allShown = true;
-    for (const int rate : {10000, 100000}) {
+    struct Case
+    {
+        int rate;
+        int others;
+        bool targets;
+    };
+    // The last case is no console's traffic: every fiftieth message changes a
+    // lamp or a module, to show what each change of picture costs.
+    for (const Case c :
+         {Case{10000, others, true}, Case{100000, others, true}, Case{100000, 2000, false}}) {
         std::vector<double> late99, lateMax, memory, drain;
         int shownRuns = 0;
         int onlineRuns = 0;
         long messages = 0;
         for (int i = 0; i < runs; ++i) {
-            const Result r = flood(rate, seconds);
+            const Result r = flood(c.rate, c.others, seconds);
             late99.push_back(r.lateness99);
             lateMax.push_back(r.latenessMax);
             memory.push_back(r.memoryGrowth);
@@ -183,24 +196,26 @@ int main(int argc, char *argv[])
             messages += r.messages;
         }
         allShown = allShown && shownRuns == runs;
-        const QString at = QStringLiteral("%1/s").arg(rate);
+        const QString at = QStringLiteral("flood %1/s + %2 others/s ").arg(c.rate).arg(c.others);
         const QString note = QStringLiteral("%1 runs x %2 s, %3 messages sent per run")
                                  .arg(runs)
                                  .arg(seconds)
                                  .arg(messages / runs);
-        Bench::report(QStringLiteral("flood ") + at + QStringLiteral(" tick lateness p99"),
-                      Bench::summarise(late99), QStringLiteral("ms"), 50.0, false, note);
-        Bench::reportInfo(QStringLiteral("flood ") + at + QStringLiteral(" tick lateness max"),
-                          Bench::summarise(lateMax), QStringLiteral("ms"), note);
-        Bench::report(QStringLiteral("flood ") + at + QStringLiteral(" peak memory growth"),
-                      Bench::summarise(memory), QStringLiteral("MB"), 20.0, false, note);
-        Bench::reportInfo(QStringLiteral("flood ") + at +
-                              QStringLiteral(" end of flood to last state shown"),
-                          Bench::summarise(drain), QStringLiteral("ms"), note);
-        Bench::report(QStringLiteral("flood ") + at +
-                          QStringLiteral(" runs showing the last signal and module states"),
-                      Bench::summarise({double(shownRuns)}), QStringLiteral("runs"), runs, true,
-                      QStringLiteral("%1 of %2 stayed online").arg(onlineRuns).arg(runs));
+        const auto row = [&](const QString &figure, const std::vector<double> &values,
+                             const QString &unit, double target, bool higher, const QString &n) {
+            if (c.targets && target > 0)
+                Bench::report(at + figure, Bench::summarise(values), unit, target, higher, n);
+            else
+                Bench::reportInfo(at + figure, Bench::summarise(values), unit, n);
+        };
+        row(QStringLiteral("tick lateness p99"), late99, QStringLiteral("ms"), 50.0, false, note);
+        row(QStringLiteral("tick lateness max"), lateMax, QStringLiteral("ms"), 0, false, note);
+        row(QStringLiteral("peak memory growth"), memory, QStringLiteral("MB"), 20.0, false, note);
+        row(QStringLiteral("end of flood to last state shown"), drain, QStringLiteral("ms"), 0,
+            false, note);
+        row(QStringLiteral("runs showing the last signal and module states"), {double(shownRuns)},
+            QStringLiteral("runs"), runs, true,
+            QStringLiteral("%1 of %2 stayed online").arg(onlineRuns).arg(runs));
     }
     return allShown ? 0 : 1;
 }

@@ -76,8 +76,8 @@ std::vector<double> run(int reports, QSize size, int *lost)
                 &window,
                 [&] {
                     Ui::MainWindow *ui = MainWindowProbe::ui(window);
-                    for (ZELPPMMeter *each : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft,
-                                              ui->CrmRight}) {
+                    for (ZELPPMMeter *each :
+                         {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight}) {
                         each->storeLevel(-50);
                         if (each->CalculateMeter())
                             each->update();

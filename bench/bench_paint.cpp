@@ -20,8 +20,7 @@ struct Figures
     std::vector<double> rescale;
 };
 
-template <typename F>
-double timed(F &&f)
+template <typename F> double timed(F &&f)
 {
     const double start = Bench::nowMs();
     f();
@@ -38,14 +37,8 @@ Figures measure(QSize size, int repeats)
     if (!QTest::qWaitForWindowExposed(&window))
         return f;
     // Online, with a bar standing, as the window is while on air.
-    OrvaneFake::deliverFromThread(128, OrvaneFake::Payload()
-                                           .f32(-6)
-                                           .f32(-8)
-                                           .f32(0)
-                                           .f32(0)
-                                           .f32(-12)
-                                           .f32(-3)
-                                           .bytes());
+    OrvaneFake::deliverFromThread(
+        128, OrvaneFake::Payload().f32(-6).f32(-8).f32(0).f32(0).f32(-12).f32(-3).bytes());
     QTest::qWait(200);
     if (window.size() != size)
         std::fprintf(stderr, "bench_paint: window is %dx%d, not %dx%d\n", window.width(),
@@ -89,14 +82,14 @@ int main(int argc, char *argv[])
             Bench::report(QStringLiteral("paint full window ") + at, Bench::summarise(f.window),
                           QStringLiteral("ms"), 8.0, false, note);
         } else {
-            Bench::reportInfo(QStringLiteral("paint full window ") + at,
-                              Bench::summarise(f.window), QStringLiteral("ms"), note);
+            Bench::reportInfo(QStringLiteral("paint full window ") + at, Bench::summarise(f.window),
+                              QStringLiteral("ms"), note);
         }
         Bench::reportInfo(QStringLiteral("paint one meter ") + at, Bench::summarise(f.meter),
                           QStringLiteral("ms"), note);
         if (is4k) {
-            Bench::report(QStringLiteral("rescale after resize ") + at,
-                          Bench::summarise(f.rescale), QStringLiteral("ms"), 150.0, false, note);
+            Bench::report(QStringLiteral("rescale after resize ") + at, Bench::summarise(f.rescale),
+                          QStringLiteral("ms"), 150.0, false, note);
         } else {
             Bench::reportInfo(QStringLiteral("rescale after resize ") + at,
                               Bench::summarise(f.rescale), QStringLiteral("ms"), note);
