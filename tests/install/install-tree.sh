@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks it the way the desktop,
+# the dynamic loader and a developer who links the library would use it.
+# Usage: install-tree.sh BUILD_DIR SCRATCH_DIR
+set -uo pipefail
+build=$1
+scratch=$2
+prefix=$scratch/prefix
+id=example.zelmark.TalvixMeters
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+  cat "$scratch/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+
+# The library folder is lib/ or lib/<multiarch triplet>, as GNUInstallDirs chose.
+libdir=$(dirname "$(find "$prefix" -name 'liborvane.so.1' -print -quit)")
+[ -d "$libdir" ] || fail "liborvane.so.1 is not installed"
+
+for f in bin/talvix-meters bin/console-sim include/orvane.h \
+         "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+         share/man/man1/talvix-meters.1.gz share/man/man1/console-sim.1.gz \
+         share/doc/talvix-meters/examples/talvix-meters-autostart.desktop; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/talvix-meters" ] || fail "talvix-meters is not executable"
+# An autostart entry in the system's folder would start the meter bridge at
+# every login of every user.
+[ -z "$(find "$prefix" -path '*/autostart/*' -print -quit)" ] || fail "an autostart entry is enabled"
+
+for size in 16 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  if [ -f "$icon" ]; then
+    file -b "$icon" | grep -q "^PNG image data, $size x $size," ||
+      fail "icon ${size}x$size is $(file -b "$icon")"
+  else
+    fail "icon ${size}x$size is not installed"
+  fi
+done
+
+# desktop-file-validate exits 0 on some errors: anything it prints is a fault.
+for entry in "$prefix/share/applications/$id.desktop" \
+             "$prefix/share/doc/talvix-meters/examples/talvix-meters-autostart.desktop"; do
+  out=$(desktop-file-validate "$entry" 2>&1)
+  [ -z "$out" ] || fail "desktop-file-validate $(basename "$entry"): $out"
+done
+desktop=$prefix/share/applications/$id.desktop
+grep -qx 'Categories=AudioVideo;Audio;' "$desktop" || fail "desktop entry categories"
+grep -qx "Icon=$id" "$desktop" || fail "desktop entry icon is not $id"
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$prefix/bin/$exec_name" ] || fail "desktop entry runs '$exec_name', which is not installed"
+
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+if ! out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
+  fail "appstreamcli validate: $out"
+fi
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo does not launch $id.desktop"
+grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no screenshot"
+
+for page in talvix-meters console-sim; do
+  gz=$prefix/share/man/man1/$page.1.gz
+  [ -f "$gz" ] || continue
+  gzip -t "$gz" || fail "$page.1.gz is not gzip"
+  zcat "$gz" | grep -q "^\.TH $(echo "$page" | tr a-z A-Z) 1 " || fail "$page.1 has no title line"
+  if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+  fi
+done
+
+# The library: real file, SONAME link and the name link for linking.
+if [ -d "$libdir" ]; then
+  real=$(readlink -f "$libdir/liborvane.so.1")
+  [ "$(basename "$real")" = liborvane.so.1.0.0 ] || fail "liborvane.so.1 points to $real"
+  [ -L "$libdir/liborvane.so.1" ] || fail "liborvane.so.1 is not a link"
+  [ "$(readlink -f "$libdir/liborvane.so")" = "$real" ] || fail "liborvane.so does not lead to $real"
+  soname=$(readelf -d "$real" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  [ "$soname" = liborvane.so.1 ] || fail "SONAME is '$soname'"
+fi
+
+# The program finds the installed library by itself, not through the build
+# tree's search path or the caller's environment.
+loader=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/talvix-meters" 2>&1)
+echo "$loader" | grep -q 'not found' && fail "talvix-meters misses libraries: $loader"
+loaded=$(echo "$loader" | sed -n 's/^[[:space:]]*liborvane\.so\.1 => \([^ ]*\) .*/\1/p')
+[ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir/liborvane.so.1")" ] ||
+  fail "talvix-meters does not load the installed liborvane: $loader"
+readelf -d "$prefix/bin/talvix-meters" | grep -q "$build" && fail "talvix-meters still searches the build tree"
+
+# A program of one's own compiles against the installed header and links
+# against the name link.
+cat >"$scratch/uses-orvane.cpp" <<'CPP'
+#include <orvane.h>
+#include <cstdio>
+int main() { std::puts(orvane_library_version(0)); }
+CPP
+if c++ -std=c++17 -I"$prefix/include" "$scratch/uses-orvane.cpp" -L"$libdir" -lorvane \
+     -Wl,-rpath,"$libdir" -o "$scratch/uses-orvane" 2>"$scratch/compile.log"; then
+  version=$(env -u LD_LIBRARY_PATH "$scratch/uses-orvane")
+  [ -n "$version" ] || fail "orvane_library_version() gave nothing"
+else
+  fail "linking against the installed library: $(cat "$scratch/compile.log")"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) of the install tree failed"
+  exit 1
+fi
+echo "install tree in $prefix: all checks passed"
