@@ -5,26 +5,26 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace {
-
-void install(QCoreApplication &app, const QString &name, const QString &directory)
-{
-    auto *translator = new QTranslator(&app);
-    // Looks up every language of the user's list in turn (LANGUAGE, then
-    // LC_ALL, LC_MESSAGES, LANG), each also without its country, so de_AT
-    // finds the German file.
-    if (translator->load(QLocale::system(), name, QStringLiteral("_"), directory))
-        app.installTranslator(translator);
-    else
-        delete translator;
-}
-
-} // namespace
-
 void installTranslators(QCoreApplication &app)
 {
-    install(app, QStringLiteral("talvix"), QStringLiteral(":/translations"));
-    // The dialog's OK and Cancel come from Qt; its translations are a separate
-    // package that may not be installed.
-    install(app, QStringLiteral("qtbase"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    auto *own = new QTranslator(&app);
+    // Tries each language of the user's list in turn, each also without its
+    // country, so that de_AT finds the German file.
+    if (!own->load(QLocale::system(), QStringLiteral("talvix"), QStringLiteral("_"),
+                   QStringLiteral(":/translations"))) {
+        delete own;
+        return;
+    }
+    app.installTranslator(own);
+
+    // Qt's own texts (the dialog's OK and Cancel) follow in the language just
+    // found: a locale without a translation of ours stays English throughout
+    // rather than mixing English texts with translated buttons. Qt's
+    // translations are a separate package that may not be installed.
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QLocale(own->language()), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    else
+        delete qt;
 }

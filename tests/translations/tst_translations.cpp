@@ -110,6 +110,7 @@ private slots:
     void texts_data();
     void texts();
     void translationsFit();
+    void qtTranslation_data();
     void qtTranslation();
     void sourcesCovered_data();
     void sourcesCovered();
@@ -213,16 +214,35 @@ void tst_Translations::translationsFit()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
 }
 
+void tst_Translations::qtTranslation_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("qtLanguage");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << "de"
+                            << "Abbrechen";
+    // Qt has French, the meter bridge has not: the dialog stays English.
+    QTest::newRow("French") << "fr_FR.UTF-8"
+                            << "fr"
+                            << "Cancel";
+}
+
 void tst_Translations::qtTranslation()
 {
+    QFETCH(QString, lang);
+    QFETCH(QString, qtLanguage);
+    QFETCH(QString, cancel);
+
     const QString qtTranslations = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
-    if (!QFile::exists(qtTranslations + QLatin1String("/qtbase_de.qm")))
-        QSKIP("Qt's German translation is not installed (Debian: qttranslations5-l10n)");
+    if (!QFile::exists(qtTranslations + QLatin1String("/qtbase_") + qtLanguage +
+                       QLatin1String(".qm")))
+        QSKIP("Qt's translations are not installed (Debian: qttranslations5-l10n)");
 
     Texts texts;
     QString error;
-    QVERIFY2(probe(QStringLiteral("de_DE.UTF-8"), &texts, &error), qPrintable(error));
-    QCOMPARE(texts.value(QStringLiteral("Cancel")).text, QStringLiteral("&Abbrechen"));
+    QVERIFY2(probe(lang, &texts, &error), qPrintable(error));
+    QCOMPARE(texts.value(QStringLiteral("Cancel")).text, cancel);
 }
 
 void tst_Translations::sourcesCovered_data()
