@@ -41,6 +41,8 @@ struct Summary
     double median = 0;
     double min = 0;
     double max = 0;
+    // False when there was nothing to summarise: such a figure is never met.
+    bool valid = false;
 };
 
 inline Summary summarise(const std::vector<double> &runs)
@@ -48,7 +50,7 @@ inline Summary summarise(const std::vector<double> &runs)
     if (runs.empty())
         return {};
     return {percentile(runs, 50), *std::min_element(runs.begin(), runs.end()),
-            *std::max_element(runs.begin(), runs.end())};
+            *std::max_element(runs.begin(), runs.end()), true};
 }
 
 // One row of the table: figure, median, min, max, unit, the target and whether
@@ -57,7 +59,7 @@ inline Summary summarise(const std::vector<double> &runs)
 inline void report(const QString &figure, const Summary &s, const QString &unit, double target,
                    bool higherIsBetter = false, const QString &note = QString())
 {
-    const bool met = higherIsBetter ? s.median >= target : s.median <= target;
+    const bool met = s.valid && (higherIsBetter ? s.median >= target : s.median <= target);
     std::printf("RESULT\t%s\t%.3f\t%.3f\t%.3f\t%s\t%s %.3f\t%s\t%s\n", qPrintable(figure), s.median,
                 s.min, s.max, qPrintable(unit), higherIsBetter ? ">=" : "<=", target,
                 met ? "met" : "MISSED", qPrintable(note));

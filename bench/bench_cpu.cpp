@@ -1,0 +1,214 @@
+// CPU cost of the real meter bridge and of the X server: talvix-meters on a
+// private Xvfb, its window filling the screen, driven by the console
+// simulator over loopback (or with no console at all), measured from
+// /proc/<pid>/stat over a stretch of wall time after a warm-up.
+#include "benchcommon.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+struct Sample
+{
+    double app = -1;
+    double xserver = -1;
+    double rssMb = -1;
+    bool ok = false;
+};
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
+// A stored window geometry that puts the window at the screen's origin at the
+// screen's size; saved by a window of the same class on this toolkit.
+QByteArray geometryFor(QSize size)
+{
+    QMainWindow window;
+    window.setGeometry(QRect(QPoint(0, 0), size));
+    return window.saveGeometry();
+}
+
+Sample measure(const QString &appPath, const QString &simPath, QSize size, bool online,
+               double seconds, double warmUp)
+{
+    Sample s;
+    QTemporaryDir dir;
+    const QString config = dir.path() + QStringLiteral("/config");
+    QDir().mkpath(config);
+    const quint16 consolePort = Bench::freeUdpPort();
+    const quint16 bridgePort = Bench::freeUdpPort();
+    {
+        QSettings settings(config + QStringLiteral("/Zelmark/Talvix Meters.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("geometry"), geometryFor(size));
+        settings.setValue(QStringLiteral("current_screen"), 0);
+        settings.setValue(QStringLiteral("udp_send"), consolePort);
+        settings.setValue(QStringLiteral("udp_recv"), bridgePort);
+        settings.setValue(QStringLiteral("use_default_ports"), false);
+        settings.setValue(QStringLiteral("remote_host"), QStringLiteral("127.0.0.1"));
+    }
+
+    // Xvfb picks a free display itself and names it on descriptor 3, so two
+    // benchmarks (or a test's xvfb-run) never share a server.
+    const QString displayFile = dir.path() + QStringLiteral("/display");
+    QProcess xvfb;
+    xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    xvfb.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 3>\"$0\" "
+                               "2>/dev/null")
+                    .arg(size.width())
+                    .arg(size.height()),
+                displayFile});
+    xvfb.waitForStarted(5000);
+    QString display;
+    QElapsedTimer waited;
+    waited.start();
+    while (display.isEmpty() && waited.elapsed() < 10000 && xvfb.state() == QProcess::Running) {
+        QThread::msleep(20);
+        QFile file(displayFile);
+        if (file.open(QIODevice::ReadOnly))
+            display = QString::fromLatin1(file.readAll()).trimmed();
+    }
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
+        stop(xvfb);
+        return s;
+    }
+
+    QProcess console;
+    if (online) {
+        console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        console.start(simPath, {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                QStringLiteral("--listen-port"), QString::number(consolePort),
+                                QStringLiteral("--send-port"), QString::number(bridgePort),
+                                QStringLiteral("--rate"), QStringLiteral("25"),
+                                QStringLiteral("--motion"), QStringLiteral("programme")});
+        if (!console.waitForStarted(5000)) {
+            std::fprintf(stderr, "bench_cpu: console-sim did not start\n");
+            stop(xvfb);
+            return s;
+        }
+    }
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + display);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.start(appPath, QStringList());
+    if (app.waitForStarted(5000)) {
+        QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
+        const double appStart = Bench::processCpuSeconds(app.processId());
+        const double xStart = Bench::processCpuSeconds(xvfb.processId());
+        const double wallStart = Bench::nowMs();
+        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+        const double appEnd = Bench::processCpuSeconds(app.processId());
+        const double xEnd = Bench::processCpuSeconds(xvfb.processId());
+        const double wall = (Bench::nowMs() - wallStart) / 1000.0;
+        s.rssMb = Bench::statusMb(app.processId(), "VmRSS");
+        s.ok = appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
+               app.state() == QProcess::Running;
+        s.app = 100.0 * (appEnd - appStart) / wall;
+        s.xserver = 100.0 * (xEnd - xStart) / wall;
+    } else {
+        std::fprintf(stderr, "bench_cpu: talvix-meters did not start\n");
+    }
+    stop(app);
+    if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
+        std::fprintf(stderr, "bench_cpu: talvix-meters did not quit cleanly\n");
+    stop(console);
+    stop(xvfb);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // This driver only needs a toolkit for the stored geometry; the meter
+    // bridge it starts runs on its own X server.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir ownConfig;
+    qputenv("XDG_CONFIG_HOME", ownConfig.path().toLocal8Bit());
+    QApplication driver(argc, argv);
+    const QStringList args = driver.arguments();
+    const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
+    const double seconds = Bench::option(args, QStringLiteral("--seconds"), 60);
+    const double warmUp = Bench::option(args, QStringLiteral("--warm-up"), 3);
+    const auto path = [&](const QString &name) {
+        const int i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
+    const QString appPath = path(QStringLiteral("--app"));
+    const QString simPath = path(QStringLiteral("--sim"));
+    if (appPath.isEmpty() || simPath.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_cpu --app TALVIX-METERS --sim CONSOLE-SIM [--runs N] "
+                             "[--seconds S] [--warm-up S]\n");
+        return 2;
+    }
+
+    bool allOk = true;
+    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        for (const bool online : {true, false}) {
+            std::vector<double> app, xserver, both, rss;
+            for (int r = 0; r < runs; ++r) {
+                const Sample s = measure(appPath, simPath, size, online, seconds, warmUp);
+                if (!s.ok) {
+                    allOk = false;
+                    continue;
+                }
+                app.push_back(s.app);
+                xserver.push_back(s.xserver);
+                both.push_back(s.app + s.xserver);
+                rss.push_back(s.rssMb);
+            }
+            const QString note =
+                QStringLiteral("%1 of %2 runs x %3 s").arg(app.size()).arg(runs).arg(seconds);
+            if (online) {
+                const QString what = QStringLiteral(" online, 25 reports/s, programme");
+                Bench::report(QStringLiteral("CPU talvix-meters ") + at + what,
+                              Bench::summarise(app), QStringLiteral("% of a core"), 1.5, false,
+                              note);
+                Bench::reportInfo(QStringLiteral("CPU Xvfb ") + at + what,
+                                  Bench::summarise(xserver), QStringLiteral("% of a core"), note);
+                Bench::report(QStringLiteral("CPU talvix-meters + Xvfb ") + at + what,
+                              Bench::summarise(both), QStringLiteral("% of a core"), 2.0, false,
+                              note);
+                if (size.width() == 1920)
+                    Bench::report(QStringLiteral("resident memory talvix-meters ") + at + what,
+                                  Bench::summarise(rss), QStringLiteral("MB"), 60.0, false, note);
+            } else {
+                const QString what = QStringLiteral(" offline");
+                Bench::report(QStringLiteral("CPU talvix-meters ") + at + what,
+                              Bench::summarise(app), QStringLiteral("% of a core"), 0.3, false,
+                              note);
+                Bench::reportInfo(QStringLiteral("CPU Xvfb ") + at + what,
+                                  Bench::summarise(xserver), QStringLiteral("% of a core"), note);
+            }
+        }
+    }
+    return allOk ? 0 : 1;
+}
