@@ -1,0 +1,99 @@
+// Arbitrary console messages straight into the window's decoder, each with a
+// payload of exactly the size the library guarantees for its code, while the
+// window releases its meters and paints now and then.
+//
+// Input: a sequence of records. Each starts with a selector byte: below 0xf0
+// it picks one of the console's message codes, otherwise the next four bytes
+// are the code. The code's payload follows; missing bytes read as zero.
+#include "mainwindow.h"
+#include "orvanefake.h"
+#include "wire.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const uint32_t Codes[] = {73, 75, 96, 98, 100, 101, 102, 104, 105, 107, 111, 112, 128};
+
+MainWindow *window = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The window reads and writes its settings: never the user's.
+    static QTemporaryDir config;
+    if (!getenv("XDG_CONFIG_HOME"))
+        setenv("XDG_CONFIG_HOME", QDir(config.path()).path().toLocal8Bit().constData(), 1);
+    static int argc = 1;
+    static char name[] = "fuzz_callback";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    OrvaneFake::reset();
+    window = new MainWindow;
+    window->show();
+    // Both captions of every source once before fuzzing: fontconfig's first
+    // look-ups of a text hold memory that a leak check in between would
+    // report, although it is released or kept later.
+    for (int32_t flag : {1, 0}) {
+        const int32_t flags[6] = {flag, flag, flag, flag, flag, flag};
+        Callback_st record{};
+        record.code = 100;
+        record.payload = flags;
+        window->Callback(&record);
+        QCoreApplication::processEvents();
+        window->grab();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    size_t at = 0;
+    while (at < size) {
+        const uint8_t selector = data[at++];
+        uint32_t code;
+        if (selector < 0xf0) {
+            code = Codes[selector % (sizeof Codes / sizeof Codes[0])];
+        } else {
+            uint8_t word[4] = {};
+            const size_t n = size - at < 4 ? size - at : 4;
+            std::memcpy(word, data + at, n);
+            at += n;
+            code = orvane::wire::readU32(word);
+        }
+        const size_t need = orvane::wire::consoleMinimumPayload(code);
+        // Exactly need bytes on the heap: any read past them is caught.
+        std::unique_ptr<uint8_t[]> payload(new uint8_t[need]());
+        const size_t n = size - at < need ? size - at : need;
+        if (n)
+            std::memcpy(payload.get(), data + at, n);
+        at += n;
+
+        Callback_st record{};
+        record.code = code;
+        record.payload = payload.get();
+        window->Callback(&record);
+    }
+
+    static unsigned inputs = 0;
+    ++inputs;
+    if (inputs % 8 == 0) {
+        QMetaObject::invokeMethod(window, "meterRelease");
+        QCoreApplication::processEvents();
+    }
+    if (inputs % 512 == 0) {
+        window->grab();
+        // The test double records every request the window sends.
+        OrvaneFake::clearCalls();
+    }
+    return 0;
+}
