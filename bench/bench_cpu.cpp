@@ -4,13 +4,16 @@
 // /proc/<pid>/stat over a stretch of wall time after a warm-up.
 #include "benchcommon.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -23,6 +26,7 @@ struct Sample
     double app = -1;
     double xserver = -1;
     double rssMb = -1;
+    QSize window;
     bool ok = false;
 };
 
@@ -38,12 +42,34 @@ void stop(QProcess &process)
 }
 
 // A stored window geometry that puts the window at the screen's origin at the
-// screen's size; saved by a window of the same class on this toolkit.
+// screen's size, in the toolkit's own layout of a saved geometry (version 3).
+// Saved by a window here it would carry this driver's screen width, and a
+// restore refuses a geometry saved on a screen of a very different width.
 QByteArray geometryFor(QSize size)
 {
-    QMainWindow window;
-    window.setGeometry(QRect(QPoint(0, 0), size));
-    return window.saveGeometry();
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    const QRect rect(QPoint(0, 0), size);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0)
+           << quint8(0) << quint8(0) << qint32(size.width()) << rect;
+    return data;
+}
+
+// The size of the meter bridge's top-level window as the X server has it.
+QSize windowSize(const QString &display)
+{
+    QProcess xwininfo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xwininfo.setProcessEnvironment(env);
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!xwininfo.waitForFinished(5000))
+        return {};
+    const QRegularExpression line(
+        QStringLiteral("\\(\"talvix-meters\" \"Talvix Meters\"\\)\\s+(\\d+)x(\\d+)"));
+    const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(xwininfo.readAll()));
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
 }
 
 Sample measure(const QString &appPath, const QString &simPath, QSize size, bool online,
@@ -120,6 +146,7 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
     app.start(appPath, QStringList());
     if (app.waitForStarted(5000)) {
         QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
+        s.window = windowSize(QStringLiteral(":") + display);
         const double appStart = Bench::processCpuSeconds(app.processId());
         const double xStart = Bench::processCpuSeconds(xvfb.processId());
         const double wallStart = Bench::nowMs();
@@ -128,13 +155,16 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
         const double xEnd = Bench::processCpuSeconds(xvfb.processId());
         const double wall = (Bench::nowMs() - wallStart) / 1000.0;
         s.rssMb = Bench::statusMb(app.processId(), "VmRSS");
-        s.ok = appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
+        s.ok = s.window == size && appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
                app.state() == QProcess::Running;
         s.app = 100.0 * (appEnd - appStart) / wall;
         s.xserver = 100.0 * (xEnd - xStart) / wall;
     } else {
         std::fprintf(stderr, "bench_cpu: talvix-meters did not start\n");
     }
+    if (s.window != size)
+        std::fprintf(stderr, "bench_cpu: the window is %dx%d, not %dx%d\n", s.window.width(),
+                     s.window.height(), size.width(), size.height());
     stop(app);
     if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
         std::fprintf(stderr, "bench_cpu: talvix-meters did not quit cleanly\n");
@@ -147,12 +177,9 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
 
 int main(int argc, char *argv[])
 {
-    // This driver only needs a toolkit for the stored geometry; the meter
-    // bridge it starts runs on its own X server.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir ownConfig;
     qputenv("XDG_CONFIG_HOME", ownConfig.path().toLocal8Bit());
-    QApplication driver(argc, argv);
+    QCoreApplication driver(argc, argv);
     const QStringList args = driver.arguments();
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
     const double seconds = Bench::option(args, QStringLiteral("--seconds"), 60);
