@@ -89,13 +89,29 @@ if [ -d "$libdir" ]; then
 fi
 
 # The program finds the installed library by itself, not through the build
-# tree's search path or the caller's environment.
-loader=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/talvix-meters" 2>&1)
+# tree's search path or the caller's environment: through its own relative
+# search path, or, in a build configured for a system prefix such as /usr,
+# without one from the system's library folder, which this scratch prefix
+# stands in for.
+program=$prefix/bin/talvix-meters
+dynamic=$(readelf -d "$program")
+echo "$dynamic" | grep -q "$build" && fail "talvix-meters still searches the build tree"
+if echo "$dynamic" | grep -q 'R\(UN\)\?PATH'; then
+  loader=$(env -u LD_LIBRARY_PATH ldd "$program" 2>&1)
+else
+  configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+  system_libdir=$configured${libdir#"$prefix"}
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  case $system_libdir in
+    /usr/lib | /lib | "/usr/lib/$multiarch" | "/lib/$multiarch") ;;
+    *) fail "talvix-meters has no search path, and $system_libdir is no system library folder" ;;
+  esac
+  loader=$(LD_LIBRARY_PATH=$libdir ldd "$program" 2>&1)
+fi
 echo "$loader" | grep -q 'not found' && fail "talvix-meters misses libraries: $loader"
 loaded=$(echo "$loader" | sed -n 's/^[[:space:]]*liborvane\.so\.1 => \([^ ]*\) .*/\1/p')
 [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir/liborvane.so.1")" ] ||
   fail "talvix-meters does not load the installed liborvane: $loader"
-readelf -d "$prefix/bin/talvix-meters" | grep -q "$build" && fail "talvix-meters still searches the build tree"
 
 # A program of one's own compiles against the installed header and links
 # against the name link.
