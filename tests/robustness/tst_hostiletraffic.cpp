@@ -134,7 +134,7 @@ public:
             sent += ::sendto(m_sock, d.data(), d.size(), 0, reinterpret_cast<const sockaddr *>(&to),
                              sizeof to) == ssize_t(d.size());
             if (i % 50 == 49)
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return sent;
     }
