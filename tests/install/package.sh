@@ -13,7 +13,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-rm -rf "$scratch/out" "$scratch/root"
+rm -rf "$scratch/out" "$scratch/root" "$scratch/config"
 mkdir -p "$scratch/out"
 if ! deb=$(PACKAGE_BUILD_DIR="$scratch/build" "$source_dir/scripts/package" "$scratch/out"); then
   echo "FAIL: scripts/package"
@@ -65,6 +65,24 @@ dynamic=$(readelf -d "$bin")
 echo "$dynamic" | grep -q '(NEEDED).*\[liborvane.so.1\]' || fail "talvix-meters does not need liborvane.so.1"
 echo "$dynamic" | grep -q 'R\(UN\)\?PATH' && fail "talvix-meters carries a search path: $(echo "$dynamic" | grep PATH)"
 file -b "$bin" | grep -q 'stripped' && ! file -b "$bin" | grep -q 'not stripped' || fail "talvix-meters is not stripped"
+
+# The packaged (stripped) program starts with the packaged library and stops
+# cleanly; the library folder stands in for the system's.
+mkdir -p "$scratch/config"
+XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=offscreen \
+  LD_LIBRARY_PATH="$root/usr/lib/$multiarch" "$bin" >"$scratch/run.log" 2>&1 &
+app=$!
+sleep 2
+if kill -0 "$app" 2>/dev/null; then
+  kill -TERM "$app"
+  wait "$app"
+  status=$?
+  [ "$status" -eq 0 ] || fail "the packaged talvix-meters ended with status $status on SIGTERM"
+  [ -f "$scratch/config/Zelmark/Talvix Meters.conf" ] || fail "the packaged talvix-meters stored no settings"
+else
+  wait "$app"
+  fail "the packaged talvix-meters did not keep running: $(cat "$scratch/run.log")"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of the package failed"
