@@ -199,8 +199,11 @@ void ZELPPMMeter::paintEvent(QPaintEvent *event)
     const int h = height();
     const int half = static_cast<int>(h * 0.5 + 0.5);
 
+    // Every fill is a whole-pixel rectangle, which antialiasing would leave
+    // exactly as it is, only through the rasterizer's slow path: a falling bar
+    // repaints at every release tick, so that is several times the cost of
+    // the whole paint. Only the silence line needs it.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 
     if (!backgroundImage.isNull())
@@ -235,6 +238,7 @@ void ZELPPMMeter::paintEvent(QPaintEvent *event)
     }
 
     if (SilenceDetectionEnable) {
+        painter.setRenderHint(QPainter::Antialiasing);
         const int y = h - silenceHeight;
         painter.setPen(
             QPen(QBrush(QColor(255, 0, 0)), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
