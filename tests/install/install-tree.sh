@@ -29,6 +29,7 @@ libdir=$(dirname "$(find "$prefix" -name 'liborvane.so.1' -print -quit)")
 for f in bin/talvix-meters bin/console-sim include/orvane.h \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          share/man/man1/talvix-meters.1.gz share/man/man1/console-sim.1.gz \
+         share/doc/talvix-meters/changelog.gz \
          share/doc/talvix-meters/examples/talvix-meters-autostart.desktop; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done

@@ -50,6 +50,15 @@ for size in 16 32 48 64 128 256; do
   [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" ] ||
     fail "icon ${size}x$size is not in the package"
 done
+changelog=$root/usr/share/doc/talvix-meters/changelog.gz
+if [ -f "$changelog" ]; then
+  logged=$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version)
+  [ "$logged" = "$version" ] || fail "the changelog's latest entry is $logged, the package $version"
+else
+  fail "/usr/share/doc/talvix-meters/changelog.gz is not in the package"
+fi
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs 2>/dev/null |
+  grep -qx "liborvane 1 talvix-meters (>= $version)" || fail "no shlibs entry for liborvane 1"
 [ "$(readlink "$root/usr/lib/$multiarch/liborvane.so.1")" = liborvane.so.1.0.0 ] ||
   fail "no SONAME link /usr/lib/$multiarch/liborvane.so.1"
 # Nothing outside /usr: no enabled autostart entry in /etc, no files of the
