@@ -59,6 +59,8 @@ else
 fi
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs 2>/dev/null |
   grep -qx "liborvane 1 talvix-meters (>= $version)" || fail "no shlibs entry for liborvane 1"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./triggers 2>/dev/null |
+  grep -qx 'activate-noawait ldconfig' || fail "no ldconfig trigger for the library"
 [ "$(readlink "$root/usr/lib/$multiarch/liborvane.so.1")" = liborvane.so.1.0.0 ] ||
   fail "no SONAME link /usr/lib/$multiarch/liborvane.so.1"
 # Nothing outside /usr: no enabled autostart entry in /etc, no files of the
