@@ -160,6 +160,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     background = QPixmap(QString::fromLatin1(offlineArtwork));
     backgroundFill = QPixmap(QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png"));
+    // paintEvent covers every pixel itself, so the toolkit need not fill the
+    // window with the palette first at every repaint beneath a child.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     scaledBackground = QPixmap();
     scaledBackgroundFill = QPixmap();
 

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTime>
 #include <QTimer>
@@ -117,9 +118,24 @@ void MainWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (backgroundRescale && !background.isNull())
         rescale();
-    painter.drawPixmap(0, 0, scaledBackgroundFill);
-    painter.drawPixmap((windowSize.width() - scaledBackground.width()) / 2,
-                       (windowSize.height() - scaledBackground.height()) / 2, scaledBackground);
+    // Before the first rescale, or if the texture did not load, the plain
+    // window background, as the toolkit would have drawn it.
+    if (!QRect(QPoint(0, 0), scaledBackgroundFill.size()).contains(rect()))
+        painter.fillRect(rect(), palette().window());
+    const QRect artwork(QPoint((windowSize.width() - scaledBackground.width()) / 2,
+                               (windowSize.height() - scaledBackground.height()) / 2),
+                        scaledBackground.size());
+    // Every clock tick and every moving child repaints the window beneath it;
+    // an opaque artwork hides the texture, so the texture is only drawn in
+    // the margins around it instead of being blended in and painted over.
+    if (scaledBackground.hasAlphaChannel()) {
+        painter.drawPixmap(0, 0, scaledBackgroundFill);
+    } else if (!scaledBackgroundFill.isNull()) {
+        painter.setClipRegion(QRegion(scaledBackgroundFill.rect()).subtracted(artwork));
+        painter.drawPixmap(0, 0, scaledBackgroundFill);
+        painter.setClipping(false);
+    }
+    painter.drawPixmap(artwork.topLeft(), scaledBackground);
 }
 
 std::array<QWidget *, 32> MainWindow::scaledWidgets() const
