@@ -18,6 +18,8 @@ struct Figures
     std::vector<double> window;
     std::vector<double> meter;
     std::vector<double> rescale;
+    std::vector<double> analogClock;
+    std::vector<double> digitalClock;
 };
 
 template <typename F> double timed(F &&f)
@@ -48,6 +50,10 @@ Figures measure(QSize size, int repeats)
     for (int i = 0; i < repeats; ++i) {
         f.window.push_back(timed([&] { window.repaint(); }));
         f.meter.push_back(timed([&] { meter->repaint(); }));
+        f.analogClock.push_back(
+            timed([&] { MainWindowProbe::ui(window)->AnalogClock->repaint(); }));
+        f.digitalClock.push_back(
+            timed([&] { MainWindowProbe::ui(window)->DigitalClock->repaint(); }));
         // What a resize event does: the next paint rescales.
         QResizeEvent resize(size, size);
         QApplication::sendEvent(&window, &resize);
@@ -87,6 +93,11 @@ int main(int argc, char *argv[])
         }
         Bench::reportInfo(QStringLiteral("paint one meter ") + at, Bench::summarise(f.meter),
                           QStringLiteral("ms"), note);
+        // Each clock repaints once a second, with the window beneath it.
+        Bench::reportInfo(QStringLiteral("paint analog clock ") + at,
+                          Bench::summarise(f.analogClock), QStringLiteral("ms"), note);
+        Bench::reportInfo(QStringLiteral("paint digital clock ") + at,
+                          Bench::summarise(f.digitalClock), QStringLiteral("ms"), note);
         if (is4k) {
             Bench::report(QStringLiteral("rescale after resize ") + at, Bench::summarise(f.rescale),
                           QStringLiteral("ms"), 150.0, false, note);

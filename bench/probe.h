@@ -4,6 +4,8 @@
 #include "ui_mainwindow.h"
 
 #include "mylabel.h"
+#include "zelanalogclock.h"
+#include "zeldigitalclock.h"
 #include "zelppmmeter.h"
 
 #include <QCoreApplication>
