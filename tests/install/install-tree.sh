@@ -67,6 +67,21 @@ fi
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "metainfo does not launch $id.desktop"
 grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no screenshot"
+# The screenshots it names are the ones scripts/screenshot saves into docs/,
+# of the size it states, and its latest release is this version.
+source_dir=$(sed -n 's/^TalvixMeters_SOURCE_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+while read -r width height name; do
+  picture=$source_dir/docs/$name
+  if [ -f "$picture" ]; then
+    file -b "$picture" | grep -q "^PNG image data, $width x $height," ||
+      fail "docs/$name is $(file -b "$picture"), the metainfo says $width x $height"
+  else
+    fail "the metainfo names docs/$name, which is not there"
+  fi
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://[^<]*/docs/\([^</]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -1)
+[ "$release" = "$project_version" ] || fail "the metainfo's latest release is '$release', the project $project_version"
 
 for page in talvix-meters console-sim; do
   gz=$prefix/share/man/man1/$page.1.gz
