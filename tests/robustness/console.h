@@ -34,6 +34,14 @@ struct MainWindowProbe
     static QStringList differences(MainWindow &w, const consolesim::ConsoleState &c);
 };
 
+// Waits until the window holds and shows the console's state; names what
+// still differs when it never does.
+#define TRY_SHOWS_STATE(window, state, timeout)                                                    \
+    QTRY_VERIFY2_WITH_TIMEOUT(                                                                     \
+        MainWindowProbe::differences(window, state).isEmpty(),                                     \
+        qPrintable(MainWindowProbe::differences(window, state).join(QLatin1String("; "))),         \
+        timeout)
+
 // Two loopback UDP ports that are free at the time of the call.
 inline std::pair<quint16, quint16> freePorts()
 {

@@ -66,13 +66,6 @@ void tst_HandOff::writerThreadAndPainter()
             // only after a pile of them.
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        // The whole state once more, voice-track and alarm off so that the
-        // final display is steady.
-        for (int m = 0; m < consolesim::ModuleCount; ++m)
-            expected.moduleVoicetrack[m] = 0;
-        expected.signal[consolesim::SilenceAlarm] = 0;
-        for (uint32_t code : Codes)
-            delivered += OrvaneFake::deliverTo(link, code, expected.payload(code));
         done = true;
     });
 
@@ -91,8 +84,28 @@ void tst_HandOff::writerThreadAndPainter()
     qInfo("%d messages while the GUI thread ran %d release ticks in %lld ms", delivered, frames,
           clock.elapsed());
     QVERIFY(!abort.load());
-    QCOMPARE(delivered, 10000 + int(std::size(Codes)));
-    QTRY_COMPARE(MainWindowProbe::differences(w, expected), QStringList());
+    QCOMPARE(delivered, 10000);
+
+    // A sanitized GUI thread may have fallen so far behind that the watchdog
+    // saw a lost link. Once it has caught up, the console's state once more,
+    // as after a recovery, with voice-track and alarm off for a steady
+    // display, and level reports going on as a console's do.
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 60000);
+    for (int m = 0; m < consolesim::ModuleCount; ++m)
+        expected.moduleVoicetrack[m] = 0;
+    expected.signal[consolesim::SilenceAlarm] = 0;
+    std::atomic<bool> stop{false};
+    std::thread console([&] {
+        for (uint32_t code : Codes)
+            OrvaneFake::deliverTo(link, code, expected.payload(code));
+        for (int i = 0; i < 2000 && !stop.load(); ++i) {
+            OrvaneFake::deliverTo(link, 128, expected.payload(128));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
+    TRY_SHOWS_STATE(w, expected, 60000);
+    stop = true;
+    console.join();
 }
 
 QTEST_MAIN(tst_HandOff)

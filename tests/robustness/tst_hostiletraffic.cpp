@@ -214,8 +214,7 @@ void tst_HostileTraffic::floodReachesNothing()
     Tap tap;
     tap.window = &w;
     orvane_register_callback(MainWindowProbe::consoleHandle(w), Tap::callback, &tap);
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowProbe::differences(w, console.state()), QStringList(),
-                              5000);
+    TRY_SHOWS_STATE(w, console.state(), 5000);
 
     const long long dropsBefore = kernelDrops(ports.first);
     const int count = 100000;
@@ -263,7 +262,7 @@ void tst_HostileTraffic::floodReachesNothing()
     QCOMPARE(tap.hostile.load(), 0);
     QVERIFY(stayedOnline);
     QVERIFY(tap.total.load() > before);
-    QTRY_COMPARE(MainWindowProbe::differences(w, console.state()), QStringList());
+    TRY_SHOWS_STATE(w, console.state(), 5000);
     orvane_register_callback(MainWindowProbe::consoleHandle(w), myCallback, &w);
 }
 

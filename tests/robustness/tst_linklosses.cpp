@@ -32,8 +32,7 @@ void tst_LinkLosses::lossesAndRecoveries()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowProbe::differences(w, console.state()), QStringList(),
-                              5000);
+    TRY_SHOWS_STATE(w, console.state(), 5000);
 
     QElapsedTimer clock;
     clock.start();
@@ -59,8 +58,7 @@ void tst_LinkLosses::lossesAndRecoveries()
                                 " " + std::to_string(db - 2) + " " + std::to_string(db - 3)));
 
         QVERIFY(console.command("levels start"));
-        QTRY_COMPARE_WITH_TIMEOUT(MainWindowProbe::differences(w, console.state()), QStringList(),
-                                  5000);
+        TRY_SHOWS_STATE(w, console.state(), 5000);
     }
     qInfo("%d losses and recoveries in %lld ms", losses, clock.elapsed());
 }
