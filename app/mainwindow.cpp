@@ -1,6 +1,7 @@
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"
+#include "lamps.h"
 #include "ui_mainwindow.h"
 
 #include "mylabel.h"
@@ -47,12 +48,6 @@ void storeInt32s(std::array<std::atomic<int32_t>, N> &fields, const void *payloa
         fields[i] = int32At(payload, 4 * i);
 }
 
-QString inactiveLamp(const char *name)
-{
-    return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/%1-inactive.png);")
-        .arg(QLatin1String(name));
-}
-
 } // namespace
 
 void myCallback(Callback_st *record, void *context)
@@ -78,7 +73,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
     nonStopButton = new myLabel(QString(), this);
     nonStopButton->setGeometry(820, 310, 121, 41);
-    nonStopButton->setStyleSheet(inactiveLamp("nonstop"));
+    nonStopButton->setStyleSheet(lampSheet(NonStop, false));
 
     telRing = 0;
     for (auto &flag : moduleVoicetrack)
@@ -331,12 +326,12 @@ void MainWindow::onKeepAliveTimeout()
     ui->label_mictime->hide();
 
     // The telephone lamp is left as it is: a caller may still be waiting.
-    ui->label_onair1->setStyleSheet(inactiveLamp("onair1"));
-    ui->label_onair2->setStyleSheet(inactiveLamp("onair2"));
-    nonStopButton->setStyleSheet(inactiveLamp("nonstop"));
-    ui->label_silence->setStyleSheet(inactiveLamp("silence"));
-    ui->label_micon->setStyleSheet(inactiveLamp("micon"));
-    ui->label_crmmute->setStyleSheet(inactiveLamp("crmmute"));
+    ui->label_onair1->setStyleSheet(lampSheet(OnAir1, false));
+    ui->label_onair2->setStyleSheet(lampSheet(OnAir2, false));
+    nonStopButton->setStyleSheet(lampSheet(NonStop, false));
+    ui->label_silence->setStyleSheet(lampSheet(Silence, false));
+    ui->label_micon->setStyleSheet(lampSheet(MicOn, false));
+    ui->label_crmmute->setStyleSheet(lampSheet(CrmMute, false));
 }
 
 void MainWindow::onlineStatusChanged()

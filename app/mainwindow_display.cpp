@@ -2,6 +2,7 @@
 // module strip, the signal lamps, the microphone timer and the meter
 // ballistics. Everything here runs on the GUI thread and reads the console
 // state that Callback writes from the library's thread.
+#include "lamps.h"
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -24,26 +25,16 @@ const int designHeight = 650;
 const double meterFloor = -50.0;
 const int silenceAlarmInterval = 400;
 
-enum LampIndex
-{
-    TelRing,
-    OnAir1,
-    OnAir2,
-    NonStop,
-    Silence,
-    MicOn,
-    CrmMute,
-    LampCount
-};
-
 struct Lamp
 {
     QString active;
     QString inactive;
 };
 
+} // namespace
+
 // Built once, so that a redraw only hands out shared strings.
-const Lamp &lamp(LampIndex index)
+const QString &lampSheet(LampIndex index, bool active)
 {
     static const std::array<Lamp, LampCount> lamps = {{
         {QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/phone-active.png);"),
@@ -71,8 +62,10 @@ const Lamp &lamp(LampIndex index)
          QStringLiteral(
              "image: url(:/resources/png/OrvaneMeterIcons2/signals/crmmute-inactive.png);")},
     }};
-    return lamps[index];
+    return active ? lamps[index].active : lamps[index].inactive;
 }
+
+namespace {
 
 // A console flag is set only when it equals 1; 0, 2 and anything else are off.
 // Every signal message redraws all seven lamps; a new style sheet, even an
@@ -80,7 +73,7 @@ const Lamp &lamp(LampIndex index)
 // lamp whose state changed gets one.
 void setLamp(QWidget *label, LampIndex index, int32_t field)
 {
-    const QString &sheet = field == 1 ? lamp(index).active : lamp(index).inactive;
+    const QString &sheet = lampSheet(index, field == 1);
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);
 }
@@ -322,7 +315,7 @@ void MainWindow::onSilenceAlarm()
 {
     if (silenceAlarm != 1)
         return;
-    const bool lit = ui->label_silence->styleSheet() == lamp(Silence).active;
+    const bool lit = ui->label_silence->styleSheet() == lampSheet(Silence, true);
     setLamp(ui->label_silence, Silence, lit ? 0 : 1);
 }
 
