@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "orvane.h"
 
@@ -105,6 +108,13 @@ private:
     QPixmap backgroundFill;
     QPixmap scaledBackground;
     QPixmap scaledBackgroundFill;
+    // Beside an opaque artwork only the margins of the texture ever show:
+    // scaledBackgroundFill then stays empty and only these pieces of it are
+    // kept, each with its place in the window (the whole texture would cost
+    // 8 MB at 1920 x 1080 and 33 MB at 3840 x 2160).
+    std::vector<std::pair<QPoint, QPixmap>> scaledFillMargins;
+    // The window size the texture was last scaled to; empty if it never was.
+    QSize scaledFillSize;
     bool backgroundRescale = false;
 
     orvane_link *consoleHandle = nullptr;

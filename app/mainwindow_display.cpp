@@ -95,6 +95,14 @@ const QString &moduleSheet(int module, Color_t color)
     return sheets[module][c];
 }
 
+// Where the scaled artwork lands: centred, margins truncated toward zero.
+QRect artworkPlace(QSize window, QSize artwork)
+{
+    return QRect(
+        QPoint((window.width() - artwork.width()) / 2, (window.height() - artwork.height()) / 2),
+        artwork);
+}
+
 } // namespace
 
 // Geometry is left alone here on purpose: a resize is usually followed by
@@ -113,22 +121,14 @@ void MainWindow::paintEvent(QPaintEvent *)
         rescale();
     // Before the first rescale, or if the texture did not load, the plain
     // window background, as the toolkit would have drawn it.
-    if (!QRect(QPoint(0, 0), scaledBackgroundFill.size()).contains(rect()))
+    if (!QRect(QPoint(0, 0), scaledFillSize).contains(rect()))
         painter.fillRect(rect(), palette().window());
-    const QRect artwork(QPoint((windowSize.width() - scaledBackground.width()) / 2,
-                               (windowSize.height() - scaledBackground.height()) / 2),
-                        scaledBackground.size());
-    // Every clock tick and every moving child repaints the window beneath it;
-    // an opaque artwork hides the texture, so the texture is only drawn in
-    // the margins around it instead of being blended in and painted over.
-    if (scaledBackground.hasAlphaChannel()) {
+    if (!scaledBackgroundFill.isNull())
         painter.drawPixmap(0, 0, scaledBackgroundFill);
-    } else if (!scaledBackgroundFill.isNull()) {
-        painter.setClipRegion(QRegion(scaledBackgroundFill.rect()).subtracted(artwork));
-        painter.drawPixmap(0, 0, scaledBackgroundFill);
-        painter.setClipping(false);
-    }
-    painter.drawPixmap(artwork.topLeft(), scaledBackground);
+    for (const auto &margin : scaledFillMargins)
+        painter.drawPixmap(margin.first, margin.second);
+    painter.drawPixmap(artworkPlace(windowSize, scaledBackground.size()).topLeft(),
+                       scaledBackground);
 }
 
 std::array<QWidget *, 32> MainWindow::scaledWidgets() const
@@ -158,9 +158,29 @@ void MainWindow::rescale()
     if (w <= 0 || h <= 0)
         return;
 
+    // The old images go first, and the texture is cut down to its margins
+    // before the artwork is scaled, so a resize never holds two sets at once.
+    scaledBackground = QPixmap();
+    scaledBackgroundFill = QPixmap();
+    scaledFillMargins.clear();
+    {
+        const QPixmap fill =
+            backgroundFill.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledFillSize = fill.isNull() ? QSize() : windowSize;
+        // Every clock tick and every moving child repaints the window beneath
+        // it; an opaque artwork hides the texture, so only its margins are
+        // kept and drawn rather than the whole of it blended in and painted over.
+        if (background.hasAlphaChannel()) {
+            scaledBackgroundFill = fill;
+        } else if (!fill.isNull()) {
+            const QSize artwork = background.size().scaled(windowSize, Qt::KeepAspectRatio);
+            const QRegion margins =
+                QRegion(fill.rect()).subtracted(artworkPlace(windowSize, artwork));
+            for (const QRect &margin : margins)
+                scaledFillMargins.emplace_back(margin.topLeft(), fill.copy(margin));
+        }
+    }
     scaledBackground = background.scaled(windowSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaledBackgroundFill =
-        backgroundFill.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     // Single precision throughout, and S truncated the way the image scaling
     // truncates it, so the widgets land on the artwork's printed marks.

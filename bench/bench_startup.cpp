@@ -13,10 +13,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <malloc.h>
+
 namespace {
 
 int child(int argc, char *argv[])
 {
+    // As main() does: large images in mappings of their own.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication app(argc, argv);
     MainWindow window;
