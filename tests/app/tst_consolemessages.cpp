@@ -78,6 +78,7 @@ private slots:
     void message();
     void levelsStoredAfterWatchdogSignal();
     void laterMessageOverwrites();
+    void levelReportsCoalesce();
     void sourceCaptionsSetOnGuiThread_data();
     void sourceCaptionsSetOnGuiThread();
 };
@@ -243,6 +244,31 @@ void tst_ConsoleMessages::levelsStoredAfterWatchdogSignal()
     QVERIFY(OrvaneFake::deliverFromThread(128, p));
     QCOMPARE(log.levelAtKeepAlive, QList<double>{-50.0});
     QCOMPARE(MainWindowProbe::levelProgLeft(w), -10.0);
+}
+
+// A flood of level reports queues one watchdog restart, not one per report:
+// the newest levels win, and every other message still arrives one by one.
+void tst_ConsoleMessages::levelReportsCoalesce()
+{
+    MainWindow w;
+    SignalLog log(w);
+    for (int i = 0; i < 50; ++i) {
+        Payload p;
+        p.f32(float(-40 + i % 10)).f32(-12).f32(0).f32(0).f32(-20).f32(-22);
+        QVERIFY(OrvaneFake::deliverFromThread(128, p));
+    }
+    QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({1, 0, 0, 0, 0, 0, 0, 0}))));
+    QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({0, 1, 0, 0, 0, 0, 0, 0}))));
+    QCOMPARE(log.names,
+             (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
+    QCOMPARE(MainWindowProbe::levelProgLeft(w), -31.0);
+
+    // Once the restart has run, the next report queues one again.
+    QCoreApplication::processEvents();
+    Payload p;
+    p.f32(-10).f32(-12).f32(0).f32(0).f32(-20).f32(-22);
+    QVERIFY(OrvaneFake::deliverFromThread(128, p));
+    QCOMPARE(log.names.count(QStringLiteral("doKeepAliveTimer")), 2);
 }
 
 void tst_ConsoleMessages::laterMessageOverwrites()
