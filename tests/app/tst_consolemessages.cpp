@@ -259,8 +259,7 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     }
     QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({1, 0, 0, 0, 0, 0, 0, 0}))));
     QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({0, 1, 0, 0, 0, 0, 0, 0}))));
-    QCOMPARE(log.names,
-             (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
+    QCOMPARE(log.names, (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
     QCOMPARE(MainWindowProbe::levelProgLeft(w), -31.0);
 
     // Once the restart has run, the next report queues one again.
