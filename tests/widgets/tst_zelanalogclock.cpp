@@ -339,21 +339,7 @@ void tst_ZELAnalogClock::repaintRules()
         QVERIFY(property.write(&face, held));
         QVERIFY2(counter.take() == 0, property.name());
 
-        QVariant other;
-        switch (held.userType()) {
-        case QMetaType::Bool:
-            other = !held.toBool();
-            break;
-        case QMetaType::Int:
-            other = held.toInt() + 3;
-            break;
-        case QMetaType::Float:
-            other = held.toFloat() + 2.5f;
-            break;
-        case QMetaType::QColor:
-            other = QColor(1, 2, 3);
-            break;
-        }
+        const QVariant other = differentValue(held);
         QVERIFY2(other.isValid(), property.name());
         QVERIFY(property.write(&face, other));
         QVERIFY2(counter.take() == 1, property.name());

@@ -202,18 +202,7 @@ void tst_ZELDigitalClock::repaintRules()
         QVERIFY(property.write(&face, held));
         QVERIFY2(counter.take() == 0, property.name());
 
-        QVariant other;
-        switch (held.userType()) {
-        case QMetaType::Bool:
-            other = !held.toBool();
-            break;
-        case QMetaType::QFont:
-            other = QFont("DejaVu Serif", 21);
-            break;
-        case QMetaType::QColor:
-            other = QColor(1, 2, 3);
-            break;
-        }
+        const QVariant other = differentValue(held);
         QVERIFY2(other.isValid(), property.name());
         QVERIFY(property.write(&face, other));
         QVERIFY2(counter.take() == 1, property.name());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFont>
 #include <QImage>
+#include <QVariant>
 #include <QWidget>
 
 #include "zelclocksource.h"
@@ -66,4 +69,23 @@ inline QImage renderOn(QWidget &widget, QColor fill)
     image.fill(fill);
     widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
+}
+
+// A value of the property's type that differs from the held one, to check
+// that a setter given something new schedules a repaint.
+inline QVariant differentValue(const QVariant &held)
+{
+    switch (held.userType()) {
+    case QMetaType::Bool:
+        return !held.toBool();
+    case QMetaType::Int:
+        return held.toInt() + 3;
+    case QMetaType::Float:
+        return held.toFloat() + 2.5f;
+    case QMetaType::QColor:
+        return QColor(1, 2, 3);
+    case QMetaType::QFont:
+        return QFont("DejaVu Serif", 21);
+    }
+    return {};
 }
