@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -160,10 +159,7 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    Bench::InProcessEnvironment environment;
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));

@@ -7,7 +7,6 @@
 #include "orvanefake.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -116,10 +115,7 @@ std::vector<double> run(int reports, QSize size, int *lost)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    Bench::InProcessEnvironment environment;
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QResizeEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -67,10 +66,7 @@ Figures measure(QSize size, int repeats)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    Bench::InProcessEnvironment environment;
     QApplication app(argc, argv);
     const int repeats = int(Bench::option(app.arguments(), QStringLiteral("--repeats"), 20));
 

@@ -16,7 +16,26 @@
 #include <unistd.h>
 #include <vector>
 
+#include <QTemporaryDir>
+
 namespace Bench {
+
+// An in-process benchmark draws offscreen unless told otherwise and keeps its
+// settings in a folder of its own, never the user's. Construct it before the
+// QApplication, which reads both.
+class InProcessEnvironment
+{
+public:
+    InProcessEnvironment()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    }
+
+private:
+    QTemporaryDir config;
+};
 
 inline double nowMs()
 {
