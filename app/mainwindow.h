@@ -85,15 +85,19 @@ private:
     void writeSettings();
     int currentScreenNumber() const;
 
-    // Display (mainwindow_display.cpp).
+    // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
     void CalculatePPMRelease(ZELPPMMeter *meter, double *target);
+
+    // Module strip (mainwindow_modules.cpp).
     void initModuleIcons();
     void setModuleColor(Module_t module, Color_t color);
+    Color_t steadyModuleColor(Module_t module) const;
+
+    // Proportional scaling (mainwindow_scaling.cpp).
     void recordDesignRects();
     void rescale();
     std::array<QWidget *, 32> scaledWidgets() const;
-    Color_t steadyModuleColor(Module_t module) const;
 
     Ui::MainWindow *ui = nullptr;
 

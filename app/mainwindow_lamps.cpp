@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The seven signal lamps and the non-stop button.
+#include "lamps.h"
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "mylabel.h"
+
+#include <QTimer>
+
+namespace {
+
+const int silenceAlarmInterval = 400;
+
+// A console flag is set only when it equals 1; 0, 2 and anything else are off.
+// Every signal message redraws all seven lamps; a new style sheet, even an
+// equal one, re-polishes the label and decodes its image again, so only a
+// lamp whose state changed gets one.
+void setLamp(QWidget *label, LampIndex index, int32_t field)
+{
+    const QString &sheet = lampSheet(index, field == 1);
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+} // namespace
+
+void MainWindow::onRedrawSignals()
+{
+    setLamp(ui->label_onair1, OnAir1, onAir1);
+    setLamp(ui->label_onair2, OnAir2, onAir2);
+    setLamp(nonStopButton, NonStop, nonStop);
+    if (silenceAlarm == 1) {
+        setLamp(ui->label_silence, Silence, 1);
+        silenceAlarmTimer->start(silenceAlarmInterval);
+    } else {
+        silenceAlarmTimer->stop();
+        setLamp(ui->label_silence, Silence, 0);
+    }
+    setLamp(ui->label_micon, MicOn, micOn);
+    setLamp(ui->label_crmmute, CrmMute, crmMute);
+    setLamp(ui->label_telring, TelRing, telRing);
+}
+
+void MainWindow::onNonStopClicked()
+{
+    orvane_remote_non_stop(consoleHandle, 2);
+}
+
+// The silence lamp blinks while the alarm lasts: a steady lamp in a column of
+// seven is easy to overlook, and dead air is the one alarm nobody may miss.
+// Every redraw lights it and restarts the tick, so each blink starts lit.
+void MainWindow::onSilenceAlarm()
+{
+    if (silenceAlarm != 1)
+        return;
+    const bool lit = ui->label_silence->styleSheet() == lampSheet(Silence, true);
+    setLamp(ui->label_silence, Silence, lit ? 0 : 1);
+}
