@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"

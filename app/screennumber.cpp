@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "screennumber.h"
 
 int screenNumberFor(int x, bool maximized, const QVector<QRect> &availableAreas)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Makes SIGTERM, SIGINT and SIGHUP end the application's event loop normally,

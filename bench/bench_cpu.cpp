@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU cost of the real meter bridge and of the X server: talvix-meters on a
 // private Xvfb, its window filling the screen, driven by the console
 // simulator over loopback (or with no console at all), measured from

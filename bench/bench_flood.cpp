@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flood of level reports from a thread of their own, mixed with signal and
 // module messages: how late the GUI's 10 ms meter tick gets, how much memory
 // the flood costs, and whether the last signal and module states are shown.

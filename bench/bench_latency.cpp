@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the callback receiving a level report to the end of the paint that
 // shows the new bar: the real window on the offscreen platform, reports
 // delivered through the library's test double from a thread of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paint costs of the real window on the offscreen platform: a full-window
 // paint (the artwork and every widget on it), one meter's paint, and the
 // paint that rescales after a resize, at the design size, Full HD and 4K.

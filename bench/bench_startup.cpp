@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: from the start of a new process to the end of the window's first
 // painted frame, on the offscreen platform, and the resident memory once the
 // window shows at 1920 x 1080. The parent starts itself again as the child,

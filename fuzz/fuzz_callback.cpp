@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary console messages straight into the window's decoder, each with a
 // payload of exactly the size the library guarantees for its code, while the
 // window releases its meters and paints now and then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary datagrams through the decoder, with both sides' payload tables.
 #include "wire.h"
 

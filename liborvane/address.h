@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LGPL-2.1-or-later */
 // Host resolution and source-address comparison, shared by the library and
 // the console simulator.
 #ifndef ORVANE_ADDRESS_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LGPL-2.1-or-later */
 /* Talvix console control library: the C interface between a meter bridge and
  * the console. Every operation that takes a handle does nothing for a null
  * handle. Nothing thrown, aborted or signalled leaves these functions. */

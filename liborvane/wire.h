@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LGPL-2.1-or-later */
 // The datagram format shared by the library and the console simulator. Pure
 // functions over byte buffers: no sockets, no allocation on the decode path.
 #ifndef ORVANE_WIRE_H

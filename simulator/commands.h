@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's command language: one command per line, from standard
 // input or a script.
 #ifndef COMMANDS_H

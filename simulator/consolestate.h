@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the console reports, with the defaults of a studio at rest, and
 // the payload of each of its messages.
 #ifndef CONSOLESTATE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // console-sim: plays the console's end of the link for the meter bridge.
 #include "commands.h"
 #include "simulator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The levels the simulated console reports, one step per level report.
 #ifndef MOTION_H
 #define MOTION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's end of the link: receives the meter bridge's commands, holds
 // the console state, reports levels and runs commands from its inputs.
 #ifndef SIMULATOR_H

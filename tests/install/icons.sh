@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The icon theme's copies in packaging/icons are committed output of the
 # artwork program: they must be what it draws now, and the same picture as
 # the window's own icon.

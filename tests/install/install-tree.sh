@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks it the way the desktop,
 # the dynamic loader and a developer who links the library would use it.
 # Usage: install-tree.sh BUILD_DIR SCRATCH_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with scripts/package, unpacks it into a scratch
 # root with dpkg -x and checks where its files land and what it depends on.
 # Usage: package.sh SOURCE_DIR SCRATCH_DIR

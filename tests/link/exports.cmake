@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails unless the library's dynamic symbol table defines exactly the eight
 # operations of orvane.h, so that the maker's library can stand in for it.
 execute_process(COMMAND ${OBJDUMP} -T ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE rc)

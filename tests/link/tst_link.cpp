@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library against the simulated console over real loopback UDP.
 #include "orvane.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the window, the settings dialog and the display widgets the way the
 // meter bridge does, with the same translator, and prints every visible text
 // as "<object name>\t<text>\t<needed width>\t<available width>" lines in
