@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The icon theme's copies in packaging/icons are committed output of the
 # artwork program: they must be what it draws now, and the same picture as
-# the window's own icon.
-# Usage: icons.sh ARTWORK_PROGRAM SOURCE_DIR SCRATCH_DIR
+# the window's own icon. Drawings made on another machine differ by a few
+# levels on antialiased edges, so pictures are compared with the tests'
+# tolerance (talvix-imagediff), not byte for byte.
+# Usage: icons.sh ARTWORK_PROGRAM IMAGEDIFF SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 artwork=$1
-source_dir=$2
-scratch=$3
+imagediff=$2
+source_dir=$3
+scratch=$4
 id=example.zelmark.TalvixMeters
 
 failures=0
@@ -15,8 +18,6 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-# Pixels that differ; the files' bytes may differ with the PNG encoder.
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 
 rm -rf "$scratch"
 if ! QT_QPA_PLATFORM=offscreen "$artwork" "$scratch/resources" "$scratch/icons" >"$scratch.log" 2>&1; then
@@ -31,12 +32,17 @@ for size in 16 32 48 64 128 256; do
     fail "packaging/icons/$path is missing"
     continue
   fi
-  n=$(differing "$committed" "$scratch/icons/$path")
-  [ "$n" = 0 ] || fail "packaging/icons/$path differs from the drawing in $n pixels: run scripts/artwork"
+  if ! d=$("$imagediff" "$committed" "$scratch/icons/$path" 2>&1); then
+    fail "packaging/icons/$path is not the drawing ($d): run scripts/artwork"
+  fi
 done
-n=$(differing "$source_dir/packaging/icons/hicolor/256x256/apps/$id.png" \
-              "ico:$source_dir/resources/ico/VelmoraIcon256x256Border.ico")
-[ "$n" = 0 ] || fail "the 256 pixel theme icon and the window icon differ in $n pixels"
+# Both come from the committed files, so they must be the same picture.
+if ! d=$("$imagediff" --tolerance 0 "$source_dir/packaging/icons/hicolor/256x256/apps/$id.png" \
+                      "$source_dir/resources/ico/VelmoraIcon256x256Border.ico" 2>&1); then
+  fail "the 256 pixel theme icon and the window icon differ ($d)"
+fi
+extra=$(cd "$source_dir/packaging/icons" && find . -type f | sort | comm -23 - <(cd "$scratch/icons" && find . -type f | sort))
+[ -z "$extra" ] || fail "packaging/icons holds pictures the program no longer draws: $extra"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of the icons failed"

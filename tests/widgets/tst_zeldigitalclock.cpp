@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "comparedrawing.h"
 #include "widgettest.h"
 #include "zeldigitalclock.h"
 
@@ -130,7 +131,7 @@ void tst_ZELDigitalClock::texts()
     const int dateTop = timeOn ? QFontMetrics(dejaVu(40)).height() : 0;
     QVERIFY(dateTop != 55);
     const QImage image = renderOn(face, Qt::white);
-    QCOMPARE(image, expected(timeText, dateText, dateTop));
+    COMPARE_DRAWING(image, expected(timeText, dateText, dateTop));
     if (timeOn)
         QVERIFY(inkIn(image, 0, 54) > 100);
     if (!timeOn && !dateOn)
@@ -146,7 +147,7 @@ void tst_ZELDigitalClock::nextDayAfterMidnight()
     face.checkTime();
 
     const int dateTop = QFontMetrics(dejaVu(40)).height();
-    QCOMPARE(renderOn(face, Qt::white), expected("00:00:00", "Sat 19 Dec 2026", dateTop));
+    COMPARE_DRAWING(renderOn(face, Qt::white), expected("00:00:00", "Sat 19 Dec 2026", dateTop));
 }
 
 // A tick in the second already seen requests no repaint, but a paint in
@@ -155,11 +156,11 @@ void tst_ZELDigitalClock::textsFollowEveryTick()
 {
     Clock face;
     const int dateTop = QFontMetrics(dejaVu(40)).height();
-    QCOMPARE(renderOn(face, Qt::white), expected(QString(), QString(), dateTop));
+    COMPARE_DRAWING(renderOn(face, Qt::white), expected(QString(), QString(), dateTop));
 
     clock.set(QDateTime(day, QTime(9, 5, 0)));
     face.checkTime();
-    QCOMPARE(renderOn(face, Qt::white), expected("09:05:00", "Fri 18 Dec 2026", dateTop));
+    COMPARE_DRAWING(renderOn(face, Qt::white), expected("09:05:00", "Fri 18 Dec 2026", dateTop));
 }
 
 void tst_ZELDigitalClock::unsetColourDrawsInTheTextColour()
