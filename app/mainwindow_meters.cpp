@@ -31,11 +31,8 @@ void MainWindow::CalculatePPMRelease(ZELPPMMeter *meter, double *target)
         delta = float(-meterReleaseStep);
     if (delta == 0.0f)
         return;
-    meter->storeLevel(current + delta);
-    // Repaint only when the bar moved by a whole pixel: a hundred ticks a
-    // second on four meters would otherwise repaint them all the time.
-    if (meter->CalculateMeter())
-        meter->update();
+    // Repaints only when the bar moved by a whole pixel, and only its rows.
+    meter->showLevel(current + delta);
 }
 
 void MainWindow::meterRelease()

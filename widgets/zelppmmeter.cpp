@@ -4,9 +4,11 @@
 #include "zeldin.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 ZELPPMMeter::ZELPPMMeter(QWidget *parent)
@@ -83,6 +85,7 @@ void ZELPPMMeter::setGradientBackground(bool on)
 {
     if (on != GradientBackground) {
         GradientBackground = on;
+        dropLayers();
         update();
     }
 }
@@ -91,6 +94,7 @@ void ZELPPMMeter::setGradientForground(bool on)
 {
     if (on != GradientForground) {
         GradientForground = on;
+        dropLayers();
         update();
     }
 }
@@ -98,24 +102,28 @@ void ZELPPMMeter::setGradientForground(bool on)
 void ZELPPMMeter::setMaxColor(const QColor &color)
 {
     MaxColor = color;
+    dropLayers();
     update();
 }
 
 void ZELPPMMeter::setMinColor(const QColor &color)
 {
     MinColor = color;
+    dropLayers();
     update();
 }
 
 void ZELPPMMeter::setMaxBackgroundColor(const QColor &color)
 {
     MaxBackgroundColor = color;
+    dropLayers();
     update();
 }
 
 void ZELPPMMeter::setMinBackgroundColor(const QColor &color)
 {
     MinBackgroundColor = color;
+    dropLayers();
     update();
 }
 
@@ -124,6 +132,7 @@ void ZELPPMMeter::setSkinEnvironmentVariable(const QString &name)
     if (name != SkinEnvironmentVariable) {
         SkinEnvironmentVariable = name;
         loadBackgroundImage();
+        dropLayers();
         update();
     }
 }
@@ -133,6 +142,7 @@ void ZELPPMMeter::setPPMMeterBackgroundFileName(const QString &fileName)
     if (fileName != PPMMeterBackgroundFileName) {
         PPMMeterBackgroundFileName = fileName;
         loadBackgroundImage();
+        dropLayers();
         update();
     }
 }
@@ -188,59 +198,184 @@ bool ZELPPMMeter::CalculateMeter()
     return true;
 }
 
-void ZELPPMMeter::fillRows(QPainter &painter, int first, int last, const QBrush &brush) const
+bool ZELPPMMeter::showLevel(double db)
 {
-    if (last >= first)
-        painter.fillRect(QRect(0, first, width(), last - first + 1), brush);
+    const int before = barHeight;
+    dBPosition = db;
+    if (!CalculateMeter())
+        return false;
+    update(changedRows(before, barHeight));
+    return true;
+}
+
+// The rows each fill covers at a bar height, clamped to the widget. A fill
+// that is absent keeps a fixed top, so that the rows between two tops are
+// exactly the rows that fill gains or loses.
+int ZELPPMMeter::fills(int bar, Fill (&out)[maxFills]) const
+{
+    const int h = height();
+    const int half = static_cast<int>(h * 0.5 + 0.5);
+    const auto clamped = [h](int top, int bottom) {
+        return Fill{std::clamp(top, 0, h), std::clamp(bottom, -1, h - 1)};
+    };
+    if (!(MaxdBPosition > MindBPosition) || bar <= 0) {
+        // No bar at all; the tops still follow the shapes below, for
+        // changedRows() between no bar and some bar.
+        bar = 0;
+    }
+    if (GradientForground) {
+        // The solid part reaches two rows above the middle; the gradient
+        // starts at 2 * half - bar, which on an odd height is one row below
+        // h - bar, and is painted over the solid part where both cover a row.
+        out[0] = clamped(h - std::min(bar, half + 2), h - 1);
+        out[1] = clamped(bar > half ? 2 * half - bar : half, half - 1);
+    } else {
+        out[0] = clamped(h - std::min(bar, zeroHeight), h - 1);
+        out[1] = clamped(h - std::max(bar, zeroHeight), h - zeroHeight - 1);
+    }
+    return maxFills;
+}
+
+QRect ZELPPMMeter::changedRows(int fromHeight, int toHeight) const
+{
+    if (fromHeight == toHeight)
+        return QRect();
+    Fill a[maxFills];
+    Fill b[maxFills];
+    fills(fromHeight, a);
+    fills(toHeight, b);
+    int first = height();
+    int last = -1;
+    for (int i = 0; i < maxFills; ++i) {
+        if (a[i].top == b[i].top)
+            continue;
+        first = std::min(first, std::min(a[i].top, b[i].top));
+        last = std::max(last, std::max(a[i].top, b[i].top) - 1);
+    }
+    if (last < first)
+        return QRect();
+    return QRect(0, first, width(), last - first + 1);
+}
+
+void ZELPPMMeter::paintBackground(QPainter &painter) const
+{
+    const int h = height();
+    const int half = static_cast<int>(h * 0.5 + 0.5);
+    const auto fill = [&](int first, int last, const QBrush &brush) {
+        if (last >= first)
+            painter.fillRect(QRect(0, first, width(), last - first + 1), brush);
+    };
+    if (!backgroundImage.isNull())
+        painter.drawImage(QPoint(0, 0), backgroundImage);
+    // Both gradients hold their Min colour from the middle row down and reach
+    // their Max colour at the top edge.
+    if (GradientBackground) {
+        QLinearGradient gradient(0, half, 0, 0);
+        gradient.setColorAt(0, MinBackgroundColor);
+        gradient.setColorAt(1, MaxBackgroundColor);
+        fill(half, 2 * half - 1, MinBackgroundColor);
+        fill(0, half - 1, gradient);
+    } else {
+        fill(h - zeroHeight, h - 1, MinBackgroundColor);
+        fill(0, h - zeroHeight - 1, MaxBackgroundColor);
+    }
+}
+
+void ZELPPMMeter::paintFill(QPainter &painter, int index) const
+{
+    const QRect all = rect();
+    if (GradientForground && index == 1) {
+        QLinearGradient gradient(0, static_cast<int>(height() * 0.5 + 0.5), 0, 0);
+        gradient.setColorAt(0, MinColor);
+        gradient.setColorAt(1, MaxColor);
+        painter.fillRect(all, gradient);
+    } else {
+        painter.fillRect(all, index == 0 ? MinColor : MaxColor);
+    }
+}
+
+// A layer is the whole widget with the background and the fills of `mask`
+// painted over every row in paint order, so any row of the bar is a copy of
+// the same row of one layer.
+const QImage &ZELPPMMeter::layer(int mask)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (!GradientBackground && layerZeroHeight != zeroHeight)
+        dropLayers();
+    QImage &image = layers[mask];
+    if (!image.isNull() && image.devicePixelRatioF() == dpr)
+        return image;
+    image = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    layerZeroHeight = zeroHeight;
+    // Every fill is a whole-pixel rectangle, which antialiasing would leave
+    // exactly as it is, only through the rasterizer's slow path.
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    paintBackground(painter);
+    for (int i = 0; i < maxFills; ++i) {
+        if (mask & (1 << i))
+            paintFill(painter, i);
+    }
+    return image;
+}
+
+void ZELPPMMeter::dropLayers()
+{
+    for (QImage &image : layers)
+        image = QImage();
+}
+
+void ZELPPMMeter::resizeEvent(QResizeEvent *event)
+{
+    dropLayers();
+    QWidget::resizeEvent(event);
 }
 
 void ZELPPMMeter::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(event);
-    const int h = height();
-    const int half = static_cast<int>(h * 0.5 + 0.5);
+    Fill bar[maxFills];
+    fills(barHeight, bar);
 
-    // Every fill is a whole-pixel rectangle, which antialiasing would leave
-    // exactly as it is, only through the rasterizer's slow path: a falling bar
-    // repaints at every release tick, so that is several times the cost of
-    // the whole paint. Only the silence line needs it.
     QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-
-    if (!backgroundImage.isNull())
-        painter.drawImage(QPoint(0, 0), backgroundImage);
-
-    // Both gradients hold their Min colour from the middle row down and reach
-    // their Max colour at the top edge.
-    QLinearGradient backgroundGradient(0, half, 0, 0);
-    backgroundGradient.setColorAt(0, MinBackgroundColor);
-    backgroundGradient.setColorAt(1, MaxBackgroundColor);
-    QLinearGradient barGradient(0, half, 0, 0);
-    barGradient.setColorAt(0, MinColor);
-    barGradient.setColorAt(1, MaxColor);
-
-    if (GradientBackground) {
-        fillRows(painter, half, 2 * half - 1, MinBackgroundColor);
-        fillRows(painter, 0, half - 1, backgroundGradient);
-    } else {
-        fillRows(painter, h - zeroHeight, h - 1, MinBackgroundColor);
-        fillRows(painter, 0, h - zeroHeight - 1, MaxBackgroundColor);
-    }
-
-    if (GradientForground) {
-        fillRows(painter, h - std::min(barHeight, half + 2), h - 1, MinColor);
-        if (barHeight > half)
-            fillRows(painter, 2 * half - barHeight, half - 1, barGradient);
-    } else if (barHeight <= zeroHeight) {
-        fillRows(painter, h - barHeight, h - 1, MinColor);
-    } else {
-        fillRows(painter, h - zeroHeight, h - 1, MinColor);
-        fillRows(painter, h - barHeight, h - zeroHeight - 1, MaxColor);
+    const qreal dpr = devicePixelRatioF();
+    for (const QRect &exposed : event->region()) {
+        // Split the exposed rows where a fill begins or ends; each piece is
+        // copied from the layer of the fills that cover it.
+        const int top = std::max(exposed.top(), 0);
+        const int bottom = std::min(exposed.bottom(), height() - 1);
+        const int end = bottom + 1;
+        std::array<int, 2 + 2 * maxFills> edges;
+        edges.fill(end);
+        edges[0] = top;
+        for (int f = 0; f < maxFills; ++f) {
+            if (bar[f].bottom >= bar[f].top) {
+                edges[2 + 2 * f] = std::clamp(bar[f].top, top, end);
+                edges[3 + 2 * f] = std::clamp(bar[f].bottom + 1, top, end);
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        for (size_t i = 0; i + 1 < edges.size(); ++i) {
+            const int from = edges[i];
+            const int to = edges[i + 1];
+            if (to <= from)
+                continue;
+            int mask = 0;
+            for (int f = 0; f < maxFills; ++f) {
+                if (from >= bar[f].top && from <= bar[f].bottom)
+                    mask |= 1 << f;
+            }
+            const QRect target(exposed.left(), from, exposed.width(), to - from);
+            const QRectF source(target.x() * dpr, target.y() * dpr, target.width() * dpr,
+                                target.height() * dpr);
+            painter.drawImage(target, layer(mask), source);
+        }
     }
 
     if (SilenceDetectionEnable) {
         painter.setRenderHint(QPainter::Antialiasing);
-        const int y = h - silenceHeight;
+        const int y = height() - silenceHeight;
         painter.setPen(
             QPen(QBrush(QColor(255, 0, 0)), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(0, y, width(), y);

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -95,6 +96,14 @@ public:
     // the current widget height. Returns true when the bar height changed.
     bool CalculateMeter();
 
+    // Stores the level and, when the bar moved by a whole row, schedules a
+    // repaint of only the rows that changed. Returns whether it moved.
+    bool showLevel(double db);
+
+    // The rows [first, last] whose pixels differ between two bar heights, as
+    // a strip of the widget's width; empty when none differ.
+    QRect changedRows(int fromHeight, int toHeight) const;
+
     int getBarHeight() const { return barHeight; }
     int getZeroHeight() const { return zeroHeight; }
 
@@ -103,12 +112,27 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // One fill of the bar: rows [top, bottom] drawn from one cached layer.
+    // Fills are listed in paint order; a row covered by several shows the
+    // layer of all of them together.
+    struct Fill
+    {
+        int top;
+        int bottom;
+    };
+    static constexpr int maxFills = 2;
+    int fills(int height, Fill (&out)[maxFills]) const;
+    const QImage &layer(int mask);
+    void paintBackground(QPainter &painter) const;
+    void paintFill(QPainter &painter, int index) const;
+    void dropLayers();
+
     void updateRange();
     void updateSilenceHeight();
     void loadBackgroundImage();
-    void fillRows(QPainter &painter, int first, int last, const QBrush &brush) const;
 
     QImage backgroundImage;
     double dBPosition;
@@ -134,4 +158,9 @@ private:
     double dbSpan;
     // Height of the silence line above the bottom edge, kept ready for paint.
     int silenceHeight;
+    // The background with each combination of the bar's fills painted over
+    // the whole height, by bit mask of the fills; built when first needed.
+    QImage layers[1 << maxFills];
+    // The zero row the solid background layer was built for.
+    int layerZeroHeight = -1;
 };

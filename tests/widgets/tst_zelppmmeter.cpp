@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "widgettest.h"
 #include "zeldin.h"
@@ -78,6 +80,8 @@ private slots:
     void repaintRules();
     void storeLevelSchedulesNothing();
     void skinImage();
+    void stripRepaint_data();
+    void stripRepaint();
 };
 
 void tst_ZELPPMMeter::heights_data()
@@ -406,6 +410,79 @@ void tst_ZELPPMMeter::skinImage()
     meter.setPPMMeterBackgroundFileName("meter.png");
     qunsetenv("TALVIX_TEST_SKIN");
     QCOMPARE(renderOn(meter, Qt::white).pixelColor(5, 100), QColor(0, 0, 255));
+}
+
+void tst_ZELPPMMeter::stripRepaint_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("gradient");
+    QTest::addColumn<bool>("din");
+
+    for (const QSize size : {QSize(12, 415), QSize(19, 689), QSize(24, 830), QSize(7, 101)}) {
+        for (bool gradient : {true, false}) {
+            QTest::addRow("%dx%d %s", size.width(), size.height(), gradient ? "gradient" : "solid")
+                << size << gradient << true;
+        }
+    }
+    QTest::newRow("linear 19x689") << QSize(19, 689) << true << false;
+}
+
+// A meter repaints only the rows that changed, into what the previous paints
+// left behind; at every step the result must be the whole repaint's pixels.
+// The levels rise and fall in the window's own steps, so the bar's top passes
+// every row near the middle, where the gradient and the solid part meet.
+void tst_ZELPPMMeter::stripRepaint()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, gradient);
+    QFETCH(bool, din);
+
+    ZELPPMMeter meter;
+    meter.resize(size);
+    meter.setGradientForground(gradient);
+    meter.setDINCurve(din);
+    meter.setSilenceDetectiondBPosition(-20.0);
+    meter.setSilenceDetectionEnable(true);
+    meter.CalculateMeter();
+    QImage screen(size, QImage::Format_RGB32);
+    meter.render(&screen);
+
+    std::vector<double> levels;
+    for (double db = -50.0; db < 5.0; db += 0.9)
+        levels.push_back(db);
+    for (double db = 5.0; db > -50.0; db -= 0.133)
+        levels.push_back(db);
+    for (double db : {-3.0, -40.0, 5.0, -50.0, -1.0, -49.0})
+        levels.push_back(db);
+
+    int changes = 0;
+    for (double db : levels) {
+        const int before = meter.getBarHeight();
+        if (!meter.showLevel(db))
+            continue;
+        ++changes;
+        const QRect strip = meter.changedRows(before, meter.getBarHeight());
+        QVERIFY(!strip.isEmpty());
+        QVERIFY(strip.height() < size.height() || before == 0 || meter.getBarHeight() == 0);
+        meter.render(&screen, strip.topLeft(), QRegion(strip));
+        const QImage whole = meter.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (screen != whole) {
+            int row = 0;
+            while (screen.scanLine(row) &&
+                   std::memcmp(screen.constScanLine(row), whole.constScanLine(row),
+                               size_t(screen.bytesPerLine())) == 0)
+                ++row;
+            QFAIL(qPrintable(QString("level %1 dB, bar %2 -> %3 rows, strip %4..%5: row %6 "
+                                     "differs")
+                                 .arg(db)
+                                 .arg(before)
+                                 .arg(meter.getBarHeight())
+                                 .arg(strip.top())
+                                 .arg(strip.bottom())
+                                 .arg(row)));
+        }
+    }
+    QVERIFY(changes > 100);
 }
 
 QTEST_MAIN(tst_ZELPPMMeter)
