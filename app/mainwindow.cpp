@@ -22,7 +22,11 @@ const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
 
 // The console's state, one message per code, in the order it is asked for.
-const uint32_t stateRequests[] = {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107};
+const uint32_t stateRequests[] = {
+    ORVANE_MSG_SOURCE_TYPES,   ORVANE_MSG_MODULE_ON,      ORVANE_MSG_MODULE_ALT,
+    ORVANE_MSG_MODULE_COLOURS, ORVANE_MSG_SILENCE_CONFIG, ORVANE_MSG_VOICETRACK,
+    ORVANE_MSG_ON_AIR,         ORVANE_MSG_NON_STOP,       ORVANE_MSG_SILENCE_ALARM,
+    ORVANE_MSG_MIC_ON,         ORVANE_MSG_CRM_MUTE};
 
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
@@ -46,7 +50,7 @@ template <size_t N>
 void storeInt32s(std::array<std::atomic<int32_t>, N> &fields, const void *payload)
 {
     for (size_t i = 0; i < N; ++i)
-        fields[i] = int32At(payload, 4 * i);
+        fields[i] = int32At(payload, sizeof(int32_t) * i);
 }
 
 } // namespace
@@ -186,89 +190,92 @@ void MainWindow::Callback(Callback_st *record)
         return;
 
     switch (record->code) {
-    case 73:
+    case ORVANE_MSG_MODULE_COLOURS:
         for (size_t m = 0; m < moduleColor.size(); ++m) {
             for (size_t c = 0; c < moduleColor[m].size(); ++c)
-                moduleColor[m][c] = int32At(payload, 4 * (3 * m + c));
+                moduleColor[m][c] =
+                    int32At(payload, ORVANE_MODULE_COLOURS_STRIDE * m + sizeof(int32_t) * c);
         }
         emit doRedrawModules();
         break;
-    case 75: {
+    case ORVANE_MSG_SILENCE_CONFIG: {
         int8_t threshold;
-        std::memcpy(&threshold, payload, sizeof threshold);
+        std::memcpy(&threshold,
+                    static_cast<const char *>(payload) + ORVANE_SILENCE_THRESHOLD_OFFSET,
+                    sizeof threshold);
         silenceThreshold = threshold;
-        silenceChannel = int32At(payload, 8);
-        silenceEnabled = int32At(payload, 12);
+        silenceChannel = int32At(payload, ORVANE_SILENCE_CHANNEL_OFFSET);
+        silenceEnabled = int32At(payload, ORVANE_SILENCE_ENABLED_OFFSET);
         emit doConfigSilenceDetection();
         break;
     }
-    case 96:
+    case ORVANE_MSG_MODULE_ON:
         storeInt32s(moduleOn, payload);
         emit doRedrawModules();
         break;
-    case 98:
+    case ORVANE_MSG_MODULE_ALT:
         storeInt32s(moduleAlt, payload);
         emit doRedrawModules();
         break;
-    case 100: {
-        std::array<bool, 6> flags;
+    case ORVANE_MSG_SOURCE_TYPES: {
+        std::array<bool, ORVANE_SOURCE_COUNT> flags;
         for (size_t i = 0; i < flags.size(); ++i)
-            flags[i] = int32At(payload, 4 * i) != 0;
+            flags[i] = int32At(payload, sizeof(int32_t) * i) != 0;
         // Labels belong to the GUI thread. Bound to the window, the call is
         // dropped if the window is gone before the event loop gets to it.
         QMetaObject::invokeMethod(
             this, [this, flags] { setSourceCaptions(flags); }, Qt::QueuedConnection);
         break;
     }
-    case 101:
-        nonStop = int32At(payload, 0);
+    case ORVANE_MSG_NON_STOP:
+        nonStop = int32At(payload, ORVANE_FLAG_OFFSET);
         emit doRedrawSignals();
         break;
-    case 102:
-        micOn = int32At(payload, 0);
+    case ORVANE_MSG_MIC_ON:
+        micOn = int32At(payload, ORVANE_FLAG_OFFSET);
         emit doHandleMicTimer();
         emit doRedrawSignals();
         break;
-    case 104:
-        onAir1 = int32At(payload, 0);
-        onAir2 = int32At(payload, 4);
+    case ORVANE_MSG_ON_AIR:
+        onAir1 = int32At(payload, ORVANE_ON_AIR_1_OFFSET);
+        onAir2 = int32At(payload, ORVANE_ON_AIR_2_OFFSET);
         emit doRedrawSignals();
         break;
-    case 105:
-        silenceAlarm = int32At(payload, 0);
+    case ORVANE_MSG_SILENCE_ALARM:
+        silenceAlarm = int32At(payload, ORVANE_FLAG_OFFSET);
         emit doRedrawSignals();
         break;
-    case 107:
-        crmMute = int32At(payload, 0);
+    case ORVANE_MSG_CRM_MUTE:
+        crmMute = int32At(payload, ORVANE_FLAG_OFFSET);
         emit doRedrawSignals();
         break;
-    case 111:
+    case ORVANE_MSG_VOICETRACK:
         // No redraw of its own: the next module redraw or voice-track tick
         // picks the flags up.
         storeInt32s(moduleVoicetrack, payload);
         break;
-    case 112:
-        telRing = int32At(payload, 0);
+    case ORVANE_MSG_TEL_RING:
+        telRing = int32At(payload, ORVANE_FLAG_OFFSET);
         emit doRedrawSignals();
         break;
-    case 128:
+    case ORVANE_MSG_LEVELS:
         // The watchdog restart is the same for every report, so at most one
         // waits in the GUI thread's queue: a flood of reports would otherwise
         // bury the meter tick and every other message under queued restarts.
         // The levels need no event at all; the tick reads the newest.
         if (!keepAlivePending.exchange(true))
             emit doKeepAliveTimer();
-        levelProgLeft = float32At(payload, 0);
-        levelProgRight = float32At(payload, 4);
-        levelCrmLeft = float32At(payload, 16);
-        levelCrmRight = float32At(payload, 20);
+        levelProgLeft = float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET);
+        levelProgRight = float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET);
+        levelCrmLeft = float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET);
+        levelCrmRight = float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET);
         break;
     default:
         break;
     }
 }
 
-void MainWindow::setSourceCaptions(const std::array<bool, 6> &flags)
+void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)
 {
     static const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
     QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,

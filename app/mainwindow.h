@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "orvane.h"
+#include "orvane_protocol.h"
 
 class QTimer;
 class myLabel;
@@ -79,7 +80,7 @@ private:
     // Console link and supervision (mainwindow.cpp).
     void startCommunication();
     void orvaneSetup();
-    void setSourceCaptions(const std::array<bool, 6> &flags);
+    void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
 
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
@@ -125,9 +126,9 @@ private:
     orvane_link *consoleHandle = nullptr;
     bool online = false;
 
-    uint16_t udpSendPort = 18153;
-    uint16_t udpRecvPort = 18150;
-    QString remoteHost = QStringLiteral("127.0.0.1");
+    uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
+    uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
+    QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
     bool useDefaultPorts = true;
 
     // Console state. Written by Callback on the library's thread and read on
@@ -137,10 +138,10 @@ private:
     std::atomic<double> levelProgRight{-50.0};
     std::atomic<double> levelCrmLeft{-50.0};
     std::atomic<double> levelCrmRight{-50.0};
-    std::array<std::atomic<int32_t>, 8> moduleOn{};
-    std::array<std::atomic<int32_t>, 8> moduleAlt{};
-    std::array<std::array<std::atomic<int32_t>, 3>, 8> moduleColor{};
-    std::array<std::atomic<int32_t>, 8> moduleVoicetrack{};
+    std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleOn{};
+    std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleAlt{};
+    std::array<std::array<std::atomic<int32_t>, 3>, ORVANE_MODULE_COUNT> moduleColor{};
+    std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleVoicetrack{};
     std::atomic<int8_t> silenceThreshold{0};
     std::atomic<int32_t> silenceChannel{0};
     std::atomic<int32_t> silenceEnabled{0};

@@ -44,7 +44,7 @@ void MainWindow::onRedrawSignals()
 
 void MainWindow::onNonStopClicked()
 {
-    orvane_remote_non_stop(consoleHandle, 2);
+    orvane_remote_non_stop(consoleHandle, ORVANE_ACTION_TOGGLE);
 }
 
 // The silence lamp blinks while the alarm lasts: a steady lamp in a column of

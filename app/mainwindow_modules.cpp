@@ -23,7 +23,7 @@ const QString &moduleSheet(int module, Color_t color)
                               .arg(QLatin1String(words[c]));
         return s;
     }();
-    const int c = color == 1 ? 0 : color == 2 ? 1 : 2;
+    const int c = color == ORVANE_COLOUR_RED ? 0 : color == ORVANE_COLOUR_GREEN ? 1 : 2;
     return sheets[module][c];
 }
 
@@ -89,7 +89,7 @@ void MainWindow::onModuleClicked()
         return;
     for (int i = 0; i < int(moduleButtons.size()); ++i) {
         if (moduleButtons[i] == label) {
-            orvane_remote_on(consoleHandle, i, 2);
+            orvane_remote_on(consoleHandle, i, ORVANE_ACTION_TOGGLE);
             return;
         }
     }

@@ -55,8 +55,8 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
     OrvaneFake::Payload colours;
     for (int m = 0; m < 8; ++m)
         colours.i32(1).i32(1).i32(0);
-    OrvaneFake::deliverFromThread(73, colours);
-    OrvaneFake::deliverFromThread(128, OrvaneFake::Payload().f32(-20).zeros(20));
+    OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_COLOURS, colours);
+    OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, OrvaneFake::Payload().f32(-20).zeros(20));
     QTest::qWait(300);
 
     std::vector<double> ticks;
@@ -93,21 +93,22 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
                     const long n = sent / every;
                     if (n % 2) {
                         lastOnAir = int((n / 2) % 2);
-                        OrvaneFake::deliver(104, OrvaneFake::Payload().i32(lastOnAir).i32(0));
+                        OrvaneFake::deliver(ORVANE_MSG_ON_AIR,
+                                            OrvaneFake::Payload().i32(lastOnAir).i32(0));
                     } else {
                         lastPattern = int((n / 2) % 64);
-                        OrvaneFake::deliver(96, moduleOnPayload(lastPattern));
+                        OrvaneFake::deliver(ORVANE_MSG_MODULE_ON, moduleOnPayload(lastPattern));
                     }
                 } else {
                     const float level = float(-40 + (sent % 40));
-                    OrvaneFake::deliver(128, OrvaneFake::Payload()
-                                                 .f32(level)
-                                                 .f32(level)
-                                                 .f32(0)
-                                                 .f32(0)
-                                                 .f32(level)
-                                                 .f32(level)
-                                                 .bytes());
+                    OrvaneFake::deliver(ORVANE_MSG_LEVELS, OrvaneFake::Payload()
+                                                               .f32(level)
+                                                               .f32(level)
+                                                               .f32(0)
+                                                               .f32(0)
+                                                               .f32(level)
+                                                               .f32(level)
+                                                               .bytes());
                 }
             }
         }

@@ -46,7 +46,7 @@ std::vector<double> run(int reports, QSize size, int *lost)
     ZELPPMMeter *meter = MainWindowProbe::ui(window)->ProgLeft;
     // Online first: going online swaps the artwork and rescales once, which
     // is not the steady path being measured.
-    OrvaneFake::deliverFromThread(128, levels(-50, -50));
+    OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-50, -50));
     QTest::qWait(300);
     if (!MainWindowProbe::online(window))
         return {};
@@ -71,7 +71,7 @@ std::vector<double> run(int reports, QSize size, int *lost)
         for (int i = 0; i < reports; ++i) {
             // Back to the floor, targets and bars alike, so that every report
             // is a visible rise and its bar follows at the next tick.
-            OrvaneFake::deliver(128, levels(-50, -50));
+            OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(-50, -50));
             QMetaObject::invokeMethod(
                 &window,
                 [&] {
@@ -95,7 +95,7 @@ std::vector<double> run(int reports, QSize size, int *lost)
             m.pending = true;
             m.sentAt = Bench::nowMs();
             lock.unlock();
-            OrvaneFake::deliver(128, levels(level, level));
+            OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(level, level));
             lock.lock();
             if (!m.shown.wait_for(lock, std::chrono::seconds(1), [&] { return !m.pending; })) {
                 m.pending = false;

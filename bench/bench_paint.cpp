@@ -40,7 +40,8 @@ Figures measure(QSize size, int repeats)
         return f;
     // Online, with a bar standing, as the window is while on air.
     OrvaneFake::deliverFromThread(
-        128, OrvaneFake::Payload().f32(-6).f32(-8).f32(0).f32(0).f32(-12).f32(-3).bytes());
+        ORVANE_MSG_LEVELS,
+        OrvaneFake::Payload().f32(-6).f32(-8).f32(0).f32(0).f32(-12).f32(-3).bytes());
     QTest::qWait(200);
     if (window.size() != size)
         std::fprintf(stderr, "bench_paint: window is %dx%d, not %dx%d\n", window.width(),

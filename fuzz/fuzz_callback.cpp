@@ -14,14 +14,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
-
-const uint32_t Codes[] = {73, 75, 96, 98, 100, 101, 102, 104, 105, 107, 111, 112, 128};
 
 MainWindow *window = nullptr;
 
@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // look-ups of a text hold memory that a leak check in between would
     // report, although it is released or kept later.
     for (int32_t flag : {1, 0}) {
-        const int32_t flags[6] = {flag, flag, flag, flag, flag, flag};
+        int32_t flags[ORVANE_SOURCE_COUNT];
+        std::fill(std::begin(flags), std::end(flags), flag);
         Callback_st record{};
-        record.code = 100;
+        record.code = ORVANE_MSG_SOURCE_TYPES;
         record.payload = flags;
         window->Callback(&record);
         QCoreApplication::processEvents();
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const uint8_t selector = data[at++];
         uint32_t code;
         if (selector < 0xf0) {
-            code = Codes[selector % (sizeof Codes / sizeof Codes[0])];
+            code =
+                orvane::wire::ConsoleMessages[selector % std::size(orvane::wire::ConsoleMessages)];
         } else {
             uint8_t word[4] = {};
             const size_t n = size - at < 4 ? size - at : 4;

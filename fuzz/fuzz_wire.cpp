@@ -35,8 +35,10 @@ void check(const uint8_t *data, size_t size, size_t (*minimumPayload)(uint32_t))
     // reserved field, which is not checked.
     const std::vector<uint8_t> again =
         orvane::wire::encode(message.code, message.payload, message.length);
-    if (again.size() != size || std::memcmp(again.data(), data, 6) != 0 ||
-        std::memcmp(again.data() + 8, data + 8, size - 8) != 0)
+    using orvane::wire::CodeOffset;
+    using orvane::wire::ReservedOffset;
+    if (again.size() != size || std::memcmp(again.data(), data, ReservedOffset) != 0 ||
+        std::memcmp(again.data() + CodeOffset, data + CodeOffset, size - CodeOffset) != 0)
         __builtin_trap();
 }
 

@@ -52,25 +52,32 @@ const char *statusText(Status status)
 size_t consoleMinimumPayload(uint32_t code)
 {
     switch (code) {
-    case 73:
-        return 96;
-    case 75:
-        return 16;
-    case 96:
-    case 98:
-    case 111:
-        return 32;
-    case 100:
-    case 128:
-        return 24;
-    case 104:
-        return 8;
-    case 101:
-    case 102:
-    case 105:
-    case 107:
-    case 112:
-        return 4;
+    case ORVANE_MSG_MODULE_COLOURS:
+        return ORVANE_MSG_MODULE_COLOURS_SIZE;
+    case ORVANE_MSG_SILENCE_CONFIG:
+        return ORVANE_MSG_SILENCE_CONFIG_SIZE;
+    case ORVANE_MSG_MODULE_ON:
+        return ORVANE_MSG_MODULE_ON_SIZE;
+    case ORVANE_MSG_MODULE_ALT:
+        return ORVANE_MSG_MODULE_ALT_SIZE;
+    case ORVANE_MSG_SOURCE_TYPES:
+        return ORVANE_MSG_SOURCE_TYPES_SIZE;
+    case ORVANE_MSG_NON_STOP:
+        return ORVANE_MSG_NON_STOP_SIZE;
+    case ORVANE_MSG_MIC_ON:
+        return ORVANE_MSG_MIC_ON_SIZE;
+    case ORVANE_MSG_ON_AIR:
+        return ORVANE_MSG_ON_AIR_SIZE;
+    case ORVANE_MSG_SILENCE_ALARM:
+        return ORVANE_MSG_SILENCE_ALARM_SIZE;
+    case ORVANE_MSG_CRM_MUTE:
+        return ORVANE_MSG_CRM_MUTE_SIZE;
+    case ORVANE_MSG_VOICETRACK:
+        return ORVANE_MSG_VOICETRACK_SIZE;
+    case ORVANE_MSG_TEL_RING:
+        return ORVANE_MSG_TEL_RING_SIZE;
+    case ORVANE_MSG_LEVELS:
+        return ORVANE_MSG_LEVELS_SIZE;
     default:
         return 0;
     }
@@ -79,11 +86,12 @@ size_t consoleMinimumPayload(uint32_t code)
 size_t commandMinimumPayload(uint32_t code)
 {
     switch (code) {
-    case CommandRequest:
-    case CommandRemoteNonStop:
-        return 4;
-    case CommandRemoteOn:
-        return 8;
+    case ORVANE_CMD_REQUEST:
+        return ORVANE_CMD_REQUEST_SIZE;
+    case ORVANE_CMD_REMOTE_ON:
+        return ORVANE_CMD_REMOTE_ON_SIZE;
+    case ORVANE_CMD_REMOTE_NON_STOP:
+        return ORVANE_CMD_REMOTE_NON_STOP_SIZE;
     default:
         return 0;
     }
@@ -93,12 +101,12 @@ Status decode(const uint8_t *data, size_t size, Message *out, size_t (*minimumPa
 {
     if (!data || size < HeaderSize)
         return Status::TooShort;
-    if (readU32(data) != Magic)
+    if (readU32(data + MagicOffset) != Magic)
         return Status::BadMagic;
-    if (readU16(data + 4) != Version)
+    if (readU16(data + VersionOffset) != Version)
         return Status::BadVersion;
-    const uint32_t code = readU32(data + 8);
-    const uint32_t length = readU32(data + 12);
+    const uint32_t code = readU32(data + CodeOffset);
+    const uint32_t length = readU32(data + LengthOffset);
     // Compared against the size we actually hold, never used to index first.
     if (length != size - HeaderSize)
         return Status::BadLength;
@@ -117,11 +125,11 @@ std::vector<uint8_t> encode(uint32_t code, const void *payload, size_t length)
     if (length > MaxPayload)
         return {};
     std::vector<uint8_t> datagram(HeaderSize + length);
-    writeU32(datagram.data(), Magic);
-    writeU16(datagram.data() + 4, Version);
-    writeU16(datagram.data() + 6, 0);
-    writeU32(datagram.data() + 8, code);
-    writeU32(datagram.data() + 12, uint32_t(length));
+    writeU32(datagram.data() + MagicOffset, Magic);
+    writeU16(datagram.data() + VersionOffset, Version);
+    writeU16(datagram.data() + ReservedOffset, 0);
+    writeU32(datagram.data() + CodeOffset, code);
+    writeU32(datagram.data() + LengthOffset, uint32_t(length));
     if (length)
         std::memcpy(datagram.data() + HeaderSize, payload, length);
     return datagram;
@@ -129,24 +137,24 @@ std::vector<uint8_t> encode(uint32_t code, const void *payload, size_t length)
 
 std::vector<uint8_t> encodeRequest(uint32_t code)
 {
-    uint8_t payload[4];
-    writeU32(payload, code);
-    return encode(CommandRequest, payload, sizeof payload);
+    uint8_t payload[ORVANE_CMD_REQUEST_SIZE];
+    writeU32(payload + ORVANE_REQUEST_CODE_OFFSET, code);
+    return encode(ORVANE_CMD_REQUEST, payload, sizeof payload);
 }
 
 std::vector<uint8_t> encodeRemoteOn(int32_t module, int32_t action)
 {
-    uint8_t payload[8];
-    writeU32(payload, uint32_t(module));
-    writeU32(payload + 4, uint32_t(action));
-    return encode(CommandRemoteOn, payload, sizeof payload);
+    uint8_t payload[ORVANE_CMD_REMOTE_ON_SIZE];
+    writeU32(payload + ORVANE_REMOTE_ON_MODULE_OFFSET, uint32_t(module));
+    writeU32(payload + ORVANE_REMOTE_ON_ACTION_OFFSET, uint32_t(action));
+    return encode(ORVANE_CMD_REMOTE_ON, payload, sizeof payload);
 }
 
 std::vector<uint8_t> encodeRemoteNonStop(int32_t action)
 {
-    uint8_t payload[4];
-    writeU32(payload, uint32_t(action));
-    return encode(CommandRemoteNonStop, payload, sizeof payload);
+    uint8_t payload[ORVANE_CMD_REMOTE_NON_STOP_SIZE];
+    writeU32(payload + ORVANE_REMOTE_NON_STOP_ACTION_OFFSET, uint32_t(action));
+    return encode(ORVANE_CMD_REMOTE_NON_STOP, payload, sizeof payload);
 }
 
 } // namespace wire

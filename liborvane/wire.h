@@ -4,6 +4,8 @@
 #ifndef ORVANE_WIRE_H
 #define ORVANE_WIRE_H
 
+#include "orvane_protocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,14 +17,23 @@ namespace wire {
 constexpr uint32_t Magic = 0x4c56524fu;
 constexpr uint16_t Version = 1;
 constexpr size_t HeaderSize = 16;
+// Where the header's fields sit.
+constexpr size_t MagicOffset = 0;
+constexpr size_t VersionOffset = 4;
+constexpr size_t ReservedOffset = 6;
+constexpr size_t CodeOffset = 8;
+constexpr size_t LengthOffset = 12;
 // Largest UDP payload over IPv4; nothing longer can be a valid datagram.
 constexpr size_t MaxDatagram = 65507;
 constexpr size_t MaxPayload = MaxDatagram - HeaderSize;
 
-// Commands from the application to the console.
-constexpr uint32_t CommandRequest = 1;
-constexpr uint32_t CommandRemoteOn = 2;
-constexpr uint32_t CommandRemoteNonStop = 3;
+// Every message the console sends, in the order of their codes.
+constexpr uint32_t ConsoleMessages[] = {
+    ORVANE_MSG_MODULE_COLOURS, ORVANE_MSG_SILENCE_CONFIG, ORVANE_MSG_MODULE_ON,
+    ORVANE_MSG_MODULE_ALT,     ORVANE_MSG_SOURCE_TYPES,   ORVANE_MSG_NON_STOP,
+    ORVANE_MSG_MIC_ON,         ORVANE_MSG_ON_AIR,         ORVANE_MSG_SILENCE_ALARM,
+    ORVANE_MSG_CRM_MUTE,       ORVANE_MSG_VOICETRACK,     ORVANE_MSG_TEL_RING,
+    ORVANE_MSG_LEVELS};
 
 enum class Status
 {

@@ -7,10 +7,9 @@
 #include <QIntValidator>
 
 #include "orvane.h"
+#include "orvane_protocol.h"
 
 namespace {
-const char *const DefaultSendPort = "18153";
-const char *const DefaultRecvPort = "18150";
 
 // QIntValidator lets a number above the top through as Intermediate while it
 // has no more digits than the top, and takes group separators and signs; the
@@ -79,8 +78,8 @@ CSettingsDialog::~CSettingsDialog()
 void CSettingsDialog::on_checkBox_use_defaults_toggled(bool checked)
 {
     if (checked) {
-        ui->UdpSendPortEdit->setText(QString::fromLatin1(DefaultSendPort));
-        ui->UdpRecvPortEdit->setText(QString::fromLatin1(DefaultRecvPort));
+        ui->UdpSendPortEdit->setText(QString::number(ORVANE_DEFAULT_SEND_PORT));
+        ui->UdpRecvPortEdit->setText(QString::number(ORVANE_DEFAULT_RECV_PORT));
     }
     ui->UdpSendPortEdit->setEnabled(!checked);
     ui->UdpRecvPortEdit->setEnabled(!checked);

@@ -244,7 +244,7 @@ bool parseWords(const std::vector<std::string> &w, Command *c, std::string *erro
         }
         if (!found)
             return fail(error, "usage: malformed magic|version|length|short|truncated [CODE]");
-        c->code = 96;
+        c->code = ORVANE_MSG_MODULE_ON;
         if (args == 2) {
             if (!toInt(w[2], 0, UINT32_MAX, &n) || !ConsoleState::isMessageCode(uint32_t(n)))
                 return fail(error, "malformed: '" + w[2] + "' is not a console message code");

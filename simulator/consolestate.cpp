@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consolestate.h"
 
+#include "wire.h"
+
 #include <cstring>
 #include <sstream>
 
@@ -14,12 +16,12 @@ void put32(std::vector<uint8_t> &out, uint32_t value)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-void putFloat(std::vector<uint8_t> &out, double value)
+void putFloatAt(std::vector<uint8_t> &out, size_t offset, double value)
 {
     const float f = float(value);
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    put32(out, bits);
+    orvane::wire::writeU32(out.data() + offset, bits);
 }
 
 constexpr int MicModules = 2;
@@ -37,8 +39,8 @@ ConsoleState::ConsoleState()
         moduleAlt[i] = 0;
         moduleVoicetrack[i] = 0;
         // A live microphone shows red; any other source green when on.
-        moduleColor[i][0] = i < MicModules ? 1 : 2;
-        moduleColor[i][1] = i < MicModules ? 2 : 1;
+        moduleColor[i][0] = i < MicModules ? ORVANE_COLOUR_RED : ORVANE_COLOUR_GREEN;
+        moduleColor[i][1] = i < MicModules ? ORVANE_COLOUR_GREEN : ORVANE_COLOUR_RED;
         moduleColor[i][2] = 0;
     }
     for (int i = 0; i < SourceCount; ++i)
@@ -56,104 +58,96 @@ uint32_t ConsoleState::signalCode(Signal s)
     switch (s) {
     case OnAir1:
     case OnAir2:
-        return 104;
+        return ORVANE_MSG_ON_AIR;
     case NonStop:
-        return 101;
+        return ORVANE_MSG_NON_STOP;
     case MicOn:
-        return 102;
+        return ORVANE_MSG_MIC_ON;
     case SilenceAlarm:
-        return 105;
+        return ORVANE_MSG_SILENCE_ALARM;
     case CrmMute:
-        return 107;
+        return ORVANE_MSG_CRM_MUTE;
     case TelRing:
     case SignalCount:
         break;
     }
-    return 112;
+    return ORVANE_MSG_TEL_RING;
 }
 
 bool ConsoleState::isMessageCode(uint32_t code)
 {
-    switch (code) {
-    case 73:
-    case 75:
-    case 96:
-    case 98:
-    case 100:
-    case 101:
-    case 102:
-    case 104:
-    case 105:
-    case 107:
-    case 111:
-    case 112:
-    case 128:
-        return true;
-    default:
-        return false;
-    }
+    for (const uint32_t known : orvane::wire::ConsoleMessages)
+        if (code == known)
+            return true;
+    return false;
 }
 
 std::vector<uint8_t> ConsoleState::payload(uint32_t code) const
 {
     std::vector<uint8_t> out;
     switch (code) {
-    case 73:
+    case ORVANE_MSG_MODULE_COLOURS:
         for (const auto &colours : moduleColor)
             for (int32_t c : colours)
                 put32(out, uint32_t(c));
         break;
-    case 75:
-        out.push_back(uint8_t(silenceThreshold));
-        out.insert(out.end(), 7, 0);
-        put32(out, uint32_t(silenceChannel));
-        put32(out, uint32_t(silenceEnabled));
+    case ORVANE_MSG_SILENCE_CONFIG:
+        out.resize(ORVANE_MSG_SILENCE_CONFIG_SIZE);
+        out[ORVANE_SILENCE_THRESHOLD_OFFSET] = uint8_t(silenceThreshold);
+        orvane::wire::writeU32(out.data() + ORVANE_SILENCE_CHANNEL_OFFSET,
+                               uint32_t(silenceChannel));
+        orvane::wire::writeU32(out.data() + ORVANE_SILENCE_ENABLED_OFFSET,
+                               uint32_t(silenceEnabled));
         break;
-    case 96:
+    case ORVANE_MSG_MODULE_ON:
         for (int32_t v : moduleOn)
             put32(out, uint32_t(v));
         break;
-    case 98:
+    case ORVANE_MSG_MODULE_ALT:
         for (int32_t v : moduleAlt)
             put32(out, uint32_t(v));
         break;
-    case 100:
+    case ORVANE_MSG_SOURCE_TYPES:
         for (int32_t v : sourceType)
             put32(out, uint32_t(v));
         break;
-    case 101:
+    case ORVANE_MSG_NON_STOP:
         put32(out, uint32_t(signal[NonStop]));
         break;
-    case 102:
+    case ORVANE_MSG_MIC_ON:
         put32(out, uint32_t(signal[MicOn]));
         break;
-    case 104:
-        put32(out, uint32_t(signal[OnAir1]));
-        put32(out, uint32_t(signal[OnAir2]));
+    case ORVANE_MSG_ON_AIR:
+        out.resize(ORVANE_MSG_ON_AIR_SIZE);
+        orvane::wire::writeU32(out.data() + ORVANE_ON_AIR_1_OFFSET, uint32_t(signal[OnAir1]));
+        orvane::wire::writeU32(out.data() + ORVANE_ON_AIR_2_OFFSET, uint32_t(signal[OnAir2]));
         break;
-    case 105:
+    case ORVANE_MSG_SILENCE_ALARM:
         put32(out, uint32_t(signal[SilenceAlarm]));
         break;
-    case 107:
+    case ORVANE_MSG_CRM_MUTE:
         put32(out, uint32_t(signal[CrmMute]));
         break;
-    case 111:
+    case ORVANE_MSG_VOICETRACK:
         for (int32_t v : moduleVoicetrack)
             put32(out, uint32_t(v));
         break;
-    case 112:
+    case ORVANE_MSG_TEL_RING:
         put32(out, uint32_t(signal[TelRing]));
         break;
-    case 128:
-        // Slots 2 and 3 carry the programme's mono sum, which a meter bridge
-        // does not show.
-        putFloat(out, levels.progLeft);
-        putFloat(out, levels.progRight);
-        putFloat(out, (levels.progLeft + levels.progRight) / 2);
-        putFloat(out, (levels.progLeft + levels.progRight) / 2);
-        putFloat(out, levels.crmLeft);
-        putFloat(out, levels.crmRight);
+    case ORVANE_MSG_LEVELS: {
+        // The mono sum goes out twice, as the console sends it; a meter
+        // bridge does not show it.
+        const double mono = (levels.progLeft + levels.progRight) / 2;
+        out.resize(ORVANE_MSG_LEVELS_SIZE);
+        putFloatAt(out, ORVANE_LEVEL_PROG_LEFT_OFFSET, levels.progLeft);
+        putFloatAt(out, ORVANE_LEVEL_PROG_RIGHT_OFFSET, levels.progRight);
+        putFloatAt(out, ORVANE_LEVEL_PROG_MONO_OFFSET, mono);
+        putFloatAt(out, ORVANE_LEVEL_PROG_MONO_2_OFFSET, mono);
+        putFloatAt(out, ORVANE_LEVEL_CRM_LEFT_OFFSET, levels.crmLeft);
+        putFloatAt(out, ORVANE_LEVEL_CRM_RIGHT_OFFSET, levels.crmRight);
         break;
+    }
     default:
         break;
     }

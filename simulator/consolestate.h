@@ -4,14 +4,16 @@
 #ifndef CONSOLESTATE_H
 #define CONSOLESTATE_H
 
+#include "orvane_protocol.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace consolesim {
 
-constexpr int ModuleCount = 8;
-constexpr int SourceCount = 6;
+constexpr int ModuleCount = ORVANE_MODULE_COUNT;
+constexpr int SourceCount = ORVANE_SOURCE_COUNT;
 
 enum Signal
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // console-sim: plays the console's end of the link for the meter bridge.
 #include "commands.h"
+#include "orvane_protocol.h"
 #include "simulator.h"
 
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -19,35 +21,42 @@ void onSignal(int)
         running->stop();
 }
 
-const char *usage =
-    "Usage: console-sim [OPTION]...\n"
-    "Simulates the broadcast console for the Talvix Meters meter bridge: answers its\n"
-    "requests and remote commands over UDP, reports levels and sends every change of\n"
-    "the console state that a command on standard input or in a script makes.\n"
-    "\n"
-    "Options (VALUE may also follow an '='):\n"
-    "  --host HOST          the meter bridge's host, a name or a numeric IPv4 or IPv6\n"
-    "                       address (default 127.0.0.1); only it may send commands\n"
-    "  --listen-port PORT   the console's port, where the meter bridge sends to\n"
-    "                       (default 18153)\n"
-    "  --send-port PORT     the meter bridge's receive port (default 18150)\n"
-    "  --rate N             level reports per second, 1 to 1000 (default 25)\n"
-    "  --motion KIND        level motion: programme (lively programme material, the\n"
-    "                       default), tone (steady line-up tone at -9 dB), silence (the\n"
-    "                       meters' floor, -50 dB), sweep (a slow sweep from -50 to +5 dB\n"
-    "                       and back every 20 s)\n"
-    "  --script FILE        run the commands of FILE, one per line, at start; a bad line\n"
-    "                       stops the simulator before it starts, naming the line\n"
-    "  --seed N             repeatable programme motion (default: new every run)\n"
-    "  --exit-on-eof        stop when standard input ends and the script is done\n"
-    "                       (by default the simulator keeps running, as in the background)\n"
-    "  --verbose            log every command received from the meter bridge on stderr\n"
-    "  --help               show this text and exit\n"
-    "\n"
-    "The simulator stops on SIGINT, SIGTERM or the quit command. A bad command on\n"
-    "standard input is reported and skipped. Exit status: 0 after a stop, 1 when the\n"
-    "host does not resolve or the port cannot be bound, 2 for a bad option or script.\n"
-    "\n";
+std::string usage()
+{
+    return "Usage: console-sim [OPTION]...\n"
+           "Simulates the broadcast console for the Talvix Meters meter bridge: answers its\n"
+           "requests and remote commands over UDP, reports levels and sends every change of\n"
+           "the console state that a command on standard input or in a script makes.\n"
+           "\n"
+           "Options (VALUE may also follow an '='):\n"
+           "  --host HOST          the meter bridge's host, a name or a numeric IPv4 or IPv6\n"
+           "                       address (default " ORVANE_DEFAULT_HOST
+           "); only it may send commands\n"
+           "  --listen-port PORT   the console's port, where the meter bridge sends to\n"
+           "                       (default " +
+           std::to_string(ORVANE_DEFAULT_SEND_PORT) +
+           ")\n"
+           "  --send-port PORT     the meter bridge's receive port (default " +
+           std::to_string(ORVANE_DEFAULT_RECV_PORT) +
+           ")\n"
+           "  --rate N             level reports per second, 1 to 1000 (default 25)\n"
+           "  --motion KIND        level motion: programme (lively programme material, the\n"
+           "                       default), tone (steady line-up tone at -9 dB), silence (the\n"
+           "                       meters' floor, -50 dB), sweep (a slow sweep from -50 to +5 dB\n"
+           "                       and back every 20 s)\n"
+           "  --script FILE        run the commands of FILE, one per line, at start; a bad line\n"
+           "                       stops the simulator before it starts, naming the line\n"
+           "  --seed N             repeatable programme motion (default: new every run)\n"
+           "  --exit-on-eof        stop when standard input ends and the script is done\n"
+           "                       (by default the simulator keeps running, as in the background)\n"
+           "  --verbose            log every command received from the meter bridge on stderr\n"
+           "  --help               show this text and exit\n"
+           "\n"
+           "The simulator stops on SIGINT, SIGTERM or the quit command. A bad command on\n"
+           "standard input is reported and skipped. Exit status: 0 after a stop, 1 when the\n"
+           "host does not resolve or the port cannot be bound, 2 for a bad option or script.\n"
+           "\n";
+}
 
 int usageError(const std::string &message)
 {
@@ -120,7 +129,7 @@ int main(int argc, char **argv)
             return true;
         };
         if (arg == "--help") {
-            std::cout << usage << consolesim::commandHelp();
+            std::cout << usage() << consolesim::commandHelp();
             return 0;
         } else if (arg == "--exit-on-eof" && !hasValue) {
             options.exitOnEof = true;

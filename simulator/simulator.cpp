@@ -20,13 +20,13 @@ namespace consolesim {
 bool applyAction(int32_t action, int32_t *flag)
 {
     switch (action) {
-    case 0:
+    case ORVANE_ACTION_OFF:
         *flag = 0;
         return true;
-    case 1:
+    case ORVANE_ACTION_ON:
         *flag = 1;
         return true;
-    case 2:
+    case ORVANE_ACTION_TOGGLE:
         *flag = *flag == 1 ? 0 : 1;
         return true;
     default:
@@ -148,7 +148,7 @@ void Simulator::sendLevels(Clock::time_point now)
     const double dt = std::chrono::duration<double>(now - m_lastReport).count();
     m_lastReport = now;
     m_state.levels = m_motion.next(std::min(dt, 1.0));
-    sendMessage(128);
+    sendMessage(ORVANE_MSG_LEVELS);
 }
 
 void Simulator::remoteOn(int32_t module, int32_t action)
@@ -158,10 +158,10 @@ void Simulator::remoteOn(int32_t module, int32_t action)
             std::to_string(action));
         return;
     }
-    sendMessage(96);
-    sendMessage(98);
+    sendMessage(ORVANE_MSG_MODULE_ON);
+    sendMessage(ORVANE_MSG_MODULE_ALT);
     if (m_state.updateMicOn())
-        sendMessage(102);
+        sendMessage(ORVANE_MSG_MIC_ON);
 }
 
 void Simulator::remoteNonStop(int32_t action)
@@ -170,7 +170,7 @@ void Simulator::remoteNonStop(int32_t action)
         log("ignored remote non-stop, action " + std::to_string(action));
         return;
     }
-    sendMessage(101);
+    sendMessage(ORVANE_MSG_NON_STOP);
 }
 
 void Simulator::handleDatagram()
@@ -201,20 +201,22 @@ void Simulator::handleDatagram()
         const uint8_t *p = message.payload;
         std::lock_guard<std::mutex> lock(m_mutex);
         switch (message.code) {
-        case orvane::wire::CommandRequest: {
-            const uint32_t code = orvane::wire::readU32(p);
+        case ORVANE_CMD_REQUEST: {
+            const uint32_t code = orvane::wire::readU32(p + ORVANE_REQUEST_CODE_OFFSET);
             log("request " + std::to_string(code));
             if (ConsoleState::isMessageCode(code))
                 sendMessage(code);
             break;
         }
-        case orvane::wire::CommandRemoteOn:
-            log("remote on " + std::to_string(int32_t(orvane::wire::readU32(p))));
-            remoteOn(int32_t(orvane::wire::readU32(p)), int32_t(orvane::wire::readU32(p + 4)));
+        case ORVANE_CMD_REMOTE_ON: {
+            const auto module = int32_t(orvane::wire::readU32(p + ORVANE_REMOTE_ON_MODULE_OFFSET));
+            log("remote on " + std::to_string(module));
+            remoteOn(module, int32_t(orvane::wire::readU32(p + ORVANE_REMOTE_ON_ACTION_OFFSET)));
             break;
-        case orvane::wire::CommandRemoteNonStop:
+        }
+        case ORVANE_CMD_REMOTE_NON_STOP:
             log("remote non-stop");
-            remoteNonStop(int32_t(orvane::wire::readU32(p)));
+            remoteNonStop(int32_t(orvane::wire::readU32(p + ORVANE_REMOTE_NON_STOP_ACTION_OFFSET)));
             break;
         default:
             log("ignored command code " + std::to_string(message.code));
@@ -235,32 +237,32 @@ void Simulator::execute(const Command &c)
         break;
     case Command::ModuleOn:
         m_state.moduleOn[c.index] = c.values[0];
-        sendMessage(96);
+        sendMessage(ORVANE_MSG_MODULE_ON);
         if (m_state.updateMicOn())
-            sendMessage(102);
+            sendMessage(ORVANE_MSG_MIC_ON);
         break;
     case Command::ModuleAlt:
         m_state.moduleAlt[c.index] = c.values[0];
-        sendMessage(98);
+        sendMessage(ORVANE_MSG_MODULE_ALT);
         break;
     case Command::ModuleVoicetrack:
         m_state.moduleVoicetrack[c.index] = c.values[0];
-        sendMessage(111);
+        sendMessage(ORVANE_MSG_VOICETRACK);
         break;
     case Command::ModuleColour:
         for (int i = 0; i < 3; ++i)
             m_state.moduleColor[c.index][i] = c.values[i];
-        sendMessage(73);
+        sendMessage(ORVANE_MSG_MODULE_COLOURS);
         break;
     case Command::Source:
         m_state.sourceType[c.index] = c.values[0];
-        sendMessage(100);
+        sendMessage(ORVANE_MSG_SOURCE_TYPES);
         break;
     case Command::SilenceConfig:
         m_state.silenceThreshold = int8_t(c.values[0]);
         m_state.silenceChannel = c.values[1];
         m_state.silenceEnabled = c.values[2];
-        sendMessage(75);
+        sendMessage(ORVANE_MSG_SILENCE_CONFIG);
         break;
     case Command::LevelsStop:
         m_reporting.store(false);
@@ -276,7 +278,7 @@ void Simulator::execute(const Command &c)
         m_motion.setKind(c.motion);
         break;
     case Command::Send:
-        if (c.code == 128)
+        if (c.code == ORVANE_MSG_LEVELS)
             m_state.levels = m_motion.next(0);
         sendMessage(c.code);
         break;
@@ -288,22 +290,25 @@ void Simulator::execute(const Command &c)
         std::vector<uint8_t> d = orvane::wire::encode(c.code, payload.data(), payload.size());
         switch (c.breakage) {
         case Command::BadMagic:
-            d[0] ^= 0xff;
+            d[orvane::wire::MagicOffset] ^= 0xff;
             break;
         case Command::BadVersion:
-            orvane::wire::writeU16(d.data() + 4, orvane::wire::Version + 1);
+            orvane::wire::writeU16(d.data() + orvane::wire::VersionOffset,
+                                   orvane::wire::Version + 1);
             break;
         case Command::BadLength:
-            orvane::wire::writeU32(d.data() + 12, uint32_t(payload.size() + 1));
+            orvane::wire::writeU32(d.data() + orvane::wire::LengthOffset,
+                                   uint32_t(payload.size() + 1));
             break;
         case Command::ShortPayload: {
             const size_t length = orvane::wire::consoleMinimumPayload(c.code) - 1;
             d.resize(orvane::wire::HeaderSize + length);
-            orvane::wire::writeU32(d.data() + 12, uint32_t(length));
+            orvane::wire::writeU32(d.data() + orvane::wire::LengthOffset, uint32_t(length));
             break;
         }
         case Command::Truncated:
-            d.resize(orvane::wire::HeaderSize - 4);
+            // Cut inside the length field.
+            d.resize(orvane::wire::LengthOffset);
             break;
         }
         sendDatagram(d);

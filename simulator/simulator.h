@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "consolestate.h"
 #include "motion.h"
+#include "orvane_protocol.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,9 +23,9 @@ namespace consolesim {
 
 struct Options
 {
-    std::string host = "127.0.0.1";
-    uint16_t listenPort = 18153;
-    uint16_t sendPort = 18150;
+    std::string host = ORVANE_DEFAULT_HOST;
+    uint16_t listenPort = ORVANE_DEFAULT_SEND_PORT;
+    uint16_t sendPort = ORVANE_DEFAULT_RECV_PORT;
     int rate = 25;
     Motion::Kind motion = Motion::Programme;
     unsigned seed = 0; // 0: a different programme every run

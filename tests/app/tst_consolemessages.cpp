@@ -242,7 +242,7 @@ void tst_ConsoleMessages::levelsStoredAfterWatchdogSignal()
     SignalLog log(w);
     Payload p;
     p.f32(-10).f32(-12).f32(99).f32(99).f32(-20).f32(-22);
-    QVERIFY(OrvaneFake::deliverFromThread(128, p));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     QCOMPARE(log.levelAtKeepAlive, QList<double>{-50.0});
     QCOMPARE(MainWindowProbe::levelProgLeft(w), -10.0);
 }
@@ -256,10 +256,12 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     for (int i = 0; i < 50; ++i) {
         Payload p;
         p.f32(float(-40 + i % 10)).f32(-12).f32(0).f32(0).f32(-20).f32(-22);
-        QVERIFY(OrvaneFake::deliverFromThread(128, p));
+        QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     }
-    QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({1, 0, 0, 0, 0, 0, 0, 0}))));
-    QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({0, 1, 0, 0, 0, 0, 0, 0}))));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON,
+                                          toVector(int32s({1, 0, 0, 0, 0, 0, 0, 0}))));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON,
+                                          toVector(int32s({0, 1, 0, 0, 0, 0, 0, 0}))));
     QCOMPARE(log.names, (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
     QCOMPARE(MainWindowProbe::levelProgLeft(w), -31.0);
 
@@ -267,7 +269,7 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     QCoreApplication::processEvents();
     Payload p;
     p.f32(-10).f32(-12).f32(0).f32(0).f32(-20).f32(-22);
-    QVERIFY(OrvaneFake::deliverFromThread(128, p));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     QCOMPARE(log.names.count(QStringLiteral("doKeepAliveTimer")), 2);
 }
 
@@ -275,14 +277,17 @@ void tst_ConsoleMessages::laterMessageOverwrites()
 {
     MainWindow w;
     SignalLog log(w);
-    QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({1, 1, 1, 1, 1, 1, 1, 1}))));
-    QVERIFY(OrvaneFake::deliverFromThread(96, toVector(int32s({0, 1, 0, 2, 0, 0, 0, 0}))));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON,
+                                          toVector(int32s({1, 1, 1, 1, 1, 1, 1, 1}))));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON,
+                                          toVector(int32s({0, 1, 0, 2, 0, 0, 0, 0}))));
     QCOMPARE(MainWindowProbe::state(w).value("moduleOn"),
              QVariant(intList({0, 1, 0, 2, 0, 0, 0, 0})));
     QCOMPARE(log.names, (QStringList{"doRedrawModules", "doRedrawModules"}));
 
     // One message's fields never clear another's.
-    QVERIFY(OrvaneFake::deliverFromThread(98, toVector(int32s({1, 0, 0, 0, 0, 0, 0, 0}))));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ALT,
+                                          toVector(int32s({1, 0, 0, 0, 0, 0, 0, 0}))));
     QCOMPARE(MainWindowProbe::state(w).value("moduleOn"),
              QVariant(intList({0, 1, 0, 2, 0, 0, 0, 0})));
 }
@@ -313,7 +318,7 @@ void tst_ConsoleMessages::sourceCaptionsSetOnGuiThread()
                           ui->label_src_5, ui->label_src_6})
         label->setText(QStringLiteral("?"));
 
-    QVERIFY(OrvaneFake::deliverFromThread(100, toVector(payload)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_SOURCE_TYPES, toVector(payload)));
     // The library's thread has returned, and no label was touched there.
     QCOMPARE(captions(w), QStringList({"?", "?", "?", "?", "?", "?"}));
 

@@ -86,7 +86,7 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
 
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(OrvaneFake::deliverFromThread(128, levels(-20)));
+        QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
         QTRY_VERIFY(MainWindowProbe::online(w));
         QTest::qWait(500);
     }
@@ -106,12 +106,12 @@ void tst_LinkSupervision::lossAndReturn()
     Ui::MainWindow *ui = MainWindowProbe::ui(w);
     QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
 
-    QVERIFY(OrvaneFake::deliverFromThread(128, levels(-6)));
-    QVERIFY(OrvaneFake::deliverFromThread(73, colours(2, 1, 0)));
-    QVERIFY(OrvaneFake::deliverFromThread(96, eight(1)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_COLOURS, colours(2, 1, 0)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON, eight(1)));
     for (uint32_t code : {101u, 102u, 105u, 107u, 112u})
         QVERIFY(OrvaneFake::deliverFromThread(code, flag(1)));
-    QVERIFY(OrvaneFake::deliverFromThread(104, Payload().i32(1).i32(1).bytes()));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_ON_AIR, Payload().i32(1).i32(1).bytes()));
 
     QTRY_VERIFY(MainWindowProbe::online(w));
     QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
@@ -155,7 +155,7 @@ void tst_LinkSupervision::lossAndReturn()
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 
     // The next report brings the link back and asks for the whole state again.
-    QVERIFY(OrvaneFake::deliverFromThread(128, levels(-6)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
     QTRY_VERIFY(MainWindowProbe::online(w));
     std::vector<uint32_t> twice = stateRequests;
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());

@@ -410,9 +410,10 @@ void tst_MainWindow::teardown()
 
     // Messages from the library's thread whose queued slots and captions have
     // not run yet when the window goes.
-    QVERIFY(OrvaneFake::deliverFromThread(104, OrvaneFake::Payload().i32(1).i32(1)));
-    QVERIFY(OrvaneFake::deliverFromThread(100, OrvaneFake::Payload().i32(1).zeros(20)));
-    QVERIFY(OrvaneFake::deliverFromThread(128, levels()));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_ON_AIR, OrvaneFake::Payload().i32(1).i32(1)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_SOURCE_TYPES,
+                                          OrvaneFake::Payload().i32(1).zeros(20)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels()));
 
     delete w;
     QVERIFY(formAliveAtClose);
@@ -425,7 +426,7 @@ void tst_MainWindow::teardown()
 
     // Nothing reaches the dead window: the link delivers no more, and what
     // was queued for it went with it.
-    QVERIFY(!OrvaneFake::deliverFromThread(104, OrvaneFake::Payload().i32(0).i32(0)));
+    QVERIFY(!OrvaneFake::deliverFromThread(ORVANE_MSG_ON_AIR, OrvaneFake::Payload().i32(0).i32(0)));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }

@@ -77,7 +77,7 @@ void TestMeterBallistics::riseInOneTick()
 {
     // A level report, as the console sends it: each meter gets its own bus.
     const float levels[6] = {-10.0f, -12.0f, 99.0f, 99.0f, -20.0f, -22.0f};
-    QVERIFY(consoleSends(128, levels));
+    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
     P::stopTimers(*w);
     ticks(1);
     const QList<double> expected = {-10.0, -12.0, -20.0, -22.0};
@@ -216,7 +216,7 @@ void TestMeterBallistics::silenceMarkerDrawn()
     const int32_t on = 1;
     memcpy(config + 8, &both, 4);
     memcpy(config + 12, &on, 4);
-    QVERIFY(consoleSends(75, config));
+    QVERIFY(consoleSends(ORVANE_MSG_SILENCE_CONFIG, config));
 
     Ui::MainWindow *ui = P::ui(*w);
     QCOMPARE(ui->ProgLeft->height(), 415);
@@ -230,7 +230,7 @@ void TestMeterBallistics::silenceMarkerDrawn()
 
     const int32_t offFlag = 0;
     memcpy(config + 12, &offFlag, 4);
-    QVERIFY(consoleSends(75, config));
+    QVERIFY(consoleSends(ORVANE_MSG_SILENCE_CONFIG, config));
     for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight})
         QVERIFY(m->grab().toImage().pixelColor(6, 380) != QColor(255, 0, 0));
 }

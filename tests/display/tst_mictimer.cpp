@@ -30,7 +30,7 @@ private slots:
 
 private:
     QLabel *label() const { return P::ui(*w)->label_mictime; }
-    void micReport(int32_t value) { QVERIFY(consoleSends(102, value)); }
+    void micReport(int32_t value) { QVERIFY(consoleSends(ORVANE_MSG_MIC_ON, value)); }
 
     std::unique_ptr<MainWindow> w;
 };

@@ -204,9 +204,9 @@ void TestModuleStrip::moduleMessageDoesNotInterruptFlash()
     QCOMPARE(shown(0), sheet(1, "grey"));
 
     const int32_t on[8] = {1, 1, 0, 0, 0, 0, 0, 0};
-    QVERIFY(consoleSends(96, on));
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
     const int32_t alt[8] = {};
-    QVERIFY(consoleSends(98, alt));
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ALT, alt));
     QCOMPARE(shown(0), sheet(1, "grey"));
     QCOMPARE(shown(1), sheet(2, "grey")); // no colours for module 2: code 0
     P::onVoicetrack(*w);
@@ -224,7 +224,7 @@ void TestModuleStrip::clearedFlagReturnsToSteady()
     QCOMPARE(shown(0), sheet(1, "grey"));
 
     const int32_t flags[8] = {};
-    QVERIFY(consoleSends(111, flags));
+    QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, flags));
     QCOMPARE(shown(0), sheet(1, "grey")); // message 111 redraws nothing itself
     P::onVoicetrack(*w);
     QCOMPARE(shown(0), sheet(1, "green"));

@@ -100,7 +100,7 @@ void TestSignalLamps::lampFollowsItsField()
 void TestSignalLamps::onAirMessageLightsOnlyOnAir1()
 {
     const int32_t onAir[2] = {1, 0};
-    QVERIFY(consoleSends(104, onAir));
+    QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, onAir));
     for (const Lamp &l : lamps())
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.field == &P::onAir1(*w)));
 }
@@ -112,18 +112,18 @@ void TestSignalLamps::silenceAlarmTimer()
     const int32_t on = 1;
     const int32_t off = 0;
 
-    QVERIFY(consoleSends(105, on));
+    QVERIFY(consoleSends(ORVANE_MSG_SILENCE_ALARM, on));
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 400);
     QCOMPARE(silence->styleSheet(), lampSheet("silence", true));
 
     // Any signal message starts the period over.
     QTRY_VERIFY(timer->remainingTime() < 250);
-    QVERIFY(consoleSends(107, on));
+    QVERIFY(consoleSends(ORVANE_MSG_CRM_MUTE, on));
     QVERIFY(timer->isActive());
     QVERIFY(timer->remainingTime() > 300);
 
-    QVERIFY(consoleSends(105, off));
+    QVERIFY(consoleSends(ORVANE_MSG_SILENCE_ALARM, off));
     QVERIFY(!timer->isActive());
     QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
 }

@@ -27,7 +27,7 @@ fi
 libdir=$(dirname "$(find "$prefix" -name 'liborvane.so.1' -print -quit)")
 [ -d "$libdir" ] || fail "liborvane.so.1 is not installed"
 
-for f in bin/talvix-meters bin/console-sim include/orvane.h \
+for f in bin/talvix-meters bin/console-sim include/orvane.h include/orvane_protocol.h \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          share/man/man1/talvix-meters.1.gz share/man/man1/console-sim.1.gz \
          share/doc/talvix-meters/changelog.gz \

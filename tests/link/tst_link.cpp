@@ -278,7 +278,7 @@ void tst_Link::requestIsAnswered()
     QCOMPARE(consolesim::parseCommand("signal onair2 1", &c, nullptr), consolesim::ParseResult::Ok);
     console.sim().post(c);
     // Each change goes out as the console sends it, the on-air change last.
-    QTRY_COMPARE(inbox.count(104), 1);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_ON_AIR), 1);
 
     const int before = inbox.count(code);
     orvane_request(link.handle, code);
@@ -299,37 +299,37 @@ void tst_Link::remoteCommandsSwitchTheConsole()
 
     QCOMPARE(console.sim().state().moduleOn[3], 1);
     orvane_remote_on(link.handle, 3, 2);
-    QTRY_COMPARE(inbox.count(96), 1);
-    QCOMPARE(int32At(inbox.last(96), 3), 0);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_MODULE_ON), 1);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_MODULE_ON), 3), 0);
     QCOMPARE(console.sim().state().moduleOn[3], 0);
-    QTRY_COMPARE(inbox.count(98), 1);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_MODULE_ALT), 1);
 
     orvane_remote_on(link.handle, 3, 2);
-    QTRY_COMPARE(inbox.count(96), 2);
-    QCOMPARE(int32At(inbox.last(96), 3), 1);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_MODULE_ON), 2);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_MODULE_ON), 3), 1);
 
     // Opening a microphone module also lights the console's microphone signal.
     orvane_remote_on(link.handle, 0, 2);
-    QTRY_COMPARE(inbox.count(102), 1);
-    QCOMPARE(int32At(inbox.last(96), 0), 1);
-    QCOMPARE(int32At(inbox.last(102), 0), 1);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_MIC_ON), 1);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_MODULE_ON), 0), 1);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_MIC_ON), 0), 1);
 
     QCOMPARE(console.sim().state().signal[consolesim::NonStop], 0);
     orvane_remote_non_stop(link.handle, 2);
-    QTRY_COMPARE(inbox.count(101), 1);
-    QCOMPARE(int32At(inbox.last(101), 0), 1);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_NON_STOP), 1);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_NON_STOP), 0), 1);
     QCOMPARE(console.sim().state().signal[consolesim::NonStop], 1);
     orvane_remote_non_stop(link.handle, 2);
-    QTRY_COMPARE(inbox.count(101), 2);
-    QCOMPARE(int32At(inbox.last(101), 0), 0);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_NON_STOP), 2);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_NON_STOP), 0), 0);
 
     // A module the console does not have changes nothing and is not answered.
     const auto before = console.sim().state();
     orvane_remote_on(link.handle, 8, 2);
     orvane_remote_on(link.handle, -1, 2);
-    orvane_request(link.handle, 104);
-    QTRY_COMPARE(inbox.count(104), 1);
-    QCOMPARE(inbox.count(96), 3);
+    orvane_request(link.handle, ORVANE_MSG_ON_AIR);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_ON_AIR), 1);
+    QCOMPARE(inbox.count(ORVANE_MSG_MODULE_ON), 3);
     QVERIFY(std::memcmp(before.moduleOn, console.sim().state().moduleOn, sizeof before.moduleOn) ==
             0);
 }
@@ -344,7 +344,7 @@ void tst_Link::badDatagramsNeverReachTheCallback_data()
     auto bytes = [](const std::vector<uint8_t> &v) {
         return QByteArray(reinterpret_cast<const char *>(v.data()), int(v.size()));
     };
-    const std::vector<uint8_t> good = message(101, 7);
+    const std::vector<uint8_t> good = message(ORVANE_MSG_NON_STOP, 7);
 
     QTest::newRow("well formed") << bytes(good) << false << true;
     QTest::newRow("code the application ignores")
@@ -391,8 +391,8 @@ void tst_Link::badDatagramsNeverReachTheCallback()
     QVERIFY((foreign ? stranger : console).sendTo(port, datagram));
     // Loopback keeps the order, so once the marker is in, the datagram under
     // test has been dealt with.
-    QVERIFY(console.sendTo(port, message(112, 1)));
-    QTRY_COMPARE(inbox.count(112), 1);
+    QVERIFY(console.sendTo(port, message(ORVANE_MSG_TEL_RING, 1)));
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_TEL_RING), 1);
     QCOMPARE(inbox.count(code), arrives ? 1 : 0);
 }
 
@@ -414,18 +414,18 @@ void tst_Link::eachLinkErrorIsLoggedOnce()
     const int savedStderr = ::dup(STDERR_FILENO);
     ::dup2(log.handle(), STDERR_FILENO);
 
-    std::vector<uint8_t> badMagic = message(101, 1);
+    std::vector<uint8_t> badMagic = message(ORVANE_MSG_NON_STOP, 1);
     badMagic[0] = 'X';
     for (int round = 0; round < 2; ++round) {
         // Silent first, then with errors on.
         orvane_logging(link.handle, round);
         for (int i = 0; i < 5; ++i) {
             console.sendTo(port, badMagic);
-            stranger.sendTo(port, message(101, 1));
-            console.sendTo(port, message(128, 0));
+            stranger.sendTo(port, message(ORVANE_MSG_NON_STOP, 1));
+            console.sendTo(port, message(ORVANE_MSG_LEVELS, 0));
         }
-        console.sendTo(port, message(112, round));
-        QTRY_COMPARE(inbox.count(112), round + 1);
+        console.sendTo(port, message(ORVANE_MSG_TEL_RING, round));
+        QTRY_COMPARE(inbox.count(ORVANE_MSG_TEL_RING), round + 1);
     }
     std::fflush(stderr);
     ::dup2(savedStderr, STDERR_FILENO);
@@ -552,8 +552,8 @@ void tst_Link::closeFromInsideTheCallback()
             ++s->calls;
         },
         &state);
-    console.sendTo(port, message(101, 1));
-    console.sendTo(port, message(101, 1));
+    console.sendTo(port, message(ORVANE_MSG_NON_STOP, 1));
+    console.sendTo(port, message(ORVANE_MSG_NON_STOP, 1));
     QTRY_COMPARE(state.calls.load(), 1);
     // The link is gone with its socket: the port is free again.
     QTRY_VERIFY(Peer("0.0.0.0", port).bound());
@@ -565,7 +565,7 @@ void tst_Link::nullHandleIsHarmless()
     Inbox inbox;
     orvane_logging(nullptr, 1);
     orvane_register_callback(nullptr, &Inbox::callback, &inbox);
-    orvane_request(nullptr, 96);
+    orvane_request(nullptr, ORVANE_MSG_MODULE_ON);
     orvane_remote_on(nullptr, 0, 2);
     orvane_remote_non_stop(nullptr, 2);
     orvane_close(nullptr);
@@ -605,14 +605,14 @@ void tst_Link::otherAddressForms()
     QVERIFY(link.handle);
     orvane_register_callback(link.handle, &Inbox::callback, &inbox);
 
-    QTRY_VERIFY(inbox.count(128) > 0);
-    const float level = floatAt(inbox.last(128), 0);
+    QTRY_VERIFY(inbox.count(ORVANE_MSG_LEVELS) > 0);
+    const float level = floatAt(inbox.last(ORVANE_MSG_LEVELS), 0);
     QVERIFY2(level >= -50 && level <= 5, qPrintable(QString::number(level)));
-    orvane_request(link.handle, 104);
-    QTRY_COMPARE(inbox.count(104), 1);
-    QCOMPARE(int32At(inbox.last(104), 0), 1);
+    orvane_request(link.handle, ORVANE_MSG_ON_AIR);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_ON_AIR), 1);
+    QCOMPARE(int32At(inbox.last(ORVANE_MSG_ON_AIR), 0), 1);
     orvane_remote_non_stop(link.handle, 2);
-    QTRY_COMPARE(inbox.count(101), 1);
+    QTRY_COMPARE(inbox.count(ORVANE_MSG_NON_STOP), 1);
     QCOMPARE(console.sim().state().signal[consolesim::NonStop], 1);
 }
 

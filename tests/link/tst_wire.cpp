@@ -155,15 +155,15 @@ void tst_Wire::everyConsoleCodeNeedsItsBytes()
 void tst_Wire::commandsRoundTrip()
 {
     wire::Message m;
-    auto request = wire::encodeRequest(96);
+    auto request = wire::encodeRequest(ORVANE_MSG_MODULE_ON);
     QCOMPARE(wire::decode(request.data(), request.size(), &m, wire::commandMinimumPayload),
              wire::Status::Ok);
-    QCOMPARE(m.code, wire::CommandRequest);
+    QCOMPARE(m.code, uint32_t(ORVANE_CMD_REQUEST));
     QCOMPARE(wire::readU32(m.payload), 96u);
 
     auto on = wire::encodeRemoteOn(5, 2);
     QCOMPARE(wire::decode(on.data(), on.size(), &m, wire::commandMinimumPayload), wire::Status::Ok);
-    QCOMPARE(m.code, wire::CommandRemoteOn);
+    QCOMPARE(m.code, uint32_t(ORVANE_CMD_REMOTE_ON));
     QCOMPARE(wire::readU32(m.payload), 5u);
     QCOMPARE(wire::readU32(m.payload + 4), 2u);
 

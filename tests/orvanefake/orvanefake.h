@@ -6,6 +6,7 @@
 // application called and deliver console messages to its callback.
 
 #include "orvane.h"
+#include "orvane_protocol.h"
 
 #include <cstdint>
 #include <cstring>

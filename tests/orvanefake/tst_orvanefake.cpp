@@ -56,7 +56,7 @@ void tst_OrvaneFake::recordsCallsInOrder()
     orvane_logging(link, 1);
     Received r;
     orvane_register_callback(link, receive, &r);
-    orvane_request(link, 100);
+    orvane_request(link, ORVANE_MSG_SOURCE_TYPES);
     orvane_remote_on(link, 3, 2);
     orvane_remote_non_stop(link, 2);
     orvane_close(link);
@@ -86,7 +86,7 @@ void tst_OrvaneFake::failedOpen()
     OrvaneFake::setOpenFails(true);
     QVERIFY(!orvane_open("127.0.0.1", 1, 2));
     QCOMPARE(OrvaneFake::count(Function::Open), 1);
-    QVERIFY(!OrvaneFake::deliver(128));
+    QVERIFY(!OrvaneFake::deliver(ORVANE_MSG_LEVELS));
     OrvaneFake::setOpenFails(false);
     orvane_link *a = orvane_open("127.0.0.1", 1, 2);
     orvane_link *b = orvane_open("127.0.0.1", 1, 2);
@@ -97,19 +97,19 @@ void tst_OrvaneFake::deliversOnlyWhileOpen()
 {
     orvane_link *link = orvane_open("127.0.0.1", 1, 2);
     Received r;
-    QVERIFY(!OrvaneFake::deliver(96, OrvaneFake::Payload().i32(5)));
+    QVERIFY(!OrvaneFake::deliver(ORVANE_MSG_MODULE_ON, OrvaneFake::Payload().i32(5)));
     orvane_register_callback(link, receive, &r);
-    QVERIFY(OrvaneFake::deliverFromThread(96, OrvaneFake::Payload().i32(5)));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON, OrvaneFake::Payload().i32(5)));
     QCOMPARE(r.count.load(), 1);
     QCOMPARE(r.code.load(), 96u);
     QCOMPARE(r.first.load(), 5);
     // A short payload reads as zeros, never past the buffer.
-    QVERIFY(OrvaneFake::deliver(101));
+    QVERIFY(OrvaneFake::deliver(ORVANE_MSG_NON_STOP));
     QCOMPARE(r.first.load(), 0);
 
     orvane_close(link);
-    QVERIFY(!OrvaneFake::deliver(96, OrvaneFake::Payload().i32(5)));
-    QVERIFY(!OrvaneFake::deliverTo(link, 96));
+    QVERIFY(!OrvaneFake::deliver(ORVANE_MSG_MODULE_ON, OrvaneFake::Payload().i32(5)));
+    QVERIFY(!OrvaneFake::deliverTo(link, ORVANE_MSG_MODULE_ON));
     QCOMPARE(r.count.load(), 2);
 }
 
@@ -119,7 +119,7 @@ void tst_OrvaneFake::closeWaitsForRunningCallback()
     Received r;
     r.release = false;
     orvane_register_callback(link, receive, &r);
-    std::thread library([] { OrvaneFake::deliver(128); });
+    std::thread library([] { OrvaneFake::deliver(ORVANE_MSG_LEVELS); });
     QTRY_VERIFY(r.inside.load());
 
     std::atomic<bool> closed{false};

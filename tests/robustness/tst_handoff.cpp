@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include "orvanefake.h"
+#include "wire.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const uint32_t Codes[] = {73, 75, 96, 98, 100, 101, 102, 104, 105, 107, 111, 112, 128};
+using orvane::wire::ConsoleMessages;
 
 // The next console state in a run that touches every field.
 void advance(consolesim::ConsoleState &s, int i)
@@ -61,7 +62,8 @@ void tst_HandOff::writerThreadAndPainter()
         for (int i = 0; i < 10000 && !abort.load(); ++i) {
             advance(expected, i);
             // Mostly level reports, as from a console.
-            const uint32_t code = i % 4 ? 128 : Codes[(i / 4) % std::size(Codes)];
+            const uint32_t code = i % 4 ? uint32_t(ORVANE_MSG_LEVELS)
+                                        : ConsoleMessages[(i / 4) % std::size(ConsoleMessages)];
             delivered += OrvaneFake::deliverTo(link, code, expected.payload(code));
             // Paced so that the GUI thread paints between messages rather than
             // only after a pile of them.
@@ -97,10 +99,10 @@ void tst_HandOff::writerThreadAndPainter()
     expected.signal[consolesim::SilenceAlarm] = 0;
     std::atomic<bool> stop{false};
     std::thread console([&] {
-        for (uint32_t code : Codes)
+        for (uint32_t code : ConsoleMessages)
             OrvaneFake::deliverTo(link, code, expected.payload(code));
         for (int i = 0; i < 2000 && !stop.load(); ++i) {
-            OrvaneFake::deliverTo(link, 128, expected.payload(128));
+            OrvaneFake::deliverTo(link, ORVANE_MSG_LEVELS, expected.payload(ORVANE_MSG_LEVELS));
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
     });

@@ -26,7 +26,7 @@ using orvane::wire::encode;
 // far above any bar, so whatever of it got through would show.
 const uint32_t Marker = 0x7a11bad0u;
 
-const uint32_t ConsoleCodes[] = {73, 75, 96, 98, 100, 101, 102, 104, 105, 107, 111, 112, 128};
+using orvane::wire::ConsoleMessages;
 
 std::vector<uint8_t> markedPayload(size_t bytes)
 {
@@ -41,7 +41,7 @@ std::vector<uint8_t> markedPayload(size_t bytes)
 // code. Each built from a correct message, so only the one fault stops it.
 std::vector<uint8_t> malformed(std::mt19937 &random)
 {
-    const uint32_t code = ConsoleCodes[random() % std::size(ConsoleCodes)];
+    const uint32_t code = ConsoleMessages[random() % std::size(ConsoleMessages)];
     const size_t needed = orvane::wire::consoleMinimumPayload(code);
     const std::vector<uint8_t> payload = markedPayload(needed + random() % 8);
     std::vector<uint8_t> d = encode(code, payload.data(), payload.size());
@@ -89,7 +89,7 @@ std::vector<uint8_t> foreign(std::mt19937 &random)
         return noise;
     }
     case 1: {
-        const uint32_t code = ConsoleCodes[random() % std::size(ConsoleCodes)];
+        const uint32_t code = ConsoleMessages[random() % std::size(ConsoleMessages)];
         const std::vector<uint8_t> payload =
             markedPayload(orvane::wire::consoleMinimumPayload(code));
         return encode(code, payload.data(), payload.size());
@@ -151,8 +151,8 @@ struct Tap
     static void callback(Callback_st *record, void *context)
     {
         Tap *tap = static_cast<Tap *>(context);
-        const bool known = std::find(std::begin(ConsoleCodes), std::end(ConsoleCodes),
-                                     record->code) != std::end(ConsoleCodes);
+        const bool known = std::find(std::begin(ConsoleMessages), std::end(ConsoleMessages),
+                                     record->code) != std::end(ConsoleMessages);
         // A known code carries at least four bytes, all of them from the
         // datagram just received.
         if (!known ||

@@ -49,7 +49,7 @@ void tst_LinkCycles::reopenLeavesNothingBehind()
         orvane_link *link = orvane_open("127.0.0.1", ports.first, ports.second);
         QVERIFY2(link, qPrintable(QStringLiteral("open %1").arg(i)));
         orvane_register_callback(link, countCallback, &callbacks);
-        orvane_request(link, 104);
+        orvane_request(link, ORVANE_MSG_ON_AIR);
         const int before = callbacks.load();
         // Every tenth link lives long enough to receive.
         if (i % 10 == 0)

@@ -351,16 +351,18 @@ void tst_Simulator::payloadsCarryTheWholeMessage()
     s.silenceThreshold = -60;
     s.silenceChannel = 1;
     s.silenceEnabled = 1;
-    const auto silence = s.payload(75);
+    const auto silence = s.payload(ORVANE_MSG_SILENCE_CONFIG);
     QCOMPARE(silence[0], uint8_t(0xc4));
     QCOMPARE(orvane::wire::readU32(silence.data() + 8), 1u);
     QCOMPARE(orvane::wire::readU32(silence.data() + 12), 1u);
 
     s.moduleColor[2][1] = 7;
-    QCOMPARE(orvane::wire::readU32(s.payload(73).data() + 12 * 2 + 4), 7u);
+    QCOMPARE(orvane::wire::readU32(s.payload(ORVANE_MSG_MODULE_COLOURS).data() +
+                                   ORVANE_MODULE_COLOURS_STRIDE * 2 + ORVANE_COLOUR_ALT_OFFSET),
+             7u);
 
     s.levels = Levels{-10, -12, -20, -22};
-    const auto levels = s.payload(128);
+    const auto levels = s.payload(ORVANE_MSG_LEVELS);
     float f[6];
     std::memcpy(f, levels.data(), sizeof f);
     QCOMPARE(f[0], -10.f);
@@ -370,7 +372,7 @@ void tst_Simulator::payloadsCarryTheWholeMessage()
 
     s.signal[OnAir1] = 0;
     s.signal[OnAir2] = 1;
-    const auto onAir = s.payload(104);
+    const auto onAir = s.payload(ORVANE_MSG_ON_AIR);
     QCOMPARE(orvane::wire::readU32(onAir.data()), 0u);
     QCOMPARE(orvane::wire::readU32(onAir.data() + 4), 1u);
 }
@@ -588,27 +590,27 @@ void tst_Simulator::scriptChangesAreSent()
     QVERIFY(sim.start(app.port(), {"--script", script.fileName()}));
 
     Datagram d;
-    QVERIFY(app.nextOf(112, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_TEL_RING, &d));
     QCOMPARE(d.int32At(0), 1);
-    QVERIFY(app.nextOf(96, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_MODULE_ON, &d));
     QCOMPARE(d.int32At(0), 1);
     // A microphone module on lights the microphone signal.
-    QVERIFY(app.nextOf(102, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_MIC_ON, &d));
     QCOMPARE(d.int32At(0), 1);
-    QVERIFY(app.nextOf(75, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_SILENCE_CONFIG, &d));
     QCOMPARE(uint8_t(d.payload[0]), uint8_t(0xc4));
     QCOMPARE(d.int32At(2), 0);
-    QVERIFY(app.nextOf(100, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_SOURCE_TYPES, &d));
     QCOMPARE(d.int32At(3), 1);
-    QVERIFY(app.nextOf(73, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_MODULE_COLOURS, &d));
     QCOMPARE(d.int32At(15), 2);
     QCOMPARE(d.int32At(16), 1);
     QCOMPARE(d.int32At(17), 0);
-    QVERIFY(app.nextOf(111, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_VOICETRACK, &d));
     QCOMPARE(d.int32At(1), 1);
-    QVERIFY(app.nextOf(98, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_MODULE_ALT, &d));
     QCOMPARE(d.int32At(2), 1);
-    QVERIFY(app.nextOf(104, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_ON_AIR, &d));
     QCOMPARE(d.int32At(0), 1);
     QCOMPARE(d.int32At(1), 1);
     QVERIFY(sim.process().waitForFinished());
@@ -622,7 +624,7 @@ void tst_Simulator::interactiveTypoCarriesOn()
     QVERIFY(sim.start(app.port(), {"--exit-on-eof"}));
     sim.write("signal lamp 1\nsignal crmmute 1\n");
     Datagram d;
-    QVERIFY(app.nextOf(107, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_CRM_MUTE, &d));
     QCOMPARE(d.int32At(0), 1);
     QTRY_VERIFY(sim.stderrText().contains("input line 1: unknown signal 'lamp'"));
     QCOMPARE(sim.process().state(), QProcess::Running);
@@ -643,20 +645,20 @@ void tst_Simulator::answersRequestsAndRemoteCommands()
         QCOMPARE(size_t(d.payload.size()), orvane::wire::consoleMinimumPayload(code));
     }
     // Studio defaults: the players up, the studio on air, silence detection on.
-    app.sendTo(sim.listenPort, orvane::wire::encodeRequest(96));
-    QVERIFY(app.nextOf(96, &d));
+    app.sendTo(sim.listenPort, orvane::wire::encodeRequest(ORVANE_MSG_MODULE_ON));
+    QVERIFY(app.nextOf(ORVANE_MSG_MODULE_ON, &d));
     QCOMPARE(d.int32At(2), 1);
     QCOMPARE(d.int32At(0), 0);
-    app.sendTo(sim.listenPort, orvane::wire::encodeRequest(100));
-    QVERIFY(app.nextOf(100, &d));
+    app.sendTo(sim.listenPort, orvane::wire::encodeRequest(ORVANE_MSG_SOURCE_TYPES));
+    QVERIFY(app.nextOf(ORVANE_MSG_SOURCE_TYPES, &d));
     QCOMPARE(d.int32At(0) != 0, true);
 
     app.sendTo(sim.listenPort, orvane::wire::encodeRemoteOn(5, 2));
-    QVERIFY(app.nextOf(96, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_MODULE_ON, &d));
     QCOMPARE(d.int32At(5), 1);
-    QVERIFY(app.nextOf(98, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_MODULE_ALT, &d));
     app.sendTo(sim.listenPort, orvane::wire::encodeRemoteNonStop(2));
-    QVERIFY(app.nextOf(101, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_NON_STOP, &d));
     QCOMPARE(d.int32At(0), 1);
 }
 
@@ -666,16 +668,16 @@ void tst_Simulator::levelReportsStopAndResume()
     SimulatorProcess sim;
     QVERIFY(sim.start(app.port()));
     Datagram d;
-    QVERIFY(app.nextOf(128, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_LEVELS, &d));
     sim.write("levels stop\nsignal phone 1\n");
-    QVERIFY(app.nextOf(112, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_TEL_RING, &d));
     // Reports sent before the stop may still be in the socket; after that,
     // none for well over a watchdog's period.
-    while (app.nextOf(128, &d, 100)) {
+    while (app.nextOf(ORVANE_MSG_LEVELS, &d, 100)) {
     }
-    QVERIFY(!app.nextOf(128, &d, 1200));
+    QVERIFY(!app.nextOf(ORVANE_MSG_LEVELS, &d, 1200));
     sim.write("levels -10 -12 -20 -22\nlevels start\n");
-    QVERIFY(app.nextOf(128, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_LEVELS, &d));
     float f[6];
     std::memcpy(f, d.payload.constData(), sizeof f);
     QCOMPARE(f[0], -10.f);
@@ -708,7 +710,7 @@ void tst_Simulator::malformedDatagrams()
     QVERIFY(sim.start(app.port()));
     sim.write(command + "\n");
     Datagram d;
-    QVERIFY(app.next(&d, [](const Datagram &x) { return x.code != 128; }));
+    QVERIFY(app.next(&d, [](const Datagram &x) { return x.code != ORVANE_MSG_LEVELS; }));
     QCOMPARE(d.status, status);
     if (status == orvane::wire::Status::Ok) {
         QCOMPARE(d.code, 200u);
@@ -724,7 +726,7 @@ void tst_Simulator::stopsOnSigterm()
     // No input and no --exit-on-eof: it keeps running, as in the background.
     sim.process().closeWriteChannel();
     Datagram d;
-    QVERIFY(app.nextOf(128, &d));
+    QVERIFY(app.nextOf(ORVANE_MSG_LEVELS, &d));
     QCOMPARE(sim.process().state(), QProcess::Running);
     sim.process().terminate();
     QVERIFY(sim.process().waitForFinished());
