@@ -40,11 +40,13 @@ QString portText(short port)
     return QString::number(static_cast<quint16>(port));
 }
 
-// An empty or unconvertible field gives port 0; anything wider than 16 bits
-// keeps its low 16 bits, the same bits the short carries.
-short portFrom(const QLineEdit *edit)
+// The port in the field, or 0 when the field holds none: empty, or 0, which
+// would make the library bind a random port that no console sends to.
+quint16 portFrom(const QLineEdit *edit)
 {
-    return static_cast<short>(static_cast<quint16>(edit->text().toInt(nullptr, 10)));
+    bool ok = false;
+    const int port = edit->text().toInt(&ok, 10);
+    return ok && port >= 1 && port <= 65535 ? quint16(port) : 0;
 }
 } // namespace
 
@@ -53,6 +55,9 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     : QDialog(parent), ui(new Ui::CSettingsDialog)
 {
     ui->setupUi(this);
+    // Room for a message of two lines, so the dialog keeps its size when one
+    // appears.
+    ui->label_message->setMinimumHeight(2 * ui->label_message->fontMetrics().lineSpacing());
 
     ui->UdpSendPortEdit->setValidator(new PortValidator(this));
     ui->UdpRecvPortEdit->setValidator(new PortValidator(this));
@@ -85,8 +90,36 @@ void CSettingsDialog::on_checkBox_use_defaults_toggled(bool checked)
     ui->UdpRecvPortEdit->setEnabled(!checked);
 }
 
+void CSettingsDialog::showMessage(const QString &message)
+{
+    ui->label_message->setText(message);
+    if (!message.isEmpty())
+        ui->tabWidget->setCurrentWidget(ui->tabConnection);
+}
+
+bool CSettingsDialog::portsValid()
+{
+    const struct
+    {
+        QLineEdit *edit;
+        QString message;
+    } ports[] = {{ui->UdpSendPortEdit, tr("The transmit port must be a number from 1 to 65535.")},
+                 {ui->UdpRecvPortEdit, tr("The receive port must be a number from 1 to 65535.")}};
+    for (const auto &port : ports) {
+        if (portFrom(port.edit) == 0) {
+            showMessage(port.message);
+            port.edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void CSettingsDialog::on_buttonBox_accepted()
 {
+    if (!portsValid())
+        return;
+    showMessage(QString());
     // The dialog closes only once the host has resolved, in lookedUp.
     QHostInfo::lookupHost(ui->UdpHostEdit->text(), this, SLOT(lookedUp(QHostInfo)));
 }
@@ -104,8 +137,16 @@ void CSettingsDialog::lookedUp(QHostInfo info)
     if (!isVisible())
         return;
 
+    const QString host = info.hostName().trimmed();
     if (info.error() != QHostInfo::NoError) {
         qDebug().noquote() << "Lookup failed:" << info.errorString();
+        if (host.isEmpty())
+            showMessage(tr("Enter the host name or address of the console."));
+        else if (info.error() == QHostInfo::HostNotFound)
+            showMessage(tr("Host \"%1\" not found.").arg(host));
+        else
+            showMessage(tr("Could not look up \"%1\": %2").arg(host, info.errorString()));
+        ui->UdpHostEdit->setFocus();
         return;
     }
 
@@ -113,17 +154,21 @@ void CSettingsDialog::lookedUp(QHostInfo info)
     // A resolver may report success with nothing in it; there is then no
     // address to connect to, so the user has to correct the host.
     if (addresses.isEmpty()) {
-        qDebug().noquote() << "Lookup failed:"
-                           << tr("No address found for \"%1\".").arg(info.hostName());
+        const QString message = tr("No address found for \"%1\".").arg(host);
+        qDebug().noquote() << "Lookup failed:" << message;
+        showMessage(message);
+        ui->UdpHostEdit->setFocus();
         return;
     }
     qDebug().nospace() << "QHostInfo: " << addresses;
 
-    const QString host = addresses.first().toString();
+    // The fields stay editable during the look-up.
+    if (!portsValid())
+        return;
     const bool useDefaults = ui->checkBox_use_defaults->isChecked();
-    const short recvPort = portFrom(ui->UdpRecvPortEdit);
-    const short sendPort = portFrom(ui->UdpSendPortEdit);
+    const auto recvPort = static_cast<short>(portFrom(ui->UdpRecvPortEdit));
+    const auto sendPort = static_cast<short>(portFrom(ui->UdpSendPortEdit));
 
-    emit setUdpPorts(sendPort, recvPort, useDefaults, host);
+    emit setUdpPorts(sendPort, recvPort, useDefaults, addresses.first().toString());
     accept();
 }

@@ -9,8 +9,14 @@ namespace Ui {
 class CSettingsDialog;
 }
 
-// The modal dialog for the remote host and the two UDP ports. Ports travel as
-// short carrying the same 16 bits as the unsigned port (40000 is -25536).
+// The modal settings dialog. Ports travel as short carrying the same 16 bits
+// as the unsigned port (40000 is -25536).
+//
+// Each tab is a page of tabWidget in the form; the first, tabConnection,
+// edits the remote host and the two UDP ports and says in label_message why
+// OK did not close the dialog. A new tab is a page added to the form and
+// the code of its own file, reading and writing its page's widgets;
+// the constructor's arguments and setUdpPorts stay those of the connection.
 class CSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -31,5 +37,11 @@ private slots:
     void lookedUp(QHostInfo info);
 
 private:
+    // Shows why OK did not close the dialog, on the connection tab; an empty
+    // text clears it.
+    void showMessage(const QString &message);
+    // Both ports are 1 to 65535; otherwise says which is not and returns false.
+    bool portsValid();
+
     Ui::CSettingsDialog *ui;
 };

@@ -4,17 +4,22 @@
 <context>
     <name>CSettingsDialog</name>
     <message>
-        <location filename="../settings/csettingsdialog.ui" line="+26"/>
+        <location filename="../settings/csettingsdialog.ui" line="+14"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>UDP Settings</source>
         <translation>UDP-Einstellungen</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+9"/>
         <source>Remote host:</source>
         <translation>Entfernter Host:</translation>
     </message>
@@ -24,7 +29,7 @@
         <translation>Ports</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+19"/>
         <source>Transmit:</source>
         <translation>Senden:</translation>
     </message>
@@ -34,17 +39,42 @@
         <translation>Empfangen:</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="-23"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+74"/>
         <source>-- version -- </source>
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+106"/>
+        <source>The transmit port must be a number from 1 to 65535.</source>
+        <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The receive port must be a number from 1 to 65535.</source>
+        <translation>Der Empfangsport muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Enter the host name or address of the console.</source>
+        <translation>Geben Sie den Hostnamen oder die Adresse des Pults ein.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Host &quot;%1&quot; not found.</source>
+        <translation>Host „%1“ nicht gefunden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Could not look up &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht aufgelöst werden: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>No address found for &quot;%1&quot;.</source>
         <translation>Keine Adresse für „%1“ gefunden.</translation>
     </message>
@@ -97,7 +127,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+74"/>
+        <location filename="../app/mainwindow.cpp" line="+69"/>
         <source>Zelmark Broadcast Systems - version %1.%2.%3.%4</source>
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
@@ -113,7 +143,13 @@
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+14"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+11"/>
+        <source>ddd d MMM yyyy</source>
+        <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
+        <translation>ddd d. MMM yyyy</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Digital Clock</source>
         <translation>Digitaluhr</translation>
     </message>

@@ -7,7 +7,8 @@
 #include <QTimer>
 
 ZELDigitalClock::ZELDigitalClock(QWidget *parent)
-    : QWidget(parent), TimeDisplay(true), DateDisplay(true), lastSecond(0)
+    : QWidget(parent), TimeDisplay(true), DateDisplay(true), lastSecond(0),
+      dateFormat(translatedDateFormat())
 {
     auto *timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &ZELDigitalClock::checkTime);
@@ -17,6 +18,12 @@ ZELDigitalClock::ZELDigitalClock(QWidget *parent)
 }
 
 ZELDigitalClock::~ZELDigitalClock() = default;
+
+QString ZELDigitalClock::translatedDateFormat()
+{
+    //: The date's format, as QDate::toString takes it (Fri 18 Dec 2026).
+    return tr("ddd d MMM yyyy");
+}
 
 void ZELDigitalClock::setTimeDisplay(bool on)
 {
@@ -70,7 +77,7 @@ void ZELDigitalClock::checkTime()
 {
     const QDateTime now = ZEL::currentDateTime();
     timeText = now.time().toString(QStringLiteral("hh:mm:ss"));
-    dateText = now.date().toString(QStringLiteral("ddd d MMM yyyy"));
+    dateText = now.date().toString(dateFormat);
     const int second = now.time().second();
     if (second == lastSecond)
         return;

@@ -41,6 +41,10 @@ public:
     QColor getDateDisplayFontColor() const { return DateDisplayFontColor; }
     void setDateDisplayFontColor(QColor color);
 
+    // The date line's format in the current language, as QDate::toString
+    // takes it: languages differ in more than the names of days and months.
+    static QString translatedDateFormat();
+
 public slots:
     void checkTime();
 
@@ -55,6 +59,8 @@ private:
     QFont DateDisplayFont;
     QColor DateDisplayFontColor;
     int lastSecond;
+    // translatedDateFormat(), once: the tick runs ten times a second.
+    const QString dateFormat;
     QString timeText;
     QString dateText;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "csettingsdialog.h"
 #include "orvane.h"
@@ -40,10 +41,17 @@ struct DialogFixture
           recv(dialog.findChild<QLineEdit *>("UdpRecvPortEdit")),
           useDefaults(dialog.findChild<QCheckBox *>("checkBox_use_defaults")),
           buttons(dialog.findChild<QDialogButtonBox *>("buttonBox")),
-          version(dialog.findChild<QLabel *>("label_libversion"))
+          version(dialog.findChild<QLabel *>("label_libversion")),
+          message(dialog.findChild<QLabel *>("label_message")),
+          tabs(dialog.findChild<QTabWidget *>("tabWidget")),
+          connectionTab(dialog.findChild<QWidget *>("tabConnection"))
     {
     }
-    bool complete() const { return host && send && recv && useDefaults && buttons && version; }
+    bool complete() const
+    {
+        return host && send && recv && useDefaults && buttons && version && message && tabs &&
+               connectionTab;
+    }
     void clickOk() const { buttons->button(QDialogButtonBox::Ok)->click(); }
     void clickCancel() const { buttons->button(QDialogButtonBox::Cancel)->click(); }
 
@@ -53,6 +61,9 @@ struct DialogFixture
     QCheckBox *useDefaults;
     QDialogButtonBox *buttons;
     QLabel *version;
+    QLabel *message;
+    QTabWidget *tabs;
+    QWidget *connectionTab;
 };
 } // namespace
 
@@ -74,6 +85,10 @@ private slots:
     void acceptedLookupEmits_data();
     void acceptedLookupEmits();
     void failedLookupKeepsDialogOpen();
+    void refusedPorts_data();
+    void refusedPorts();
+    void lookupFailureSaysWhy_data();
+    void lookupFailureSaysWhy();
     void successWithoutAddressIsFailure();
     void answerAfterCloseIsIgnored_data();
     void answerAfterCloseIsIgnored();
@@ -104,15 +119,22 @@ void tst_CSettingsDialog::form()
 
     QCOMPARE(dialog.objectName(), QStringLiteral("CSettingsDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
-    QCOMPARE(dialog.size(), QSize(412, 269));
-    QCOMPARE(dialog.minimumSize(), QSize(412, 269));
-    QCOMPARE(dialog.maximumSize(), QSize(412, 269));
+    // Sized by its layout to what its texts need, and not resizable.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.size(), dialog.sizeHint());
 
-    // The edits sit on their labels, inside the two group boxes.
+    // The connection form is the first tab; the edits sit inside the two
+    // group boxes, the transmit port above the receive port.
+    QCOMPARE(ui.tabs->indexOf(ui.connectionTab), 0);
+    QCOMPARE(ui.tabs->currentWidget(), ui.connectionTab);
+    QCOMPARE(ui.tabs->tabText(0), QStringLiteral("Connection"));
     QCOMPARE(ui.host->parentWidget()->objectName(), QStringLiteral("groupBox"));
     QCOMPARE(ui.send->parentWidget()->objectName(), QStringLiteral("groupBox_2"));
-    QCOMPARE(ui.send->geometry(), QRect(120, 50, 51, 20));
-    QCOMPARE(ui.recv->geometry(), QRect(120, 80, 51, 20));
+    QVERIFY(ui.send->y() < ui.recv->y());
+    QVERIFY(ui.useDefaults->y() < ui.send->y());
+    QVERIFY(ui.message->text().isEmpty());
     QCOMPARE(ui.buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(ui.version->alignment(), Qt::AlignCenter);
 
@@ -250,9 +272,6 @@ void tst_CSettingsDialog::acceptedLookupEmits_data()
     QTest::newRow("default ports") << "127.0.0.1"
                                    << ""
                                    << "" << true << QStringList{"127.0.0.1"} << 18153 << 18150;
-    QTest::newRow("empty port field") << "127.0.0.1"
-                                      << ""
-                                      << "3000" << false << QStringList{"127.0.0.1"} << 0 << 3000;
 }
 
 void tst_CSettingsDialog::acceptedLookupEmits()
@@ -308,6 +327,7 @@ void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
     ui.clickOk();
     QTRY_VERIFY(hasLogStartingWith("Lookup failed: "));
     QCoreApplication::processEvents();
+    QCOMPARE(ui.message->text(), QStringLiteral("Enter the host name or address of the console."));
     QCOMPARE(emitted.count(), 0);
     QCOMPARE(finished.count(), 0);
     QVERIFY(dialog.isVisible());
@@ -320,6 +340,121 @@ void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(emitted.count(), 0);
+}
+
+void tst_CSettingsDialog::refusedPorts_data()
+{
+    QTest::addColumn<QString>("sendText");
+    QTest::addColumn<QString>("recvText");
+    QTest::addColumn<bool>("changedDuringLookup");
+    QTest::addColumn<QString>("message");
+
+    const QString transmit = QStringLiteral("The transmit port must be a number from 1 to 65535.");
+    const QString receive = QStringLiteral("The receive port must be a number from 1 to 65535.");
+    // Port 0 would make the library bind a random port: the window would
+    // stay offline for good.
+    QTest::newRow("empty transmit") << ""
+                                    << "3000" << false << transmit;
+    QTest::newRow("empty receive") << "2000"
+                                   << "" << false << receive;
+    QTest::newRow("transmit 0") << "0"
+                                << "3000" << false << transmit;
+    QTest::newRow("receive 00") << "2000"
+                                << "00" << false << receive;
+    QTest::newRow("both empty: the first said") << ""
+                                                << "" << false << transmit;
+    QTest::newRow("emptied during the look-up") << ""
+                                                << "3000" << true << transmit;
+}
+
+void tst_CSettingsDialog::refusedPorts()
+{
+    QFETCH(QString, sendText);
+    QFETCH(QString, recvText);
+    QFETCH(bool, changedDuringLookup);
+    QFETCH(QString, message);
+
+    CSettingsDialog dialog(1000, 1001, false, "127.0.0.1", nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+    // A later tab may be in front: the message brings the connection back.
+    ui.tabs->addTab(new QWidget, QStringLiteral("Other"));
+    ui.tabs->setCurrentIndex(1);
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize size = dialog.size();
+
+    if (changedDuringLookup) {
+        ui.clickOk();
+        ui.send->setText(sendText);
+        ui.recv->setText(recvText);
+        QTRY_VERIFY(hasLogStartingWith("QHostInfo: "));
+    } else {
+        ui.send->setText(sendText);
+        ui.recv->setText(recvText);
+        ui.clickOk();
+        // Nothing to look up with such ports: no look-up runs.
+        QTest::qWait(100);
+        QVERIFY(debugLog.isEmpty());
+    }
+    QCOMPARE(ui.message->text(), message);
+    QCOMPARE(ui.tabs->currentWidget(), ui.connectionTab);
+    QVERIFY(ui.message->isVisible());
+    QCOMPARE(dialog.size(), size);
+    QCOMPARE(emitted.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(dialog.isVisible());
+
+    // Corrected, OK goes through and the message goes.
+    ui.send->setText("2000");
+    ui.recv->setText("3000");
+    ui.clickOk();
+    QVERIFY(ui.message->text().isEmpty());
+    QTRY_COMPARE(emitted.count(), 1);
+    QCOMPARE(emitted.at(0).at(0).value<short>(), short(2000));
+    QCOMPARE(emitted.at(0).at(1).value<short>(), short(3000));
+}
+
+void tst_CSettingsDialog::lookupFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+
+    // Answers as the resolver gives them; no name server is asked.
+    QTest::newRow("not found") << "console.studio" << int(QHostInfo::HostNotFound)
+                               << "Host \"console.studio\" not found.";
+    QTest::newRow("no address") << "console.studio" << int(QHostInfo::NoError)
+                                << "No address found for \"console.studio\".";
+    QTest::newRow("resolver failed") << "console.studio" << int(QHostInfo::UnknownError)
+                                     << "Could not look up \"console.studio\": resolver down";
+}
+
+void tst_CSettingsDialog::lookupFailureSaysWhy()
+{
+    QFETCH(QString, host);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+
+    CSettingsDialog dialog(2000, 3000, false, host, nullptr);
+    DialogFixture ui(dialog);
+    QVERIFY(ui.complete());
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    dialog.open();
+
+    QHostInfo info;
+    info.setHostName(host);
+    info.setError(QHostInfo::HostInfoError(error));
+    info.setErrorString(QStringLiteral("resolver down"));
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "lookedUp", Q_ARG(QHostInfo, info)));
+
+    QCOMPARE(ui.message->text(), message);
+    // The debug line stays for whoever reads the log.
+    QVERIFY(hasLogStartingWith("Lookup failed: "));
+    QCOMPARE(emitted.count(), 0);
+    QVERIFY(dialog.isVisible());
 }
 
 void tst_CSettingsDialog::successWithoutAddressIsFailure()
@@ -419,28 +554,36 @@ void tst_CSettingsDialog::logoAndVersionArePainted()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QImage image = dialog.grab().toImage();
-    const QColor window = image.pixelColor(405, 5);
+    // Both labels sit on a tab page; rectangles in the dialog's coordinates.
+    const auto placed = [&dialog](const QWidget *widget) {
+        return QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+    };
+
+    auto *logo = dialog.findChild<QLabel *>("label_6");
+    auto *version = dialog.findChild<QLabel *>("label_libversion");
+    QVERIFY(logo);
+    QVERIFY(version);
+    // The version text is centred: the label's corner shows the page.
+    const QColor page = image.pixelColor(placed(version).topLeft() + QPoint(1, 1));
 
     // The logo is a built-in image: without it the label shows only the
-    // dialog's own background.
-    auto *logo = dialog.findChild<QLabel *>("label_6");
-    QVERIFY(logo);
+    // page's own background.
+    const QRect logoRect = placed(logo);
     int logoPixels = 0;
-    for (int y = logo->y(); y < logo->y() + logo->height(); ++y) {
-        for (int x = logo->x(); x < logo->x() + logo->width(); ++x)
-            logoPixels += image.pixelColor(x, y) != window;
+    for (int y = logoRect.top(); y <= logoRect.bottom(); ++y) {
+        for (int x = logoRect.left(); x <= logoRect.right(); ++x)
+            logoPixels += image.pixelColor(x, y) != page;
     }
     QVERIFY2(logoPixels > logo->width() * logo->height() / 4,
              qPrintable(QString::number(logoPixels)));
 
     // The version is written in mid grey; its strokes are the darkest pixels
     // of the label (a missing font would leave only the background).
-    auto *version = dialog.findChild<QLabel *>("label_libversion");
-    QVERIFY(version);
+    const QRect versionRect = placed(version);
     int darkest = 255;
     QColor darkestColor;
-    for (int y = version->y(); y < version->y() + version->height(); ++y) {
-        for (int x = version->x(); x < version->x() + version->width(); ++x) {
+    for (int y = versionRect.top(); y <= versionRect.bottom(); ++y) {
+        for (int x = versionRect.left(); x <= versionRect.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.value() < darkest) {
                 darkest = c.value();

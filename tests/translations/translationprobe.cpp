@@ -4,6 +4,11 @@
 // as "<object name>\t<text>\t<needed width>\t<available width>" lines in
 // UTF-8. The test runs it once per locale, since Qt reads the locale from the
 // environment only once.
+//
+// "translationprobe dialog POINTS [icons]" instead shows only the settings
+// dialog, laid out at that application font size (with the standard icons on
+// its buttons, as some desktops show them), and reports what each text and
+// button needs against what it got.
 #include "csettingsdialog.h"
 #include "mainwindow.h"
 #include "translator.h"
@@ -13,12 +18,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <cstdio>
 
@@ -55,11 +63,40 @@ void reportTexts(const QWidget &top)
     }
 }
 
+int reportDialogFit(int points, bool icons)
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+    CSettingsDialog dialog(18153, 18150, false, QStringLiteral("127.0.0.1"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (icons) {
+        buttons->button(QDialogButtonBox::Ok)
+            ->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogOkButton));
+        buttons->button(QDialogButtonBox::Cancel)
+            ->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogCancelButton));
+    }
+    dialog.show();
+    QApplication::processEvents();
+    reportTexts(dialog);
+    for (const QPushButton *button : buttons->findChildren<QPushButton *>())
+        report(button->text(), button->text(), button->sizeHint().width(), button->width());
+    for (const QTabWidget *tabs : dialog.findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            report(tabs->widget(i)->objectName(), tabs->tabText(i),
+                   tabs->tabBar()->fontMetrics().horizontalAdvance(tabs->tabText(i)),
+                   tabs->tabBar()->tabRect(i).width());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "dialog") == 0) {
+        installTranslators(app);
+        return reportDialogFit(QByteArray(argv[2]).toInt(), argc >= 4);
+    }
     // The offscreen platform's default font is 12 point, larger than Qt's
     // default on a desktop; the fixed layouts of the forms are measured at
     // the desktop size.
@@ -70,10 +107,19 @@ int main(int argc, char *argv[])
     reportTexts(window);
 
     CSettingsDialog dialog(18153, 18150, false, QStringLiteral("127.0.0.1"));
+    // Laid out only once shown.
+    dialog.show();
+    QApplication::processEvents();
     reportTexts(dialog);
     const auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     report(QStringLiteral("Ok"), buttons->button(QDialogButtonBox::Ok)->text());
     report(QStringLiteral("Cancel"), buttons->button(QDialogButtonBox::Cancel)->text());
+    const auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i)
+        report(tabs->widget(i)->objectName(), tabs->tabText(i));
+
+    report(QStringLiteral("date"),
+           QDate(2026, 12, 18).toString(ZELDigitalClock::translatedDateFormat()));
 
     const ZELPPMMeter meter;
     const ZELAnalogClock analogClock;

@@ -39,6 +39,7 @@ const Expected expectedTexts[] = {
     {"label_src_6", "LINE", "LINE"},
     {"label_mictime", "time", "Zeit"},
     {"CSettingsDialog", "Settings", "Einstellungen"},
+    {"tabConnection", "Connection", "Verbindung"},
     {"groupBox", "UDP Settings", "UDP-Einstellungen"},
     {"label_3", "Remote host:", "Entfernter Host:"},
     {"groupBox_2", "Ports", "Ports"},
@@ -111,22 +112,29 @@ private slots:
     void texts_data();
     void texts();
     void translationsFit();
+    void dateFormat_data();
+    void dateFormat();
+    void dialogFits_data();
+    void dialogFits();
     void qtTranslation_data();
     void qtTranslation();
     void sourcesCovered_data();
     void sourcesCovered();
 
 private:
-    bool probe(const QString &lang, Texts *texts, QString *error);
+    bool probe(const QString &lang, Texts *texts, QString *error,
+               const QStringList &arguments = QStringList());
     QHash<QString, Texts> probed;
 };
 
 // Runs the probe with only LANG set, the way a desktop session starts the
 // meter bridge; ctest's LC_ALL and a LANGUAGE list would override it.
-bool tst_Translations::probe(const QString &lang, Texts *texts, QString *error)
+bool tst_Translations::probe(const QString &lang, Texts *texts, QString *error,
+                             const QStringList &arguments)
 {
-    if (probed.contains(lang)) {
-        *texts = probed.value(lang);
+    const QString key = (QStringList(lang) + arguments).join(QLatin1Char(' '));
+    if (probed.contains(key)) {
+        *texts = probed.value(key);
         return true;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -136,7 +144,7 @@ bool tst_Translations::probe(const QString &lang, Texts *texts, QString *error)
 
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TRANSLATION_PROBE), QStringList());
+    process.start(QStringLiteral(TRANSLATION_PROBE), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         *error = QStringLiteral("probe failed under LANG=%1: %2 %3")
@@ -151,7 +159,7 @@ bool tst_Translations::probe(const QString &lang, Texts *texts, QString *error)
         if (fields.size() == 4)
             texts->insert(fields[0], Text{fields[1], fields[2].toInt(), fields[3].toInt()});
     }
-    probed.insert(lang, *texts);
+    probed.insert(key, *texts);
     return true;
 }
 
@@ -211,6 +219,75 @@ void tst_Translations::translationsFit()
                        .arg(it.key(), it->text)
                        .arg(it->needed)
                        .arg(room);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
+}
+
+void tst_Translations::dateFormat_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("date");
+    // German writes the day with a full stop: the format is part of the
+    // translation, the names of days and months come from the locale.
+    QTest::newRow("C") << "C"
+                       << "Fri 18 Dec 2026";
+    QTest::newRow("en_GB") << "en_GB.UTF-8"
+                           << "Fri 18 Dec 2026";
+    QTest::newRow("de_DE") << "de_DE.UTF-8"
+                           << "Fr. 18. Dez. 2026";
+    QTest::newRow("de_AT") << "de_AT.UTF-8"
+                           << "Fr. 18. Dez. 2026";
+}
+
+void tst_Translations::dateFormat()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, date);
+
+    Texts texts;
+    QString error;
+    QVERIFY2(probe(lang, &texts, &error), qPrintable(error));
+    QCOMPARE(texts.value(QStringLiteral("date")).text, date);
+}
+
+void tst_Translations::dialogFits_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("arguments");
+
+    // The desktop's usual size and a larger one an operator may have chosen;
+    // some desktops put icons on the dialog's buttons.
+    for (const char *lang : {"C", "de_DE.UTF-8"}) {
+        for (const char *points : {"9", "11"}) {
+            QTest::addRow("%s %s pt", lang, points)
+                << QString::fromLatin1(lang) << QStringList{"dialog", points};
+            QTest::addRow("%s %s pt with icons", lang, points)
+                << QString::fromLatin1(lang) << QStringList{"dialog", points, "icons"};
+        }
+    }
+}
+
+// The dialog is laid out from its texts: each gets the room it needs, in
+// either language and at a larger font, whatever this machine's font metrics.
+void tst_Translations::dialogFits()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, arguments);
+
+    Texts texts;
+    QString error;
+    QVERIFY2(probe(lang, &texts, &error, arguments), qPrintable(error));
+    // Labels, the check box, both buttons and the tab.
+    QVERIFY2(texts.size() >= 8, qPrintable(QString::number(texts.size())));
+    for (const char *name : {"OK", "tabConnection"})
+        QVERIFY2(texts.contains(QLatin1String(name)), name);
+    QStringList cut;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (it->needed > it->available)
+            cut << QStringLiteral("%1 \"%2\" needs %3 px of %4")
+                       .arg(it.key(), it->text)
+                       .arg(it->needed)
+                       .arg(it->available);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
 }
