@@ -2,6 +2,8 @@
 #include "csettingsdialog.h"
 #include "ui_csettingsdialog.h"
 
+#include "hostlookup.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QIntValidator>
@@ -121,7 +123,8 @@ void CSettingsDialog::on_buttonBox_accepted()
         return;
     showMessage(QString());
     // The dialog closes only once the host has resolved, in lookedUp.
-    QHostInfo::lookupHost(ui->UdpHostEdit->text(), this, SLOT(lookedUp(QHostInfo)));
+    HostLookup::start(ui->UdpHostEdit->text(), this,
+                      [this](const QHostInfo &info) { lookedUp(info); });
 }
 
 void CSettingsDialog::on_buttonBox_rejected()

@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <memory>
+
 #include "csettingsdialog.h"
+#include "fakehostlookup.h"
 #include "orvane.h"
 #include "orvanefake.h"
 
@@ -85,6 +88,7 @@ private slots:
     void acceptedLookupEmits_data();
     void acceptedLookupEmits();
     void failedLookupKeepsDialogOpen();
+    void cancelAfterFailedLookup();
     void refusedPorts_data();
     void refusedPorts();
     void lookupFailureSaysWhy_data();
@@ -247,31 +251,38 @@ void tst_CSettingsDialog::acceptedLookupEmits_data()
     QTest::addColumn<QString>("sendText");
     QTest::addColumn<QString>("recvText");
     QTest::addColumn<bool>("useDefaults");
+    QTest::addColumn<QStringList>("answer");
     QTest::addColumn<QStringList>("expectedHosts");
     QTest::addColumn<int>("expectedSend");
     QTest::addColumn<int>("expectedRecv");
 
-    QTest::newRow("IPv4") << "127.0.0.1"
-                          << "2000"
-                          << "3000" << false << QStringList{"127.0.0.1"} << 2000 << 3000;
-    QTest::newRow("IPv6 written out") << "0:0:0:0:0:0:0:1"
-                                      << "2000"
-                                      << "3000" << false << QStringList{"::1"} << 2000 << 3000;
-    QTest::newRow("IPv4 with spaces") << " 10.1.2.3 "
-                                      << "2000"
-                                      << "3000" << false << QStringList{"10.1.2.3"} << 2000 << 3000;
-    // Resolved through the hosts file, so no name server is needed.
+    // An empty answer list: the real look-up, through the hosts file, the
+    // one name that needs no name server.
     QTest::newRow("localhost") << "localhost"
                                << "2000"
-                               << "3000" << false << QStringList{"127.0.0.1", "::1"} << 2000
-                               << 3000;
-    QTest::newRow("port above 32767")
+                               << "3000" << false << QStringList()
+                               << QStringList{"127.0.0.1", "::1"} << 2000 << 3000;
+    QTest::newRow("IPv4") << "127.0.0.1"
+                          << "2000"
+                          << "3000" << false << QStringList{"127.0.0.1"} << QStringList{"127.0.0.1"}
+                          << 2000 << 3000;
+    QTest::newRow("IPv6 in its text form")
+        << "0:0:0:0:0:0:0:1"
+        << "2000"
+        << "3000" << false << QStringList{"0:0:0:0:0:0:0:1"} << QStringList{"::1"} << 2000 << 3000;
+    QTest::newRow("the first of several addresses")
+        << "console.studio"
+        << "2000"
+        << "3000" << false << QStringList{"10.1.2.3", "fd00::3", "10.1.2.4"}
+        << QStringList{"10.1.2.3"} << 2000 << 3000;
+    QTest::newRow("port above 32767") << "127.0.0.1"
+                                      << "40000"
+                                      << "65535" << false << QStringList{"127.0.0.1"}
+                                      << QStringList{"127.0.0.1"} << 40000 << 65535;
+    QTest::newRow("default ports")
         << "127.0.0.1"
-        << "40000"
-        << "65535" << false << QStringList{"127.0.0.1"} << 40000 << 65535;
-    QTest::newRow("default ports") << "127.0.0.1"
-                                   << ""
-                                   << "" << true << QStringList{"127.0.0.1"} << 18153 << 18150;
+        << ""
+        << "" << true << QStringList{"127.0.0.1"} << QStringList{"127.0.0.1"} << 18153 << 18150;
 }
 
 void tst_CSettingsDialog::acceptedLookupEmits()
@@ -280,10 +291,14 @@ void tst_CSettingsDialog::acceptedLookupEmits()
     QFETCH(QString, sendText);
     QFETCH(QString, recvText);
     QFETCH(bool, useDefaults);
+    QFETCH(QStringList, answer);
     QFETCH(QStringList, expectedHosts);
     QFETCH(int, expectedSend);
     QFETCH(int, expectedRecv);
 
+    std::unique_ptr<FakeHostLookup> lookup;
+    if (!answer.isEmpty())
+        lookup = std::make_unique<FakeHostLookup>();
     CSettingsDialog dialog(1000, 1001, false, "old.host", nullptr);
     DialogFixture ui(dialog);
     QVERIFY(ui.complete());
@@ -300,6 +315,11 @@ void tst_CSettingsDialog::acceptedLookupEmits()
     QCOMPARE(emitted.count(), 0);
     QVERIFY(dialog.isVisible());
 
+    if (lookup) {
+        // The host goes to the look-up as typed.
+        QCOMPARE(lookup->names(), QStringList{host});
+        QVERIFY(lookup->answer(0, answer));
+    }
     QTRY_COMPARE(emitted.count(), 1);
     const QList<QVariant> args = emitted.takeFirst();
     // Ports travel as short carrying the port's 16 bits.
@@ -317,6 +337,7 @@ void tst_CSettingsDialog::acceptedLookupEmits()
 
 void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
 {
+    FakeHostLookup lookup;
     CSettingsDialog dialog(static_cast<short>(40000), 2000, false, "", nullptr);
     DialogFixture ui(dialog);
     QVERIFY(ui.complete());
@@ -325,7 +346,8 @@ void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
     dialog.open();
 
     ui.clickOk();
-    QTRY_VERIFY(hasLogStartingWith("Lookup failed: "));
+    QVERIFY(lookup.fail(0));
+    QVERIFY(hasLogStartingWith("Lookup failed: Host not found"));
     QCoreApplication::processEvents();
     QCOMPARE(ui.message->text(), QStringLiteral("Enter the host name or address of the console."));
     QCOMPARE(emitted.count(), 0);
@@ -334,6 +356,27 @@ void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
     QCOMPARE(ui.send->text(), QStringLiteral("40000"));
     QCOMPARE(ui.recv->text(), QStringLiteral("2000"));
 
+    // The user corrects the host and tries again.
+    ui.host->setText("console.studio");
+    ui.clickOk();
+    QCOMPARE(lookup.names(), (QStringList{"", "console.studio"}));
+    QVERIFY(lookup.answer(1, {"10.4.0.1"}));
+    QCOMPARE(emitted.count(), 1);
+    QCOMPARE(emitted.at(0).at(3).toString(), QStringLiteral("10.4.0.1"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void tst_CSettingsDialog::cancelAfterFailedLookup()
+{
+    FakeHostLookup lookup;
+    CSettingsDialog dialog(2000, 3000, false, "no.such.host", nullptr);
+    DialogFixture ui(dialog);
+    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.open();
+
+    ui.clickOk();
+    QVERIFY(lookup.fail(0));
     // The user gives up: the dialog closes without handing anything on.
     ui.clickCancel();
     QCOMPARE(finished.count(), 1);
@@ -374,6 +417,7 @@ void tst_CSettingsDialog::refusedPorts()
     QFETCH(bool, changedDuringLookup);
     QFETCH(QString, message);
 
+    FakeHostLookup lookup;
     CSettingsDialog dialog(1000, 1001, false, "127.0.0.1", nullptr);
     DialogFixture ui(dialog);
     QVERIFY(ui.complete());
@@ -390,13 +434,14 @@ void tst_CSettingsDialog::refusedPorts()
         ui.clickOk();
         ui.send->setText(sendText);
         ui.recv->setText(recvText);
-        QTRY_VERIFY(hasLogStartingWith("QHostInfo: "));
+        QVERIFY(lookup.answer(0, {"127.0.0.1"}));
+        QVERIFY(hasLogStartingWith("QHostInfo: "));
     } else {
         ui.send->setText(sendText);
         ui.recv->setText(recvText);
         ui.clickOk();
         // Nothing to look up with such ports: no look-up runs.
-        QTest::qWait(100);
+        QVERIFY(lookup.names().isEmpty());
         QVERIFY(debugLog.isEmpty());
     }
     QCOMPARE(ui.message->text(), message);
@@ -412,7 +457,8 @@ void tst_CSettingsDialog::refusedPorts()
     ui.recv->setText("3000");
     ui.clickOk();
     QVERIFY(ui.message->text().isEmpty());
-    QTRY_COMPARE(emitted.count(), 1);
+    QVERIFY(lookup.answer(lookup.names().size() - 1, {"127.0.0.1"}));
+    QCOMPARE(emitted.count(), 1);
     QCOMPARE(emitted.at(0).at(0).value<short>(), short(2000));
     QCOMPARE(emitted.at(0).at(1).value<short>(), short(3000));
 }
@@ -459,17 +505,15 @@ void tst_CSettingsDialog::lookupFailureSaysWhy()
 
 void tst_CSettingsDialog::successWithoutAddressIsFailure()
 {
+    FakeHostLookup lookup;
     CSettingsDialog dialog(2000, 3000, false, "console.studio", nullptr);
+    DialogFixture ui(dialog);
     QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.open();
 
-    QHostInfo empty;
-    empty.setHostName("console.studio");
-    QCOMPARE(empty.error(), QHostInfo::NoError);
-    QVERIFY(empty.addresses().isEmpty());
-    QVERIFY(QMetaObject::invokeMethod(&dialog, "lookedUp", Q_ARG(QHostInfo, empty)));
-
+    ui.clickOk();
+    QVERIFY(lookup.answer(0, {}));
     QVERIFY(hasLogStartingWith("Lookup failed: "));
     QVERIFY(!hasLogStartingWith("QHostInfo: "));
     QCOMPARE(emitted.count(), 0);
@@ -480,19 +524,21 @@ void tst_CSettingsDialog::successWithoutAddressIsFailure()
 void tst_CSettingsDialog::answerAfterCloseIsIgnored_data()
 {
     QTest::addColumn<bool>("secondOk");
-    QTest::addColumn<int>("emissions");
+    QTest::addColumn<QStringList>("emittedHosts");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("Cancel during the look-up") << false << 0 << int(QDialog::Rejected);
-    QTest::newRow("OK twice, host changed between") << true << 1 << int(QDialog::Accepted);
+    QTest::newRow("Cancel during the look-up") << false << QStringList() << int(QDialog::Rejected);
+    QTest::newRow("OK twice, host changed between")
+        << true << QStringList{"127.0.0.2"} << int(QDialog::Accepted);
 }
 
 void tst_CSettingsDialog::answerAfterCloseIsIgnored()
 {
     QFETCH(bool, secondOk);
-    QFETCH(int, emissions);
+    QFETCH(QStringList, emittedHosts);
     QFETCH(int, result);
 
+    FakeHostLookup lookup;
     CSettingsDialog dialog(2000, 3000, false, "127.0.0.2", nullptr);
     DialogFixture ui(dialog);
     QVERIFY(ui.complete());
@@ -507,11 +553,16 @@ void tst_CSettingsDialog::answerAfterCloseIsIgnored()
     } else {
         ui.clickCancel();
     }
-    QTRY_COMPARE(finished.count(), 1);
-    // Both look-ups of numeric addresses answer at once; give them the time.
-    QTest::qWait(300);
+    // Every answer comes while the dialog object still exists: only the
+    // dialog itself can keep a late one from counting.
+    QVERIFY(lookup.answer(0, {"127.0.0.2"}));
+    if (secondOk)
+        QVERIFY(lookup.answer(1, {"127.0.0.3"}));
 
-    QCOMPARE(emitted.count(), emissions);
+    QStringList hosts;
+    for (const QList<QVariant> &args : qAsConst(emitted))
+        hosts << args.at(3).toString();
+    QCOMPARE(hosts, emittedHosts);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(dialog.result(), result);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "csettingsdialog.h"
+#include "fakehostlookup.h"
 #include "mainwindow.h"
 #include "orvanefake.h"
 
@@ -268,9 +269,15 @@ void tst_MainWindowSettings::acceptingUnchangedReopensLink()
     QVERIFY(first);
     OrvaneFake::clearCalls();
 
-    whenDialogShows(window,
-                    [](CSettingsDialog *dialog) { clickButton(dialog, QDialogButtonBox::Ok); });
+    FakeHostLookup lookup;
+    bool answered = false;
+    whenDialogShows(window, [&](CSettingsDialog *dialog) {
+        clickButton(dialog, QDialogButtonBox::Ok);
+        answered = lookup.answer(0, {"127.0.0.1"});
+    });
     MainWindowProbe::openSettings(window);
+    QVERIFY(answered);
+    QCOMPARE(lookup.names(), QStringList{"127.0.0.1"});
 
     const std::vector<OrvaneFake::Call> calls = OrvaneFake::calls();
     std::vector<Function> link;
@@ -300,20 +307,23 @@ void tst_MainWindowSettings::acceptingUnchangedReopensLink()
 
 void tst_MainWindowSettings::acceptedChangesReachStoreOnlyAtExit()
 {
+    const QString host = QStringLiteral("10.20.30.40");
     {
         MainWindow window;
-        whenDialogShows(window, [](CSettingsDialog *dialog) {
+        FakeHostLookup lookup;
+        whenDialogShows(window, [&](CSettingsDialog *dialog) {
             dialog->findChild<QCheckBox *>("checkBox_use_defaults")->setChecked(false);
-            edit(dialog, "UdpHostEdit")->setText("localhost");
+            edit(dialog, "UdpHostEdit")->setText("console.studio");
             edit(dialog, "UdpSendPortEdit")->setText("40000");
             edit(dialog, "UdpRecvPortEdit")->setText("2000");
             clickButton(dialog, QDialogButtonBox::Ok);
+            lookup.answer(0, {host});
         });
         MainWindowProbe::openSettings(window);
 
         // The name is resolved: the window keeps the address.
-        const QString host = MainWindowProbe::remoteHost(window);
-        QVERIFY2(host == "127.0.0.1" || host == "::1", qPrintable(host));
+        QCOMPARE(lookup.names(), QStringList{"console.studio"});
+        QCOMPARE(MainWindowProbe::remoteHost(window), host);
         QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(40000));
         QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(2000));
         QCOMPARE(MainWindowProbe::useDefaultPorts(window), false);
@@ -331,8 +341,7 @@ void tst_MainWindowSettings::acceptedChangesReachStoreOnlyAtExit()
     QCOMPARE(settings.value("udp_send").toInt(), 40000);
     QCOMPARE(settings.value("udp_recv").toInt(), 2000);
     QCOMPARE(settings.value("use_default_ports").toBool(), false);
-    const QString host = settings.value("remote_host").toString();
-    QVERIFY2(host == "127.0.0.1" || host == "::1", qPrintable(host));
+    QCOMPARE(settings.value("remote_host").toString(), host);
 }
 
 void tst_MainWindowSettings::cancellingChangesNothing()
@@ -366,14 +375,18 @@ void tst_MainWindowSettings::cancellingDuringLookupChangesNothing()
     OrvaneFake::clearCalls();
 
     // The user gives up while the host is still being looked up; the answer
-    // that comes after the dialog closed must not change the settings.
-    whenDialogShows(window, [](CSettingsDialog *dialog) {
+    // that comes after the dialog closed, while it still exists, must not
+    // change the settings.
+    FakeHostLookup lookup;
+    bool answered = false;
+    whenDialogShows(window, [&](CSettingsDialog *dialog) {
         edit(dialog, "UdpHostEdit")->setText("127.0.0.2");
         clickButton(dialog, QDialogButtonBox::Ok);
         clickButton(dialog, QDialogButtonBox::Cancel);
+        answered = lookup.answer(0, {"127.0.0.2"});
     });
     MainWindowProbe::openSettings(window);
-    QTest::qWait(300);
+    QVERIFY(answered);
 
     QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
     QCOMPARE(OrvaneFake::count(Function::Open), 0);
