@@ -64,6 +64,11 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    // The form's text only gives the label its translation; the display tick
+    // shows it, with a time, once the console reports the microphone on.
+    // Without a link there is no tick, and "time" would stay in the clock
+    // face for good.
+    ui->label_mictime->hide();
     online = false;
 
     QCoreApplication::setOrganizationName(QStringLiteral("Zelmark"));

@@ -377,7 +377,9 @@ void tst_MainWindow::openFails()
     QVERIFY(MainWindowProbe::meterReleaseTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::background(w).toImage(),
              QImage(":/resources/png/background_offline.png"));
-    QCOMPARE(MainWindowProbe::ui(w)->label_mictime->text(), QStringLiteral("time"));
+    // With no link the display tick never runs: the form's placeholder text
+    // must not be what the clock face shows.
+    QVERIFY(!MainWindowProbe::ui(w)->label_mictime->isVisible());
 
     // The clicks still go out, with the null handle the library ignores.
     OrvaneFake::clearCalls();
