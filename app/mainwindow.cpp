@@ -160,6 +160,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
     keepAliveTimer = new QTimer(this);
     keepAliveTimer->setSingleShot(true);
+    // The link counts as lost after a full second without level reports; a
+    // coarse timer could fire 50 ms early.
+    keepAliveTimer->setTimerType(Qt::PreciseTimer);
     connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::onKeepAliveTimeout);
     connect(this, &MainWindow::doKeepAliveTimer, this, &MainWindow::onKeepAliveTimer);
 

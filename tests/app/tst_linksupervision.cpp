@@ -71,8 +71,10 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
     QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
 
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 3000);
-    // A coarse timer may fire up to 5 % early.
-    QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    // A second without level reports, never less: a coarse timer would
+    // declare the link lost up to 5 % early.
+    QCOMPARE(MainWindowProbe::keepAliveTimer(w)->timerType(), Qt::PreciseTimer);
+    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!MainWindowProbe::online(w));
 
     QTest::qWait(1500);
