@@ -330,6 +330,9 @@ void ZELPPMMeter::dropLayers()
 void ZELPPMMeter::resizeEvent(QResizeEvent *event)
 {
     dropLayers();
+    // The bar waits for the next CalculateMeter(), which the meter bridge
+    // runs at every tick; the line has no such tick in any other host.
+    updateSilenceHeight();
     QWidget::resizeEvent(event);
 }
 

@@ -76,6 +76,8 @@ private slots:
     void newMeterPaintsEmpty();
     void silenceMarker_data();
     void silenceMarker();
+    void silenceMarkerFollowsResize_data();
+    void silenceMarkerFollowsResize();
     void repaintRules_data();
     void repaintRules();
     void storeLevelSchedulesNothing();
@@ -312,6 +314,41 @@ void tst_ZELPPMMeter::silenceMarker()
     QVERIFY(rowIs(image, 380, red));
     QVERIFY(!rowIs(image, 376, red));
     QVERIFY(!rowIs(image, 383, red));
+}
+
+void tst_ZELPPMMeter::silenceMarkerFollowsResize_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("line");
+    // -40 dB: 35 of 415 rows up, so the line lies at y = 380 before.
+    QTest::newRow("smaller") << 200 << 183;
+    QTest::newRow("taller") << 600 << 549;
+}
+
+// A host other than the meter bridge (a form in Designer) resizes the meter
+// and never calls CalculateMeter(): the line must still sit where the height
+// puts it, not where it was.
+void tst_ZELPPMMeter::silenceMarkerFollowsResize()
+{
+    QFETCH(int, height);
+    QFETCH(int, line);
+
+    ZELPPMMeter meter;
+    meter.resize(12, 415);
+    meter.setSilenceDetectiondBPosition(-40.0);
+    meter.setSilenceDetectionEnable(true);
+    meter.CalculateMeter();
+    QVERIFY(rowIs(meter.grab().toImage(), 380, maxColor));
+
+    meter.resize(12, height);
+    const QImage image = meter.grab().toImage();
+    QCOMPARE(image.height(), height);
+    QVERIFY(rowIs(image, line - 1, maxColor));
+    QVERIFY(rowIs(image, line, maxColor));
+    for (int row = 0; row < height; ++row) {
+        if (row < line - 2 || row > line + 1)
+            QVERIFY2(!rowIs(image, row, maxColor), qPrintable(QString::number(row)));
+    }
 }
 
 void tst_ZELPPMMeter::repaintRules_data()
