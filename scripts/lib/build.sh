@@ -4,7 +4,7 @@
 # build type is the project's default (CMakeLists.txt), named nowhere else.
 
 talvix_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-talvix_jobs=$(nproc)
+talvix_jobs=${TALVIX_JOBS:-$(nproc)}
 
 # talvix_setup TASK...: installs what the tasks need (see scripts/setup).
 talvix_setup() {
