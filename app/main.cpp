@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
+#include "runtimedir.h"
 #include "translator.h"
 #include "unixsignals.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     // large images in mappings that go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    provideRuntimeDir();
     QApplication app(argc, argv);
     // Lets Wayland desktops match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zelmark.TalvixMeters"));
