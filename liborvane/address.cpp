@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "address.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <arpa/inet.h>
@@ -8,6 +9,25 @@
 #include <netinet/in.h>
 
 namespace orvane {
+
+namespace {
+
+// The resolver's own codes, as errno values that a C caller can tell apart.
+int resolverErrno(int rc, int system)
+{
+    switch (rc) {
+    case EAI_AGAIN:
+        return EAGAIN; // no answer for now, e.g. no name server reachable
+    case EAI_MEMORY:
+        return ENOMEM;
+    case EAI_SYSTEM:
+        return system ? system : EIO;
+    default:
+        return ENOENT; // the name has no address
+    }
+}
+
+} // namespace
 
 void normalize(Endpoint *endpoint)
 {
@@ -31,6 +51,7 @@ bool resolve(const char *host, uint16_t port, Endpoint *out, std::string *error)
     if (!host || !*host) {
         if (error)
             *error = "empty host";
+        errno = ENOENT;
         return false;
     }
     addrinfo hints{};
@@ -40,8 +61,10 @@ bool resolve(const char *host, uint16_t port, Endpoint *out, std::string *error)
     addrinfo *result = nullptr;
     const int rc = getaddrinfo(host, nullptr, &hints, &result);
     if (rc != 0 || !result) {
+        const int system = errno;
         if (error)
-            *error = gai_strerror(rc);
+            *error = rc == EAI_SYSTEM ? std::strerror(system) : gai_strerror(rc);
+        errno = resolverErrno(rc, system);
         return false;
     }
     bool found = false;
@@ -61,8 +84,11 @@ bool resolve(const char *host, uint16_t port, Endpoint *out, std::string *error)
         break;
     }
     freeaddrinfo(result);
-    if (!found && error)
-        *error = "no IPv4 or IPv6 address";
+    if (!found) {
+        if (error)
+            *error = "no IPv4 or IPv6 address";
+        errno = ENOENT;
+    }
     return found;
 }
 

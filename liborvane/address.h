@@ -21,6 +21,9 @@ struct Endpoint
 // Resolves a numeric address or a name to the first UDP endpoint that the
 // resolver offers. An IPv4-mapped IPv6 address becomes plain IPv4, so that it
 // is reached over an IPv4 socket and compares equal to what that socket sees.
+// On failure errno is ENOENT when the host has no address (empty, unknown,
+// or neither IPv4 nor IPv6), EAGAIN when the resolver could not answer for
+// now, ENOMEM, or the system's error.
 bool resolve(const char *host, uint16_t port, Endpoint *out, std::string *error = nullptr);
 
 // Unmaps an IPv4-mapped IPv6 address in place.

@@ -2,6 +2,7 @@
 #include "orvane.h"
 
 #include "address.h"
+#include "orvane_version.h"
 #include "wire.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -149,14 +151,22 @@ extern "C" {
 
 orvane_link *orvane_open(const char *host, uint16_t recv_port, uint16_t send_port)
 {
+    std::unique_ptr<orvane_link> link;
+    // The cause of a failure, kept apart from errno: closing what was opened
+    // may change errno before the caller reads it.
+    auto fail = [&link](int error) -> orvane_link * {
+        link.reset();
+        errno = error;
+        return nullptr;
+    };
     try {
-        auto link = std::make_unique<orvane_link>();
+        link = std::make_unique<orvane_link>();
         if (!orvane::resolve(host, send_port, &link->console))
-            return nullptr;
+            return fail(errno);
         const int family = link->console.family();
         link->sock = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
         if (link->sock < 0)
-            return nullptr;
+            return fail(errno);
         if (family == AF_INET6) {
             // An IPv6 console is reached over IPv6 only; the port stays free
             // for an IPv4 user.
@@ -166,10 +176,10 @@ orvane_link *orvane_open(const char *host, uint16_t recv_port, uint16_t send_por
         const orvane::Endpoint local = orvane::wildcard(family, recv_port);
         if (::bind(link->sock, reinterpret_cast<const sockaddr *>(&local.address), local.length) <
             0)
-            return nullptr;
+            return fail(errno);
         link->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (link->wake < 0)
-            return nullptr;
+            return fail(errno);
         orvane_link *raw = link.get();
         link->receiver = std::thread([raw] {
             try {
@@ -182,8 +192,12 @@ orvane_link *orvane_open(const char *host, uint16_t recv_port, uint16_t send_por
                 delete raw;
         });
         return link.release();
+    } catch (const std::system_error &) {
+        // The only one here: no thread could be started, as pthread_create's
+        // EAGAIN.
+        return fail(EAGAIN);
     } catch (...) {
-        return nullptr;
+        return fail(ENOMEM);
     }
 }
 
@@ -237,7 +251,7 @@ void orvane_remote_non_stop(orvane_link *link, int action)
 
 const char *orvane_library_version(int)
 {
-    return "liborvane 1.0.0 (Talvix console link)";
+    return "liborvane " ORVANE_VERSION " (Talvix console link)";
 }
 
 void orvane_close(orvane_link *link)

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -446,16 +447,18 @@ void tst_Link::openFailsAndLeavesNothingOpen_data()
 {
     QTest::addColumn<QByteArray>("host");
     QTest::addColumn<bool>("portInUse");
-    QTest::newRow("receive port in use") << QByteArray("127.0.0.1") << true;
-    QTest::newRow("receive port in use, IPv6 host") << QByteArray("::1") << true;
-    QTest::newRow("empty host") << QByteArray("") << false;
-    QTest::newRow("no host") << QByteArray() << false;
+    QTest::addColumn<int>("error");
+    QTest::newRow("receive port in use") << QByteArray("127.0.0.1") << true << EADDRINUSE;
+    QTest::newRow("receive port in use, IPv6 host") << QByteArray("::1") << true << EADDRINUSE;
+    QTest::newRow("empty host") << QByteArray("") << false << ENOENT;
+    QTest::newRow("no host") << QByteArray() << false << ENOENT;
 }
 
 void tst_Link::openFailsAndLeavesNothingOpen()
 {
     QFETCH(QByteArray, host);
     QFETCH(bool, portInUse);
+    QFETCH(int, error);
     if (host == "::1" && !hasIpv6Loopback())
         QSKIP("this machine has no IPv6 loopback");
 
@@ -488,8 +491,12 @@ void tst_Link::openFailsAndLeavesNothingOpen()
 
     const int files = entries("/proc/self/fd");
     const int threads = entries("/proc/self/task");
-    orvane_link *link = orvane_open(host.isNull() ? nullptr : host.constData(), port, 18153);
+    errno = 0;
+    orvane_link *link = orvane_open(host.isNull() ? nullptr : host.constData(), port,
+                                    ORVANE_DEFAULT_SEND_PORT);
+    const int got = errno;
     QVERIFY(!link);
+    QCOMPARE(got, error);
     orvane_close(link);
     QCOMPARE(entries("/proc/self/fd"), files);
     QCOMPARE(entries("/proc/self/task"), threads);
