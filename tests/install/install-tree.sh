@@ -145,6 +145,57 @@ else
   fail "linking against the installed library: $(cat "$scratch/compile.log")"
 fi
 
+# A C program builds with nothing but what pkg-config says, and the library
+# it loads is the version that orvane.pc states.
+pc_dir=$libdir/pkgconfig
+[ -f "$pc_dir/orvane.pc" ] || fail "orvane.pc is not installed in $pc_dir"
+cat >"$scratch/uses-orvane.c" <<'C'
+#include <orvane.h>
+#include <orvane_protocol.h>
+
+#include <errno.h>
+#include <stdio.h>
+
+int main(void)
+{
+    /* The protocol's names are constant expressions in C too. */
+    static const unsigned wanted[] = {ORVANE_MSG_MODULE_ON, ORVANE_MSG_LEVELS};
+    char levels[ORVANE_MSG_LEVELS_SIZE];
+    (void)levels;
+    orvane_link *link = orvane_open("", ORVANE_DEFAULT_RECV_PORT, ORVANE_DEFAULT_SEND_PORT);
+    if (link || errno != ENOENT) {
+        fprintf(stderr, "an empty host did not fail with ENOENT\n");
+        return 1;
+    }
+    orvane_request(link, wanted[0]);
+    puts(orvane_library_version(0));
+    return 0;
+}
+C
+if flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs orvane 2>&1) &&
+   pc_version=$(PKG_CONFIG_PATH=$pc_dir pkg-config --modversion orvane 2>&1); then
+  # shellcheck disable=SC2086 # the flags are words
+  if cc -std=c11 -Wall -Wextra -Werror -pedantic "$scratch/uses-orvane.c" $flags \
+       -Wl,-rpath,"$libdir" -o "$scratch/uses-orvane-c" 2>"$scratch/compile-c.log"; then
+    if version=$(env -u LD_LIBRARY_PATH "$scratch/uses-orvane-c"); then
+      case $version in
+        *" $pc_version "*) ;;
+        *) fail "the library says '$version', orvane.pc version $pc_version" ;;
+      esac
+    else
+      fail "the C program against the installed library failed"
+    fi
+  else
+    fail "compiling C with pkg-config's flags ($flags): $(cat "$scratch/compile-c.log")"
+  fi
+  case $flags in
+    *"-I$prefix/include"*"-L$libdir"* | *"-L$libdir"*"-I$prefix/include"*) ;;
+    *) fail "pkg-config's flags '$flags' do not point into $prefix" ;;
+  esac
+else
+  fail "pkg-config orvane: $flags $pc_version"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of the install tree failed"
   exit 1

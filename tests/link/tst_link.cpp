@@ -492,8 +492,8 @@ void tst_Link::openFailsAndLeavesNothingOpen()
     const int files = entries("/proc/self/fd");
     const int threads = entries("/proc/self/task");
     errno = 0;
-    orvane_link *link = orvane_open(host.isNull() ? nullptr : host.constData(), port,
-                                    ORVANE_DEFAULT_SEND_PORT);
+    orvane_link *link =
+        orvane_open(host.isNull() ? nullptr : host.constData(), port, ORVANE_DEFAULT_SEND_PORT);
     const int got = errno;
     QVERIFY(!link);
     QCOMPARE(got, error);
