@@ -5,7 +5,9 @@
 #include "lamps.h"
 #include "ui_mainwindow.h"
 
+#include "clockcheck.h"
 #include "mylabel.h"
+#include "zelaccessible.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -98,6 +100,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     }
 
     initModuleIcons();
+    createClockFace();
+    createBusMarks();
     recordDesignRects();
 
     meterReleaseStep = 0.133;
@@ -129,6 +133,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
         meter->setGradientForground(true);
 
+    ZEL::installAccessibleInterfaces();
+    ui->ProgLeft->setAccessibleName(tr("Programme left"));
+    ui->ProgRight->setAccessibleName(tr("Programme right"));
+    ui->CrmLeft->setAccessibleName(tr("Control room left"));
+    ui->CrmRight->setAccessibleName(tr("Control room right"));
+    ui->AnalogClock->setAccessibleName(tr("Studio clock"));
+    ui->DigitalClock->setAccessibleName(tr("Time"));
+    settingsButton->setAccessibleName(tr("Settings"));
+
     const QString heading = QStringLiteral("QLabel\n{\ncolor: rgb(255, 255, 255);\n}");
     for (QLabel *label : {ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel})
         label->setStyleSheet(heading);
@@ -158,6 +171,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     micElapsed.invalidate();
     micDisplayTimer = new QTimer(this);
     connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
+    micTimerSheet = ui->label_mictime->styleSheet();
+    micAlertTimer = new QTimer(this);
+    micAlertTimer->setSingleShot(true);
+    micAlertTimer->setTimerType(Qt::PreciseTimer);
+    connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
     keepAliveTimer = new QTimer(this);
     keepAliveTimer->setSingleShot(true);
     // The link counts as lost after a full second without level reports; a
@@ -175,6 +193,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     scaledBackgroundFill = QPixmap();
 
     readSettings();
+    applyEndTime();
+    applyBusSettings();
+    clockCheck->setLimitMs(display.clockMaxErrorMs);
+    clockCheck->start();
+    updateAccessibleTexts();
 
     // Last, so that no console message reaches a window still being built.
     startCommunication();
@@ -266,18 +289,24 @@ void MainWindow::Callback(Callback_st *record)
         telRing = int32At(payload, ORVANE_FLAG_OFFSET);
         emit doRedrawSignals();
         break;
-    case ORVANE_MSG_LEVELS:
+    case ORVANE_MSG_LEVELS: {
         // The watchdog restart is the same for every report, so at most one
         // waits in the GUI thread's queue: a flood of reports would otherwise
         // bury the meter tick and every other message under queued restarts.
         // The levels need no event at all; the tick reads the newest.
         if (!keepAlivePending.exchange(true))
             emit doKeepAliveTimer();
-        levelProgLeft = float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET);
-        levelProgRight = float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET);
-        levelCrmLeft = float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET);
-        levelCrmRight = float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET);
+        const double levels[4] = {float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET),
+                                  float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET),
+                                  float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET),
+                                  float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET)};
+        levelProgLeft = levels[0];
+        levelProgRight = levels[1];
+        levelCrmLeft = levels[2];
+        levelCrmRight = levels[3];
+        takeReportedLevels(levels);
         break;
+    }
     default:
         break;
     }
@@ -290,6 +319,7 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
                                  ui->label_src_4, ui->label_src_5, ui->label_src_6};
     for (size_t i = 0; i < flags.size(); ++i)
         captions[i]->setText(flags[i] ? QLatin1String(sources[i]) : QLatin1String("LINE"));
+    updateAccessibleTexts();
 }
 
 void MainWindow::startCommunication()
@@ -348,6 +378,7 @@ void MainWindow::onKeepAliveTimeout()
     ui->label_silence->setStyleSheet(lampSheet(Silence, false));
     ui->label_micon->setStyleSheet(lampSheet(MicOn, false));
     ui->label_crmmute->setStyleSheet(lampSheet(CrmMute, false));
+    updateAccessibleTexts();
 }
 
 void MainWindow::onlineStatusChanged()
@@ -359,4 +390,5 @@ void MainWindow::onlineStatusChanged()
         micOn = 0;
     }
     backgroundRescale = true;
+    updateAccessibleTexts();
 }

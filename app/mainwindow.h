@@ -15,10 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "busindicators.h"
+#include "displaysettings.h"
+#include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
+#include "peakhold.h"
 
+class ClockCheck;
 class QTimer;
+class ZELBadge;
 class myLabel;
 class ZELPPMMeter;
 namespace Ui {
@@ -57,6 +63,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void meterRelease();
@@ -75,6 +82,8 @@ private slots:
     void onKeepAliveTimeout();
     void onKeepAliveTimer();
     void onlineStatusChanged();
+    void onClockVerdict();
+    void onMicAlertTick();
 
 private:
     // Console link and supervision (mainwindow.cpp).
@@ -99,15 +108,39 @@ private:
     // Proportional scaling (mainwindow_scaling.cpp).
     void recordDesignRects();
     void rescale();
-    std::array<QWidget *, 32> scaledWidgets() const;
+    // The widgets of the form and those made in code, in designRects' order.
+    static constexpr size_t scaledWidgetCount = 37;
+    std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
+
+    // The clock face's warning and end time (mainwindow_clockface.cpp).
+    void createClockFace();
+    void applyEndTime();
+
+    // Peak hold, peak readouts and overs (mainwindow_peaks.cpp).
+    void createBusMarks();
+    void applyBusSettings();
+    void takeReportedLevels(const double levels[4]);
+    void updateBusMarks(const double peaks[4]);
+    void showPeakReadout(int bus);
+    void showOvers(int bus);
+    void resetBus(int bus);
+    qint64 displayNow() const;
+
+    // The microphone open too long (mainwindow_mictimer.cpp).
+    void applyMicAlert(qint64 openMs);
+
+    // What a screen reader says (mainwindow_accessibility.cpp).
+    void updateAccessibleTexts();
 
     Ui::MainWindow *ui = nullptr;
+
+    DisplaySettings display;
 
     myLabel *settingsButton = nullptr;
     myLabel *nonStopButton = nullptr;
     std::array<myLabel *, 6> moduleButtons{};
 
-    std::array<QRect, 32> designRects;
+    std::array<QRect, scaledWidgetCount> designRects;
     QSize windowSize;
 
     QPixmap background;
@@ -155,11 +188,41 @@ private:
     // A doKeepAliveTimer emission is queued and onKeepAliveTimer has not run yet.
     std::atomic<bool> keepAlivePending{false};
 
+    // The highest level each channel reported (programme left and right,
+    // control room left and right) since the meter tick last took it, so
+    // that no report is lost to the peak marks between two ticks.
+    std::array<std::atomic<double>, 4> reportedPeaks;
+    // Overs are counted as the reports arrive, in Callback: only there is
+    // every fall below the threshold seen. The counters belong to the
+    // library's thread; the GUI thread reads the counts and asks for resets.
+    std::array<OverCounter, 2> overCounters;
+    std::array<std::atomic<int>, 2> overCounts{};
+    std::array<std::atomic<bool>, 2> overResetRequested{};
+    std::atomic<double> overThreshold{0.0};
+    std::atomic<bool> overCounting{false};
+
     double meterReleaseStep = 0.133;
     int meterReleaseInterval = 10;
     QElapsedTimer micElapsed;
     // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
     qint64 (*micElapsedSource)() = nullptr;
+
+    ClockCheck *clockCheck = nullptr;
+    ZELBadge *clockWarning = nullptr;
+    // Programme bus first, then control room.
+    std::array<ZELBadge *, 2> peakReadoutMarks{};
+    std::array<ZELBadge *, 2> overMarks{};
+    std::array<PeakReadout, 2> peakReadouts;
+    std::array<int, 2> overCountsShown{{-1, -1}};
+    // ProgLeft, ProgRight, CrmLeft, CrmRight.
+    std::array<PeakHold, 4> peakHolds;
+    // Milliseconds for the peak marks; tests replace it.
+    QElapsedTimer displayClock;
+    qint64 (*displayClockSource)() = nullptr;
+
+    MicAlert micAlertShown = MicAlert::None;
+    QString micTimerSheet;
+    QTimer *micAlertTimer = nullptr;
 
     QTimer *meterReleaseTimer = nullptr;
     QTimer *silenceAlarmTimer = nullptr;

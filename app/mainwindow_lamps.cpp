@@ -40,6 +40,7 @@ void MainWindow::onRedrawSignals()
     setLamp(ui->label_micon, MicOn, micOn);
     setLamp(ui->label_crmmute, CrmMute, crmMute);
     setLamp(ui->label_telring, TelRing, telRing);
+    updateAccessibleTexts();
 }
 
 void MainWindow::onNonStopClicked()

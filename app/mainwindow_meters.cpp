@@ -7,6 +7,8 @@
 
 #include "zelppmmeter.h"
 
+#include <limits>
+
 namespace {
 
 const double meterFloor = -50.0;
@@ -47,6 +49,11 @@ void MainWindow::meterRelease()
     CalculatePPMRelease(ui->CrmLeft, &target);
     target = levelCrmRight;
     CalculatePPMRelease(ui->CrmRight, &target);
+
+    double peaks[4];
+    for (size_t i = 0; i < reportedPeaks.size(); ++i)
+        peaks[i] = reportedPeaks[i].exchange(-std::numeric_limits<double>::infinity());
+    updateBusMarks(peaks);
 }
 
 void MainWindow::onConfigSilenceDetection()

@@ -1,9 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How long the microphone has been open.
+// How long the microphone has been open, and a warning when that is too long.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QTime>
+#include <QTimer>
+
+namespace {
+
+const QString &alertSheet(MicAlert alert)
+{
+    static const QString amber = QStringLiteral("color: rgb(255, 160, 0);");
+    static const QString hidden = QStringLiteral("color: rgba(0, 0, 0, 0);");
+    return alert == MicAlert::FlashHidden ? hidden : amber;
+}
+
+} // namespace
 
 void MainWindow::onHandleMicTimer()
 {
@@ -23,4 +35,28 @@ void MainWindow::onShowMicTimer()
     const int minutes = int((ms / 60000) % 60);
     const int seconds = int((ms / 1000) % 60);
     ui->label_mictime->setText(QTime(hours, minutes, seconds).toString(QStringLiteral("hh:mm:ss")));
+    applyMicAlert(ms);
+}
+
+void MainWindow::onMicAlertTick()
+{
+    onShowMicTimer();
+}
+
+void MainWindow::applyMicAlert(qint64 openMs)
+{
+    const MicAlertTimes times{display.micWarningSeconds, display.micFlashSeconds};
+    const MicAlert alert = micOn == 1 ? micAlert(openMs, times) : MicAlert::None;
+    if (alert != micAlertShown) {
+        micAlertShown = alert;
+        ui->label_mictime->setStyleSheet(alert == MicAlert::None ? micTimerSheet
+                                                                 : alertSheet(alert));
+    }
+    // The display tick comes every 100 ms; the flash's edges are 250 ms
+    // apart, so they get a timer of their own, aimed at each edge.
+    const qint64 next = micOn == 1 ? msToNextMicAlertChange(openMs, times) : -1;
+    if (next >= 0 && next < 1000)
+        micAlertTimer->start(int(next));
+    else
+        micAlertTimer->stop();
 }

@@ -63,6 +63,7 @@ void MainWindow::onRedrawModules()
             continue;
         setModuleColor(i, steadyModuleColor(i));
     }
+    updateAccessibleTexts();
 }
 
 void MainWindow::onVoicetrack()

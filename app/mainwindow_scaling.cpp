@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "mylabel.h"
+#include "zelbadge.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
 
@@ -55,16 +56,18 @@ void MainWindow::paintEvent(QPaintEvent *)
                        scaledBackground);
 }
 
-std::array<QWidget *, 32> MainWindow::scaledWidgets() const
+std::array<QWidget *, MainWindow::scaledWidgetCount> MainWindow::scaledWidgets() const
 {
-    return {ui->ProgLeft,      ui->ProgRight,    ui->CrmLeft,       ui->CrmRight,
-            ui->AnalogClock,   ui->DigitalClock, ui->proglabel,     ui->crmlabel,
-            ui->timelabel,     ui->signalslabel, ui->footerlabel,   settingsButton,
-            moduleButtons[0],  moduleButtons[1], moduleButtons[2],  moduleButtons[3],
-            moduleButtons[4],  moduleButtons[5], ui->label_src_1,   ui->label_src_2,
-            ui->label_src_3,   ui->label_src_4,  ui->label_src_5,   ui->label_src_6,
-            ui->label_telring, ui->label_onair1, ui->label_onair2,  nonStopButton,
-            ui->label_silence, ui->label_micon,  ui->label_crmmute, ui->label_mictime};
+    return {ui->ProgLeft,      ui->ProgRight,       ui->CrmLeft,         ui->CrmRight,
+            ui->AnalogClock,   ui->DigitalClock,    ui->proglabel,       ui->crmlabel,
+            ui->timelabel,     ui->signalslabel,    ui->footerlabel,     settingsButton,
+            moduleButtons[0],  moduleButtons[1],    moduleButtons[2],    moduleButtons[3],
+            moduleButtons[4],  moduleButtons[5],    ui->label_src_1,     ui->label_src_2,
+            ui->label_src_3,   ui->label_src_4,     ui->label_src_5,     ui->label_src_6,
+            ui->label_telring, ui->label_onair1,    ui->label_onair2,    nonStopButton,
+            ui->label_silence, ui->label_micon,     ui->label_crmmute,   ui->label_mictime,
+            clockWarning,      peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
+            overMarks[1]};
 }
 
 void MainWindow::recordDesignRects()

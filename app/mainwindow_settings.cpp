@@ -45,6 +45,7 @@ void MainWindow::readSettings()
         useDefaultPorts = settings.value(QLatin1String(KeyUseDefaultPorts)).toBool();
     if (settings.contains(QLatin1String(KeyRemoteHost)))
         remoteHost = settings.value(QLatin1String(KeyRemoteHost)).toString();
+    display = DisplaySettings::read(settings);
 }
 
 void MainWindow::writeSettings()
@@ -56,6 +57,7 @@ void MainWindow::writeSettings()
     settings.setValue(QLatin1String(KeyUdpRecv), static_cast<int>(udpRecvPort));
     settings.setValue(QLatin1String(KeyUseDefaultPorts), useDefaultPorts);
     settings.setValue(QLatin1String(KeyRemoteHost), remoteHost);
+    display.write(settings);
 }
 
 int MainWindow::currentScreenNumber() const

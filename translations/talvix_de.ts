@@ -80,6 +80,19 @@
     </message>
 </context>
 <context>
+    <name>ClockCheck</name>
+    <message>
+        <location filename="../clockcheck/clockcheck.cpp" line="+109"/>
+        <source>Clock not synchronised</source>
+        <translation>Uhr nicht synchronisiert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Clock may be off by %1 s</source>
+        <translation>Uhr kann bis %1 s falsch gehen</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../app/mainwindow.ui" line="+26"/>
@@ -127,15 +140,171 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+69"/>
+        <location filename="../app/mainwindow.cpp" line="+76"/>
         <source>Zelmark Broadcast Systems - version %1.%2.%3.%4</source>
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>Programme left</source>
+        <translation>Programm links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Programme right</source>
+        <translation>Programm rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Control room left</source>
+        <translation>Regie links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Control room right</source>
+        <translation>Regie rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Studio clock</source>
+        <translation>Studiouhr</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+31"/>
+        <source>Telephone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>On air 1</source>
+        <translation>On Air 1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>On air 2</source>
+        <translation>On Air 2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Non-stop</source>
+        <translation>Non-Stop</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Silence alarm</source>
+        <translation>Stillealarm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Microphone on</source>
+        <translation>Mikrofon an</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Control room mute</source>
+        <translation>Regie stumm</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, lit</source>
+        <translation>%1, leuchtet</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../app/mainwindow_peaks.cpp" line="+145"/>
+        <source>%1, off</source>
+        <translation>%1, aus</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>on</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Module %1, %2, %3</source>
+        <translation>Modul %1, %2, %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Console connected</source>
+        <translation>Pult verbunden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>No console</source>
+        <translation>Kein Pult</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwindow_peaks.cpp" line="-18"/>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme peak</source>
+        <translation>Programm-Spitze</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room peak</source>
+        <translation>Regie-Spitze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>OVER %1</source>
+        <translation>ÜBER %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>OVER</source>
+        <translation>ÜBER</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme over</source>
+        <translation>Programm-Übersteuerung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room over</source>
+        <translation>Regie-Übersteuerung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, lit, overs: %2</source>
+        <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+22"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+23"/>
         <source>Analog Clock</source>
         <translation>Analoguhr</translation>
     </message>
@@ -143,13 +312,13 @@
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+11"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+25"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation>ddd d. MMM yyyy</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-9"/>
         <source>Digital Clock</source>
         <translation>Digitaluhr</translation>
     </message>
@@ -157,9 +326,19 @@
 <context>
     <name>ZELPPMMeter</name>
     <message>
-        <location filename="../widgets/zelppmmeter.cpp" line="+22"/>
+        <location filename="../widgets/zelppmmeter.cpp" line="+25"/>
         <source>PPM Meter</source>
         <translation>PPM-Aussteuerungsmesser</translation>
+    </message>
+    <message>
+        <location filename="../widgets/zelaccessible.cpp" line="+57"/>
+        <source>below %1 dB</source>
+        <translation>unter %1 dB</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
     </message>
 </context>
 </TS>

@@ -179,23 +179,75 @@ bool ZELPPMMeter::CalculateMeter()
         dBPosition = MaxdBPosition;
 
     const double h = height();
-    if (!(MaxdBPosition > MindBPosition)) {
-        // An empty or inverted range has no scale to show a bar on.
-        barHeight = 0;
+    barHeight = levelHeight(dBPosition);
+    if (!(MaxdBPosition > MindBPosition))
         zeroHeight = 0;
-    } else if (DINCurve) {
-        barHeight = ZEL::dinHeight(dBPosition, dinLow, dinSpan, h);
+    else if (DINCurve)
         zeroHeight = ZEL::truncPixels(((1.0 - dinLow) * h) / dinSpan);
-    } else {
-        barHeight = ZEL::truncPixels(std::trunc((dBPosition - MindBPosition) * h) / dbSpan);
+    else
         zeroHeight = ZEL::truncPixels(std::trunc(-MindBPosition * h) / dbSpan);
-    }
+    updatePeakHoldHeight();
     updateSilenceHeight();
 
     if (barHeight == previousBarHeight)
         return false;
     previousBarHeight = barHeight;
     return true;
+}
+
+// The bar's height for a level inside the range.
+int ZELPPMMeter::levelHeight(double db) const
+{
+    // An empty or inverted range has no scale to show a bar on.
+    if (!(MaxdBPosition > MindBPosition))
+        return 0;
+    const double h = height();
+    if (DINCurve)
+        return ZEL::dinHeight(db, dinLow, dinSpan, h);
+    return ZEL::truncPixels(std::trunc((db - MindBPosition) * h) / dbSpan);
+}
+
+namespace {
+
+// Thin, but two rows at the least, so that it shows on a small meter.
+int peakHoldThickness(int h)
+{
+    return std::max(2, h / 200);
+}
+
+} // namespace
+
+void ZELPPMMeter::updatePeakHoldHeight()
+{
+    if (!(peakHoldLevel > MindBPosition)) {
+        peakHoldHeight = 0;
+        return;
+    }
+    peakHoldHeight = std::max(levelHeight(std::min(peakHoldLevel, MaxdBPosition)),
+                              peakHoldThickness(height()));
+}
+
+QRect ZELPPMMeter::peakHoldRows() const
+{
+    if (peakHoldHeight <= 0)
+        return QRect();
+    return QRect(0, height() - peakHoldHeight, width(), peakHoldThickness(height()));
+}
+
+void ZELPPMMeter::setPeakHoldLevel(double db)
+{
+    if (std::isnan(db))
+        db = MindBPosition;
+    if (db == peakHoldLevel)
+        return;
+    peakHoldLevel = db;
+    const QRect before = peakHoldRows();
+    updatePeakHoldHeight();
+    const QRect after = peakHoldRows();
+    // The mark falls a row at a time: the two strips mostly overlap, and one
+    // repaint of both rows beats two of one.
+    if (before != after)
+        update(before.united(after));
 }
 
 bool ZELPPMMeter::showLevel(double db)
@@ -375,6 +427,10 @@ void ZELPPMMeter::paintEvent(QPaintEvent *event)
             painter.drawImage(target, layer(mask), source);
         }
     }
+
+    const QRect hold = peakHoldRows();
+    if (!hold.isEmpty())
+        painter.fillRect(hold, QColor(255, 255, 255));
 
     if (SilenceDetectionEnable) {
         painter.setRenderHint(QPainter::Antialiasing);

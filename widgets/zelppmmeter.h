@@ -104,6 +104,14 @@ public:
     // a strip of the widget's width; empty when none differ.
     QRect changedRows(int fromHeight, int toHeight) const;
 
+    // A thin mark at this level (peak hold); at or below the bottom of the
+    // range there is none. Schedules a repaint of only the rows the mark
+    // leaves and takes.
+    void setPeakHoldLevel(double db);
+    double getPeakHoldLevel() const { return peakHoldLevel; }
+    // The mark's rows as a strip of the widget's width; empty when hidden.
+    QRect peakHoldRows() const;
+
     int getBarHeight() const { return barHeight; }
     int getZeroHeight() const { return zeroHeight; }
 
@@ -132,6 +140,8 @@ private:
 
     void updateRange();
     void updateSilenceHeight();
+    int levelHeight(double db) const;
+    void updatePeakHoldHeight();
     void loadBackgroundImage();
 
     QImage backgroundImage;
@@ -158,6 +168,9 @@ private:
     double dbSpan;
     // Height of the silence line above the bottom edge, kept ready for paint.
     int silenceHeight;
+    double peakHoldLevel = -1e9;
+    // Height of the peak hold mark's top row above the bottom edge; 0: none.
+    int peakHoldHeight = 0;
     // The background with each combination of the bar's fills painted over
     // the whole height, by bit mask of the fills; built when first needed.
     QImage layers[1 << maxFills];

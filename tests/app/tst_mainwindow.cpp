@@ -187,12 +187,15 @@ void tst_MainWindow::stackingOrder()
         if (child->isWidgetType())
             central << child->objectName();
     }
-    const QStringList expected{"ProgLeft",      "ProgRight",     "CrmLeft",       "CrmRight",
-                               "DigitalClock",  "proglabel",     "crmlabel",      "timelabel",
-                               "footerlabel",   "AnalogClock",   "label_src_1",   "label_src_2",
-                               "label_src_3",   "label_src_4",   "label_src_5",   "label_src_6",
-                               "label_onair1",  "label_onair2",  "label_silence", "label_micon",
-                               "label_crmmute", "label_mictime", "label_telring", "signalslabel"};
+    const QStringList expected{"ProgLeft", "ProgRight", "CrmLeft", "CrmRight", "DigitalClock",
+                               "proglabel", "crmlabel", "timelabel", "footerlabel", "AnalogClock",
+                               "label_src_1", "label_src_2", "label_src_3", "label_src_4",
+                               "label_src_5", "label_src_6", "label_onair1", "label_onair2",
+                               "label_silence", "label_micon", "label_crmmute", "label_mictime",
+                               "label_telring", "signalslabel",
+                               // Made in code, hidden until wanted.
+                               "clockWarning", "peakReadoutProgramme", "overProgramme",
+                               "peakReadoutControlRoom", "overControlRoom"};
     QCOMPARE(central, expected);
 
     // The window's own buttons lie above the whole central widget, in order.

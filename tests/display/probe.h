@@ -23,7 +23,7 @@ struct MainWindowProbe
     static QPixmap &backgroundFill(MainWindow &w) { return w.backgroundFill; }
     static QPixmap &scaledBackground(MainWindow &w) { return w.scaledBackground; }
     static bool &backgroundRescale(MainWindow &w) { return w.backgroundRescale; }
-    static const std::array<QRect, 32> &designRects(MainWindow &w) { return w.designRects; }
+    static const auto &designRects(MainWindow &w) { return w.designRects; }
 
     static auto &moduleOn(MainWindow &w) { return w.moduleOn; }
     static auto &moduleAlt(MainWindow &w) { return w.moduleAlt; }

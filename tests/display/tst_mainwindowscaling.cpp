@@ -175,6 +175,8 @@ void TestMainWindowScaling::everyWidgetScales()
     for (int y : {166, 214, 262, 310, 358, 406, 454})
         design << QRect(820, y, 121, 41);
     design << QRect(509, 390, 90, 16);
+    design << QRect(368, 214, 370, 40) << QRect(68, 82, 73, 20) << QRect(224, 82, 73, 20)
+           << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20);
 
     const auto &recorded = P::designRects(*w);
     QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
@@ -213,7 +215,13 @@ void TestMainWindowScaling::everyWidgetScales()
                                       ui->label_silence,
                                       ui->label_micon,
                                       ui->label_crmmute,
-                                      ui->label_mictime};
+                                      ui->label_mictime,
+                                      w->findChild<QWidget *>("clockWarning"),
+                                      w->findChild<QWidget *>("peakReadoutProgramme"),
+                                      w->findChild<QWidget *>("peakReadoutControlRoom"),
+                                      w->findChild<QWidget *>("overProgramme"),
+                                      w->findChild<QWidget *>("overControlRoom")};
+    QCOMPARE(widgets.size(), design.size());
     for (int i = 0; i < widgets.size(); ++i) {
         const QRect &d = design[i];
         QCOMPARE(widgets[i]->geometry(),

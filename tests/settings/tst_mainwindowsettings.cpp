@@ -33,8 +33,24 @@ struct MainWindowProbe
 };
 
 namespace {
-const QStringList AllKeys{"current_screen", "geometry",          "udp_send",
-                          "udp_recv",       "use_default_ports", "remote_host"};
+const QStringList AllKeys{"current_screen",
+                          "geometry",
+                          "udp_send",
+                          "udp_recv",
+                          "use_default_ports",
+                          "remote_host",
+                          "end_time_mode",
+                          "end_time",
+                          "end_minute",
+                          "peak_hold",
+                          "peak_hold_seconds",
+                          "peak_readout",
+                          "peak_readout_reset_seconds",
+                          "over_mark",
+                          "over_threshold",
+                          "mic_warning_seconds",
+                          "mic_flash_seconds",
+                          "clock_max_error_ms"};
 
 // Waits, inside the modal dialog's own event loop, for the dialog to show and
 // then plays the user's part on it.

@@ -351,8 +351,8 @@ void tst_Translations::sourcesCovered()
     lupdate.start(QStringLiteral(LUPDATE),
                   {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
                    QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("app"),
-                   QStringLiteral("settings"), QStringLiteral("widgets"), QStringLiteral("-ts"),
-                   copy});
+                   QStringLiteral("clockcheck"), QStringLiteral("settings"),
+                   QStringLiteral("widgets"), QStringLiteral("-ts"), copy});
     QVERIFY(lupdate.waitForFinished(60000));
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAllStandardError().constData());
 

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Peak hold on the meters, the highest level of each bus in numbers and the
+// overs of each bus. All of them show levels as the console reported them.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "zelaccessible.h"
+#include "zelbadge.h"
+#include "zelppmmeter.h"
+
+#include <QEvent>
+
+#include <limits>
+
+namespace {
+
+const double noReport = -std::numeric_limits<double>::infinity();
+// The meters' own fall, 0.133 dB every 10 ms.
+const double holdFallPerSecond = 13.3;
+
+const QColor readoutPlate(0, 0, 0, 200);
+const QColor readoutInk(255, 255, 255);
+const QColor overDarkPlate(70, 0, 0, 220);
+const QColor overDarkInk(150, 90, 90);
+const QColor overLitPlate(230, 0, 0);
+const QColor overLitInk(255, 255, 255);
+
+} // namespace
+
+void MainWindow::createBusMarks()
+{
+    for (auto &peak : reportedPeaks)
+        peak = noReport;
+    // In the scale between the two bars of each bus, below its +5 mark.
+    const int busLeft[2] = {68, 224};
+    for (int bus = 0; bus < 2; ++bus) {
+        auto *readout = new ZELBadge(ui->centralWidget);
+        readout->setGeometry(busLeft[bus], 82, 73, 20);
+        readout->setPlateColor(readoutPlate);
+        readout->setTextColor(readoutInk);
+        readout->hide();
+        peakReadoutMarks[bus] = readout;
+
+        auto *over = new ZELBadge(ui->centralWidget);
+        over->setGeometry(busLeft[bus], 106, 73, 20);
+        over->hide();
+        overMarks[bus] = over;
+    }
+    peakReadoutMarks[0]->setObjectName(QStringLiteral("peakReadoutProgramme"));
+    peakReadoutMarks[1]->setObjectName(QStringLiteral("peakReadoutControlRoom"));
+    overMarks[0]->setObjectName(QStringLiteral("overProgramme"));
+    overMarks[1]->setObjectName(QStringLiteral("overControlRoom"));
+
+    for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
+        meter->installEventFilter(this);
+    displayClock.start();
+}
+
+qint64 MainWindow::displayNow() const
+{
+    return displayClockSource ? displayClockSource() : displayClock.elapsed();
+}
+
+void MainWindow::applyBusSettings()
+{
+    for (PeakHold &hold : peakHolds) {
+        hold.setHoldMs(qint64(display.peakHoldSeconds * 1000.0 + 0.5));
+        hold.setFallPerSecond(holdFallPerSecond);
+        hold.reset();
+    }
+    for (PeakReadout &readout : peakReadouts)
+        readout.setResetAfterMs(qint64(display.peakReadoutResetSeconds) * 1000);
+    overThreshold = display.overThresholdDb;
+    overCounting = display.overMark;
+    for (int bus = 0; bus < 2; ++bus) {
+        peakReadoutMarks[bus]->setVisible(display.peakReadout);
+        overMarks[bus]->setVisible(display.overMark);
+        resetBus(bus);
+    }
+}
+
+// Runs in Callback, on the library's thread.
+void MainWindow::takeReportedLevels(const double levels[4])
+{
+    for (size_t i = 0; i < reportedPeaks.size(); ++i) {
+        double seen = reportedPeaks[i].load();
+        while (levels[i] > seen && !reportedPeaks[i].compare_exchange_weak(seen, levels[i])) {
+        }
+    }
+    if (!overCounting)
+        return;
+    const double threshold = overThreshold;
+    for (int bus = 0; bus < 2; ++bus) {
+        OverCounter &counter = overCounters[bus];
+        const bool wasReset = overResetRequested[bus].exchange(false);
+        if (wasReset)
+            counter.reset();
+        counter.setThreshold(threshold);
+        if (counter.feed(levels[2 * bus], levels[2 * bus + 1]) || wasReset)
+            overCounts[bus] = counter.count();
+    }
+}
+
+// Runs on the meter tick with the highest level of each channel since the
+// previous tick (minus infinity where none came).
+void MainWindow::updateBusMarks(const double peaks[4])
+{
+    const qint64 now = displayNow();
+    if (display.peakHold) {
+        ZELPPMMeter *const meters[4] = {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight};
+        for (int i = 0; i < 4; ++i) {
+            peakHolds[i].feed(peaks[i], now);
+            meters[i]->setPeakHoldLevel(peakHolds[i].level(now));
+        }
+    }
+    for (int bus = 0; bus < 2; ++bus) {
+        if (display.peakReadout && peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now))
+            showPeakReadout(bus);
+        if (display.overMark && overCounts[bus] != overCountsShown[bus])
+            showOvers(bus);
+    }
+}
+
+void MainWindow::showPeakReadout(int bus)
+{
+    const PeakReadout &readout = peakReadouts[bus];
+    const QString text = readout.hasPeak() ? tr("%1 dB").arg(ZEL::decibelText(readout.peak(), 1))
+                                           : QStringLiteral("\u2014");
+    peakReadoutMarks[bus]->setText(text);
+    const QString name = bus == 0 ? tr("Programme peak") : tr("Control room peak");
+    peakReadoutMarks[bus]->setAccessibleName(
+        tr("%1, %2").arg(name, readout.hasPeak() ? text : tr("none")));
+}
+
+void MainWindow::showOvers(int bus)
+{
+    const int overs = overCounts[bus];
+    overCountsShown[bus] = overs;
+    ZELBadge *mark = overMarks[bus];
+    mark->setText(overs > 0 ? tr("OVER %1").arg(overs) : tr("OVER"));
+    mark->setPlateColor(overs > 0 ? overLitPlate : overDarkPlate);
+    mark->setTextColor(overs > 0 ? overLitInk : overDarkInk);
+    const QString name = bus == 0 ? tr("Programme over") : tr("Control room over");
+    mark->setAccessibleName(overs > 0 ? tr("%1, lit, overs: %2").arg(name).arg(overs)
+                                      : tr("%1, off").arg(name));
+}
+
+void MainWindow::resetBus(int bus)
+{
+    peakReadouts[bus].reset();
+    // The count belongs to the library's thread, which resets it at the
+    // next report; the mark goes dark at once all the same.
+    overResetRequested[bus] = true;
+    overCounts[bus] = 0;
+    showPeakReadout(bus);
+    showOvers(bus);
+}
+
+// A click on either meter of a bus resets its readout and its overs.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == ui->ProgLeft || watched == ui->ProgRight)
+            resetBus(0);
+        else if (watched == ui->CrmLeft || watched == ui->CrmRight)
+            resetBus(1);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

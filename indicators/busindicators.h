@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+// The highest level of a stereo bus since the last reset: the higher of its
+// two channels. With a reset time set, it resets itself once that long has
+// passed without a new highest level.
+class PeakReadout
+{
+public:
+    // 0: only reset() resets it.
+    void setResetAfterMs(qint64 ms) { resetAfterMs = ms; }
+    void setFloor(double db) { floor = db; }
+
+    // Returns true when the shown value changed.
+    bool feed(double left, double right, qint64 nowMs);
+    void reset();
+
+    // False until a level above the floor arrived since the reset.
+    bool hasPeak() const { return has; }
+    double peak() const { return highest; }
+
+private:
+    double floor = -50.0;
+    qint64 resetAfterMs = 0;
+    bool has = false;
+    double highest = -50.0;
+    qint64 raisedAt = 0;
+};
+
+// The overs of a stereo bus since the last reset: one over is each rise of
+// either channel above the threshold after the bus was below it.
+class OverCounter
+{
+public:
+    void setThreshold(double db) { threshold = db; }
+    double getThreshold() const { return threshold; }
+
+    // Returns true when the count changed.
+    bool feed(double left, double right);
+    // A bus still above the threshold counts again at its next report, so
+    // the mark never shows lit with no over counted.
+    void reset();
+
+    int count() const { return overs; }
+    bool lit() const { return overs > 0; }
+
+private:
+    double threshold = 0.0;
+    bool above = false;
+    int overs = 0;
+};

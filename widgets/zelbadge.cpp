@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "zelbadge.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+ZELBadge::ZELBadge(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ZELBadge::setText(const QString &text)
+{
+    if (text == badgeText)
+        return;
+    badgeText = text;
+    pixelSize = textPixelSize();
+    update();
+}
+
+void ZELBadge::setPlateColor(const QColor &color)
+{
+    if (color == plate)
+        return;
+    plate = color;
+    update();
+}
+
+void ZELBadge::setTextColor(const QColor &color)
+{
+    if (color == ink)
+        return;
+    ink = color;
+    update();
+}
+
+QFont ZELBadge::textFont() const
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    return font;
+}
+
+int ZELBadge::textPixelSize() const
+{
+    int size = std::max(1, int(std::lround(height() * textShare)));
+    if (badgeText.isEmpty())
+        return size;
+    QFont font = textFont();
+    font.setPixelSize(size);
+    // Half a letter's room on either side.
+    const int room = width() - size;
+    const int wide = QFontMetrics(font).horizontalAdvance(badgeText);
+    if (wide > room && room > 0)
+        size = std::max(1, size * room / wide);
+    return size;
+}
+
+void ZELBadge::resizeEvent(QResizeEvent *)
+{
+    pixelSize = textPixelSize();
+}
+
+void ZELBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plate);
+    const qreal radius = height() * 0.25;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    if (badgeText.isEmpty())
+        return;
+    QFont font = textFont();
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(rect(), Qt::AlignCenter, badgeText);
+}
