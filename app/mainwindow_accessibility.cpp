@@ -22,6 +22,8 @@ void setName(QWidget *widget, const QString &name)
 
 void MainWindow::updateAccessibleTexts()
 {
+    // Offline the lamps show dark whatever the console last said; the
+    // telephone alone keeps its state, as its lamp does.
     const struct
     {
         QWidget *widget;
@@ -29,12 +31,12 @@ void MainWindow::updateAccessibleTexts()
         bool lit;
     } lamps[] = {
         {ui->label_telring, QT_TR_NOOP("Telephone"), telRing == 1},
-        {ui->label_onair1, QT_TR_NOOP("On air 1"), onAir1 == 1},
-        {ui->label_onair2, QT_TR_NOOP("On air 2"), onAir2 == 1},
-        {nonStopButton, QT_TR_NOOP("Non-stop"), nonStop == 1},
-        {ui->label_silence, QT_TR_NOOP("Silence alarm"), silenceAlarm == 1},
-        {ui->label_micon, QT_TR_NOOP("Microphone on"), micOn == 1},
-        {ui->label_crmmute, QT_TR_NOOP("Control room mute"), crmMute == 1},
+        {ui->label_onair1, QT_TR_NOOP("On air 1"), online && onAir1 == 1},
+        {ui->label_onair2, QT_TR_NOOP("On air 2"), online && onAir2 == 1},
+        {nonStopButton, QT_TR_NOOP("Non-stop"), online && nonStop == 1},
+        {ui->label_silence, QT_TR_NOOP("Silence alarm"), online && silenceAlarm == 1},
+        {ui->label_micon, QT_TR_NOOP("Microphone on"), online && micOn == 1},
+        {ui->label_crmmute, QT_TR_NOOP("Control room mute"), online && crmMute == 1},
     };
     for (const auto &lamp : lamps)
         setName(lamp.widget, (lamp.lit ? tr("%1, lit") : tr("%1, off")).arg(tr(lamp.name)));

@@ -223,8 +223,8 @@ void ZELPPMMeter::updatePeakHoldHeight()
         peakHoldHeight = 0;
         return;
     }
-    peakHoldHeight = std::max(levelHeight(std::min(peakHoldLevel, MaxdBPosition)),
-                              peakHoldThickness(height()));
+    peakHoldHeight =
+        std::max(levelHeight(std::min(peakHoldLevel, MaxdBPosition)), peakHoldThickness(height()));
 }
 
 QRect ZELPPMMeter::peakHoldRows() const

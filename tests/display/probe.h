@@ -4,7 +4,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "clockcheck.h"
 #include "orvanefake.h"
+#include "zelbadge.h"
 
 #include <QEvent>
 #include <QObject>
@@ -50,6 +52,15 @@ struct MainWindowProbe
         w.micElapsedSource = source;
     }
 
+    static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
+    static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
+    static ZELBadge *peakReadoutMark(MainWindow &w, int bus) { return w.peakReadoutMarks[bus]; }
+    static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
+    static void setDisplayClockSource(MainWindow &w, qint64 (*source)())
+    {
+        w.displayClockSource = source;
+    }
+
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
@@ -60,8 +71,17 @@ struct MainWindowProbe
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t : {w.meterReleaseTimer, w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micDisplayTimer, w.keepAliveTimer})
+                          w.micDisplayTimer, w.keepAliveTimer, w.micAlertTimer})
             t->stop();
+        // The kernel's answer is the machine's; a test that needs one sets it.
+        w.clockCheck->setQuery([] {
+            KernelClock good;
+            good.answered = true;
+            good.hasErrorBound = true;
+            good.maxErrorUs = 1000;
+            return good;
+        });
+        w.clockCheck->check();
     }
 
     static void onRedrawModules(MainWindow &w) { w.onRedrawModules(); }

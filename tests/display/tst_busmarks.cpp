@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The peak hold marks, the peak readouts and the over marks in the window.
+#include "probe.h"
+
+#include "zelppmmeter.h"
+
+#include <QSettings>
+#include <QtTest>
+
+using P = MainWindowProbe;
+
+namespace {
+
+qint64 now = 0;
+qint64 readNow()
+{
+    return now;
+}
+
+qint64 micOpenMs = 0;
+qint64 readMicOpen()
+{
+    return micOpenMs;
+}
+
+// Pixels of exactly this colour in an image.
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+} // namespace
+
+class TestBusMarks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void offByDefault();
+    void overCount_data();
+    void overCount();
+    void overMarkLit();
+    void clickResetsItsBusOnly();
+    void readout_data();
+    void readout();
+    void readoutResetsAfterSetTime();
+    void holdMarkRowsAndFall();
+    void micWarning_data();
+    void micWarning();
+
+private:
+    // Builds the window on a settings file holding these values.
+    void makeWindow(const QVariantMap &values);
+    void report(float progLeft, float progRight, float crmLeft, float crmRight)
+    {
+        const float levels[6] = {progLeft, progRight, 0.0f, 0.0f, crmLeft, crmRight};
+        QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    }
+    void tick() { P::meterRelease(*w); }
+
+    std::unique_ptr<MainWindow> w;
+};
+
+void TestBusMarks::init()
+{
+    OrvaneFake::reset();
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Talvix Meters"));
+    QSettings().clear();
+    now = 0;
+}
+
+void TestBusMarks::cleanup()
+{
+    w.reset();
+    QSettings().clear();
+}
+
+void TestBusMarks::makeWindow(const QVariantMap &values)
+{
+    {
+        QSettings settings;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    w = std::make_unique<MainWindow>();
+    P::setDisplayClockSource(*w, readNow);
+    w->resize(986, 650);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    P::stopTimers(*w);
+}
+
+void TestBusMarks::offByDefault()
+{
+    makeWindow({});
+    report(3, 3, 3, 3);
+    tick();
+    for (int bus = 0; bus < 2; ++bus) {
+        QVERIFY(!P::overMark(*w, bus)->isVisible());
+        QVERIFY(!P::peakReadoutMark(*w, bus)->isVisible());
+    }
+    QVERIFY(P::ui(*w)->ProgLeft->peakHoldRows().isEmpty());
+}
+
+void TestBusMarks::overCount_data()
+{
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<QVector<float>>("programmeLeft");
+    QTest::addColumn<bool>("tickBetween");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("none") << 0.0 << QVector<float>{-10, -1, 0} << true << "OVER";
+    QTest::newRow("one long over") << 0.0 << QVector<float>{-10, 1, 2, 0.5} << true << "OVER 1";
+    QTest::newRow("three rises") << 0.0 << QVector<float>{1, -1, 1, 0, 3} << true << "OVER 3";
+    // Reports can come faster than the display ticks: each one counts.
+    QTest::newRow("between two ticks")
+        << 0.0 << QVector<float>{1, -1, 1, -1, 1} << false << "OVER 3";
+    QTest::newRow("threshold -9 dB") << -9.0 << QVector<float>{-8, -10, -5} << true << "OVER 2";
+}
+
+void TestBusMarks::overCount()
+{
+    QFETCH(double, threshold);
+    QFETCH(QVector<float>, programmeLeft);
+    QFETCH(bool, tickBetween);
+    QFETCH(QString, text);
+
+    makeWindow({{"over_mark", true}, {"over_threshold", threshold}});
+    for (float level : programmeLeft) {
+        report(level, -40, -40, -40);
+        if (tickBetween)
+            tick();
+    }
+    tick();
+    QCOMPARE(P::overMark(*w, 0)->text(), text);
+    QCOMPARE(P::overMark(*w, 1)->text(), QStringLiteral("OVER"));
+}
+
+void TestBusMarks::overMarkLit()
+{
+    makeWindow({{"over_mark", true}});
+    ZELBadge *mark = P::overMark(*w, 1);
+    QVERIFY(mark->isVisible());
+    const QRgb lit = qRgb(230, 0, 0);
+    QCOMPARE(pixelsOf(mark->grab().toImage(), lit), 0);
+    report(-40, -40, -40, 0.5);
+    tick();
+    // Stays lit with the level long back below the threshold.
+    for (int i = 0; i < 50; ++i) {
+        report(-40, -40, -40, -40);
+        tick();
+    }
+    QCOMPARE(mark->text(), QStringLiteral("OVER 1"));
+    QVERIFY(pixelsOf(mark->grab().toImage(), lit) > mark->width() * mark->height() / 4);
+}
+
+void TestBusMarks::clickResetsItsBusOnly()
+{
+    makeWindow({{"over_mark", true}, {"peak_readout", true}});
+    report(2, 2, 2, 2);
+    tick();
+    QTest::mouseClick(P::ui(*w)->CrmLeft, Qt::LeftButton);
+    tick();
+    QCOMPARE(P::overMark(*w, 1)->text(), QStringLiteral("OVER"));
+    QCOMPARE(P::peakReadoutMark(*w, 1)->text(), QStringLiteral("\u2014"));
+    QCOMPARE(P::overMark(*w, 0)->text(), QStringLiteral("OVER 1"));
+    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("+2.0 dB"));
+
+    // Either meter of the bus resets it; a level still over counts anew.
+    QTest::mouseClick(P::ui(*w)->ProgRight, Qt::LeftButton);
+    report(1, -40, -40, -40);
+    tick();
+    QCOMPARE(P::overMark(*w, 0)->text(), QStringLiteral("OVER 1"));
+    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("+1.0 dB"));
+}
+
+void TestBusMarks::readout_data()
+{
+    QTest::addColumn<QVector<float>>("reports"); // programme left, right in turn
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing yet") << QVector<float>{-60, -50} << "\u2014";
+    QTest::newRow("higher of left and right")
+        << QVector<float>{-20, -12.34f, -30, -13} << "\u221212.3 dB";
+    QTest::newRow("one decimal, rounded") << QVector<float>{-3.26f, -50} << "\u22123.3 dB";
+    QTest::newRow("above full scale") << QVector<float>{7.04f, 6} << "+7.0 dB";
+    QTest::newRow("zero") << QVector<float>{0, -1} << "0.0 dB";
+}
+
+void TestBusMarks::readout()
+{
+    QFETCH(QVector<float>, reports);
+    QFETCH(QString, text);
+    makeWindow({{"peak_readout", true}});
+    for (int i = 0; i + 1 < reports.size(); i += 2) {
+        report(reports[i], reports[i + 1], -40, -40);
+        tick();
+    }
+    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), text);
+    QCOMPARE(P::peakReadoutMark(*w, 1)->text(), QStringLiteral("\u221240.0 dB"));
+}
+
+void TestBusMarks::readoutResetsAfterSetTime()
+{
+    makeWindow({{"peak_readout", true}, {"peak_readout_reset_seconds", 10}});
+    report(-6, -6, -6, -6);
+    tick();
+    report(-30, -30, -30, -30);
+    now = 9999;
+    tick();
+    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("\u22126.0 dB"));
+    now = 10000;
+    tick();
+    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("\u2014"));
+}
+
+void TestBusMarks::holdMarkRowsAndFall()
+{
+    makeWindow({{"peak_hold", true}});
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    const int h = meter->height();
+    // Where the bar's top row stands for a level: the mark's top row.
+    const auto topRowFor = [&](double db) {
+        ZELPPMMeter probe;
+        probe.resize(meter->size());
+        probe.setGradientForground(true);
+        probe.storeLevel(db);
+        probe.CalculateMeter();
+        return h - probe.getBarHeight();
+    };
+
+    report(-10, -50, -50, -50);
+    tick();
+    QCOMPARE(meter->peakHoldRows(), QRect(0, topRowFor(-10), meter->width(), 2));
+    QVERIFY(P::ui(*w)->ProgRight->peakHoldRows().isEmpty());
+
+    // The bar falls away beneath the held mark.
+    EventCounter paints(meter, QEvent::Paint);
+    for (now = 10; now <= 2000; now += 10) {
+        report(-50, -50, -50, -50);
+        tick();
+    }
+    QCOMPARE(meter->peakHoldRows().top(), topRowFor(-10));
+
+    // Then it falls at 13.3 dB/s: 1 s later it stands at -23.3 dB.
+    for (; now <= 3000; now += 10)
+        tick();
+    QCOMPARE(meter->peakHoldRows().top(), topRowFor(-23.3));
+
+    // Drawn where it stands, and only there above the bar: the rows the mark
+    // left show the background again.
+    const QImage image = meter->grab().toImage();
+    const int top = meter->peakHoldRows().top();
+    QCOMPARE(image.pixel(meter->width() / 2, top), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(meter->width() / 2, top + 1), qRgb(255, 255, 255));
+    QVERIFY(image.pixel(meter->width() / 2, top - 1) != qRgb(255, 255, 255));
+    QVERIFY(image.pixel(meter->width() / 2, topRowFor(-10)) != qRgb(255, 255, 255));
+    QVERIFY(paints.count > 0);
+}
+
+void TestBusMarks::micWarning_data()
+{
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<qint64>("openMs");
+    // The text's colour; black: not drawn at all.
+    QTest::addColumn<QColor>("colour");
+
+    const QVariantMap both{{"mic_warning_seconds", 60}, {"mic_flash_seconds", 120}};
+    const QColor red(255, 0, 0), amber(255, 160, 0), none(0, 0, 0);
+    QTest::newRow("off by default") << QVariantMap() << qint64(36000000) << red;
+    QTest::newRow("before the first time") << both << qint64(59999) << red;
+    QTest::newRow("amber") << both << qint64(60000) << amber;
+    QTest::newRow("flash, shown") << both << qint64(120100) << amber;
+    QTest::newRow("flash, hidden") << both << qint64(120300) << none;
+    QTest::newRow("flash, shown again") << both << qint64(120600) << amber;
+}
+
+void TestBusMarks::micWarning()
+{
+    QFETCH(QVariantMap, settings);
+    QFETCH(qint64, openMs);
+    QFETCH(QColor, colour);
+    makeWindow(settings);
+    P::setMicElapsedSource(*w, readMicOpen);
+    P::micOn(*w) = 1;
+    micOpenMs = openMs;
+    P::onShowMicTimer(*w);
+    QLabel *label = P::ui(*w)->label_mictime;
+    QVERIFY(label->isVisible());
+    const QImage image = label->grab().toImage();
+    for (const QColor &c : {QColor(255, 0, 0), QColor(255, 160, 0)}) {
+        const int n = pixelsOf(image, c.rgb());
+        QVERIFY2(c == colour ? n > 10 : n == 0, qPrintable(c.name() + " " + QString::number(n)));
+    }
+}
+
+QTEST_MAIN(TestBusMarks)
+#include "tst_busmarks.moc"
