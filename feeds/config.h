@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QCommandLineParser;
+class QSettings;
+
+namespace Feeds {
+
+// The defaults of the feeds, each written once.
+constexpr quint16 defaultWebPort = 8470;
+constexpr int defaultWebClients = 16;
+constexpr quint16 defaultMqttPort = 1883;
+constexpr quint16 defaultMqttTlsPort = 8883;
+
+// Where and whether the feeds run. Both are off until switched on. Secrets
+// are not part of it: they live in a file of their own (see Secrets).
+struct Config
+{
+    bool webEnabled = false;
+    QString webAddress = QStringLiteral("127.0.0.1");
+    quint16 webPort = defaultWebPort;
+    int webMaxClients = defaultWebClients;
+
+    bool mqttEnabled = false;
+    QString mqttHost = QStringLiteral("localhost");
+    quint16 mqttPort = defaultMqttPort;
+    QString mqttUser;
+    bool mqttTls = false;
+    QString mqttCaFile;
+    // Empty: talvix/<profile>.
+    QString mqttPrefix;
+    // 0: no levels over MQTT.
+    int mqttLevelIntervalMs = 0;
+
+    // Empty: beside the settings file.
+    QString secretsFile;
+
+    static Config load(QSettings &settings);
+    void save(QSettings &settings) const;
+    QString topicPrefix(const QString &profile) const;
+    QString secretsPath(const QSettings &settings) const;
+
+    bool operator==(const Config &o) const;
+    bool operator!=(const Config &o) const { return !(*this == o); }
+};
+
+// The access token and the broker's password, in a file that only its owner
+// may read or write (mode 0600): "access_token=..." and "mqtt_password=...",
+// one a line.
+struct Secrets
+{
+    QByteArray accessToken;
+    QByteArray mqttPassword;
+};
+
+// False with a reason when the file exists but cannot be used: readable or
+// writable by others, not a regular file, or unreadable. A missing file
+// holds no secrets and is fine.
+bool readSecrets(const QString &path, Secrets *secrets, QString *error);
+// Writes the file with mode 0600 from its first byte on.
+bool writeSecrets(const QString &path, const Secrets &secrets, QString *error);
+
+// The command-line options of the feeds, overriding the settings file for
+// one run. Secrets have none: a command line is visible to every user.
+void addOptions(QCommandLineParser &parser);
+// False with a reason for an option value that is no value.
+bool applyOptions(const QCommandLineParser &parser, Config *config, QString *error);
+
+} // namespace Feeds

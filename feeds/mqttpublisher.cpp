@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mqttpublisher.h"
+#include "feedjson.h"
+
+#include <mosquitto.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace Feeds {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Messages handed to libmosquitto and not yet written out. Past this, values
+// wait in our table (newest only) instead of libmosquitto's unbounded queue.
+constexpr int maxOutstanding = 32;
+constexpr int keepAliveSeconds = 30;
+const QString linkTopic = QStringLiteral("link");
+
+QByteArray onOff(bool on)
+{
+    return on ? QByteArrayLiteral("on") : QByteArrayLiteral("off");
+}
+
+QString isoTime(int64_t ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+struct MqttPublisher::Private
+{
+    Options options;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool running = false;
+    bool stopping = false;
+    bool connected = false;
+    int outstanding = 0;
+    std::map<QString, QByteArray> topics;
+    std::set<QString> dirty;
+    Levels highest{};
+    bool levelsPending = false;
+    // GUI thread only.
+    State last;
+    bool haveLast = false;
+    std::atomic<bool> connectedFlag{false};
+
+    void run();
+    void markAllDirty()
+    {
+        for (const auto &t : topics)
+            dirty.insert(t.first);
+    }
+};
+
+namespace {
+
+void onConnect(mosquitto *, void *data, int rc)
+{
+    auto *d = static_cast<MqttPublisher::Private *>(data);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->connected = rc == 0;
+        d->connectedFlag = d->connected;
+        d->outstanding = 0;
+        // A broker that restarted may have lost the retained values: all of
+        // them go out again on every connect.
+        if (d->connected)
+            d->markAllDirty();
+    }
+    d->wake.notify_one();
+}
+
+void onDisconnect(mosquitto *, void *data, int)
+{
+    auto *d = static_cast<MqttPublisher::Private *>(data);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->connected = false;
+        d->connectedFlag = false;
+    }
+    d->wake.notify_one();
+}
+
+void onPublish(mosquitto *, void *data, int)
+{
+    auto *d = static_cast<MqttPublisher::Private *>(data);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->outstanding = std::max(0, d->outstanding - 1);
+    }
+    d->wake.notify_one();
+}
+
+} // namespace
+
+std::map<QString, QByteArray> MqttPublisher::retainedTopics(const State &state)
+{
+    std::map<QString, QByteArray> t;
+    t[linkTopic] = state.online ? QByteArrayLiteral("online") : QByteArrayLiteral("offline");
+    static const char *const signalTopics[LampCount] = {
+        "signal/telephone",     "signal/on_air_1", "signal/on_air_2", "signal/non_stop",
+        "signal/silence_alarm", "signal/mic_on",   "signal/crm_mute"};
+    for (int i = 0; i < LampCount; ++i)
+        t[QLatin1String(signalTopics[i])] = onOff(state.lamps[i]);
+    for (size_t i = 0; i < state.modules.size(); ++i) {
+        const Module &m = state.modules[i];
+        const QString base = QStringLiteral("module/%1/").arg(i + 1);
+        t[base + QLatin1String("on")] = onOff(m.on);
+        t[base + QLatin1String("second")] = onOff(m.second);
+        t[base + QLatin1String("colour")] = steadyColour(m);
+        t[base + QLatin1String("caption")] = m.caption.toUtf8();
+        t[base + QLatin1String("voicetrack")] = onOff(m.voicetrack);
+    }
+    t[QStringLiteral("state")] = QJsonDocument(stateObject(state, Levels{-50, -50, -50, -50}))
+                                     .toJson(QJsonDocument::Compact);
+    return t;
+}
+
+MqttPublisher::MqttPublisher() : d(new Private) {}
+
+MqttPublisher::~MqttPublisher()
+{
+    stop();
+}
+
+bool MqttPublisher::start(const Options &options, QString *error)
+{
+    stop();
+    if (options.host.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no broker host");
+        return false;
+    }
+    if (options.tls && !options.caFile.isEmpty() && !QFileInfo(options.caFile).isReadable()) {
+        if (error)
+            *error = QStringLiteral("CA file %1 cannot be read").arg(options.caFile);
+        return false;
+    }
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { mosquitto_lib_init(); });
+
+    d->options = options;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = false;
+        d->connected = false;
+        d->outstanding = 0;
+        d->dirty.clear();
+        d->levelsPending = false;
+        if (d->topics.empty())
+            d->topics = retainedTopics(d->last);
+        d->markAllDirty();
+        d->running = true;
+    }
+    d->thread = std::thread([this] { d->run(); });
+    return true;
+}
+
+void MqttPublisher::Private::run()
+{
+    mosquitto *mosq = mosquitto_new(nullptr, true, this);
+    if (!mosq)
+        return;
+    const QByteArray prefix = options.prefix.toUtf8();
+    const QByteArray willTopic = prefix + "/" + linkTopic.toUtf8();
+    mosquitto_will_set(mosq, willTopic.constData(), 7, "offline", 1, true);
+    if (!options.user.isEmpty()) {
+        mosquitto_username_pw_set(mosq, options.user.toUtf8().constData(),
+                                  options.password.isEmpty() ? nullptr
+                                                             : options.password.constData());
+    }
+    if (options.tls) {
+        const QByteArray ca = options.caFile.toLocal8Bit();
+        if (ca.isEmpty())
+            mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        mosquitto_tls_set(mosq, ca.isEmpty() ? nullptr : ca.constData(), nullptr, nullptr, nullptr,
+                          nullptr);
+        // Verification of the chain and of the host name, with no way to
+        // turn either off.
+        mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr);
+        mosquitto_tls_insecure_set(mosq, false);
+    }
+    mosquitto_connect_callback_set(mosq, onConnect);
+    mosquitto_disconnect_callback_set(mosq, onDisconnect);
+    mosquitto_publish_callback_set(mosq, onPublish);
+    mosquitto_reconnect_delay_set(mosq, 1, 15, true);
+    // Looks the host up on this thread; when that fails, the loop thread
+    // keeps trying, as after any lost connection.
+    mosquitto_connect_async(mosq, options.host.toUtf8().constData(), options.port,
+                            keepAliveSeconds);
+    mosquitto_loop_start(mosq);
+
+    const auto levelInterval = std::chrono::milliseconds(std::max(0, options.levelIntervalMs));
+    Clock::time_point nextLevels = Clock::now();
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+        if (connected && outstanding < maxOutstanding && !dirty.empty()) {
+            const QString topic = *dirty.begin();
+            dirty.erase(dirty.begin());
+            const QByteArray payload = topics[topic];
+            ++outstanding;
+            lock.unlock();
+            const QByteArray full = prefix + "/" + topic.toUtf8();
+            const int rc = mosquitto_publish(mosq, nullptr, full.constData(), payload.size(),
+                                             payload.constData(), 1, true);
+            lock.lock();
+            if (rc != MOSQ_ERR_SUCCESS) {
+                // Not sent: it goes again with the rest after the reconnect.
+                outstanding = std::max(0, outstanding - 1);
+                dirty.insert(topic);
+                wake.wait_for(lock, std::chrono::milliseconds(200));
+            }
+            continue;
+        }
+        if (levelInterval.count() > 0 && levelsPending) {
+            const Clock::time_point now = Clock::now();
+            if (now < nextLevels) {
+                wake.wait_until(lock, nextLevels);
+                continue;
+            }
+            if (connected && outstanding < maxOutstanding) {
+                const QByteArray payload = levelsArray(highest);
+                levelsPending = false;
+                highest.fill(-50.0);
+                nextLevels = now + levelInterval;
+                ++outstanding;
+                lock.unlock();
+                const QByteArray full = prefix + "/levels";
+                const int rc = mosquitto_publish(mosq, nullptr, full.constData(), payload.size(),
+                                                 payload.constData(), 0, false);
+                lock.lock();
+                if (rc != MOSQ_ERR_SUCCESS)
+                    outstanding = std::max(0, outstanding - 1);
+                continue;
+            }
+        }
+        wake.wait(lock);
+    }
+
+    // A clean exit leaves no last will behind, so the link is marked here.
+    if (connected) {
+        ++outstanding;
+        lock.unlock();
+        mosquitto_publish(mosq, nullptr, willTopic.constData(), 7, "offline", 1, true);
+        lock.lock();
+        wake.wait_for(lock, std::chrono::seconds(1), [this] { return outstanding == 0; });
+    }
+    lock.unlock();
+    mosquitto_disconnect(mosq);
+    mosquitto_loop_stop(mosq, false);
+    mosquitto_destroy(mosq);
+}
+
+void MqttPublisher::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->running)
+            return;
+        d->stopping = true;
+        d->running = false;
+    }
+    d->wake.notify_one();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->connectedFlag = false;
+}
+
+bool MqttPublisher::isRunning() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->running;
+}
+
+bool MqttPublisher::isConnected() const
+{
+    return d->connectedFlag;
+}
+
+void MqttPublisher::publishState(const State &state, int64_t nowMs)
+{
+    std::map<QString, QByteArray> fresh = retainedTopics(state);
+    const int64_t previousSince = d->haveLast ? d->last.micSince : 0;
+    if (state.micSince != previousSince) {
+        QJsonObject mic{{QStringLiteral("on"), state.micSince != 0}};
+        if (state.micSince) {
+            mic.insert(QStringLiteral("since"), isoTime(state.micSince));
+        } else {
+            mic.insert(QStringLiteral("since"), isoTime(previousSince));
+            mic.insert(QStringLiteral("seconds"), double((nowMs - previousSince) / 1000));
+        }
+        fresh[QStringLiteral("mic")] = QJsonDocument(mic).toJson(QJsonDocument::Compact);
+    }
+    d->last = state;
+    d->haveLast = true;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        for (auto &t : fresh) {
+            auto it = d->topics.find(t.first);
+            if (it == d->topics.end() || it->second != t.second) {
+                d->topics[t.first] = t.second;
+                d->dirty.insert(t.first);
+            }
+        }
+    }
+    d->wake.notify_one();
+}
+
+void MqttPublisher::publishLevels(const Levels &levels)
+{
+    if (d->options.levelIntervalMs <= 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->levelsPending)
+            d->highest = levels;
+        else
+            for (size_t i = 0; i < levels.size(); ++i)
+                d->highest[i] = std::max(d->highest[i], levels[i]);
+        d->levelsPending = true;
+    }
+    d->wake.notify_one();
+}
+
+} // namespace Feeds

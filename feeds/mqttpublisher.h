@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "feedstate.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace Feeds {
+
+// Publishes the state to an MQTT broker as retained topics under a prefix,
+// through libmosquitto. The broker's socket, name look-up and reconnects all
+// live on threads of their own; the GUI thread only hands over values. Each
+// topic keeps its newest payload only, so a broker that is gone or slow
+// costs a bounded amount of memory, and the whole state goes out again on
+// every reconnect.
+class MqttPublisher
+{
+public:
+    struct Options
+    {
+        QString host = QStringLiteral("localhost");
+        quint16 port = 1883;
+        QString user;
+        QByteArray password;
+        // With TLS the broker's certificate is always verified, against the
+        // CA file or, without one, the system's certificates.
+        bool tls = false;
+        QString caFile;
+        QString prefix = QStringLiteral("talvix/default");
+        // Levels every so many milliseconds; 0: no levels.
+        int levelIntervalMs = 0;
+    };
+
+    MqttPublisher();
+    ~MqttPublisher();
+    MqttPublisher(const MqttPublisher &) = delete;
+    MqttPublisher &operator=(const MqttPublisher &) = delete;
+
+    bool start(const Options &options, QString *error);
+    void stop();
+    bool isRunning() const;
+    bool isConnected() const;
+
+    // GUI thread; never waits for the broker.
+    void publishState(const State &state, int64_t nowMs);
+    void publishLevels(const Levels &levels);
+
+    // Topic (below the prefix) and payload of every retained topic for a state.
+    static std::map<QString, QByteArray> retainedTopics(const State &state);
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Feeds

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "feedstate.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace Feeds {
+
+// The web view: one page, the state as JSON and a WebSocket feed, served by
+// civetweb's own threads. Every WebSocket client has a writer thread and a
+// queue of its own: a client that reads slowly or not at all holds up only
+// itself, and its queue keeps at most a few states and the newest levels.
+// Nothing a client sends is acted on.
+class WebServer
+{
+public:
+    struct Options
+    {
+        QString address = QStringLiteral("127.0.0.1");
+        quint16 port = 0;
+        // Empty: no token asked for.
+        QByteArray token;
+        int maxClients = 16;
+        // The least time between two level messages to one client.
+        int levelIntervalMs = 40;
+        QByteArray page;
+    };
+
+    WebServer();
+    ~WebServer();
+    WebServer(const WebServer &) = delete;
+    WebServer &operator=(const WebServer &) = delete;
+
+    // Starts listening; false with a reason when the address cannot be had.
+    bool start(const Options &options, QString *error);
+    void stop();
+    bool isRunning() const;
+    // The port actually listened on (the one asked for, or the one the
+    // system picked for port 0).
+    quint16 port() const;
+    int clientCount() const;
+
+    // Called on the GUI thread; never waits for a client.
+    void publishState(const State &state);
+    void publishLevels(const Levels &levels, int64_t nowMs);
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+// Compares in a time that does not depend on where the two first differ.
+bool tokenMatches(const QByteArray &given, const QByteArray &expected);
+
+} // namespace Feeds
