@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "config.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Feeds;
+
+class tst_FeedConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsAreOff()
+    {
+        QTemporaryDir dir;
+        QSettings s(dir.filePath("t.conf"), QSettings::IniFormat);
+        const Config c = Config::load(s);
+        QVERIFY(!c.webEnabled);
+        QVERIFY(!c.mqttEnabled);
+        QCOMPARE(c.webAddress, QStringLiteral("127.0.0.1"));
+        QCOMPARE(c.mqttLevelIntervalMs, 0);
+        QCOMPARE(c.topicPrefix(QString()), QStringLiteral("talvix/default"));
+        QCOMPARE(c.topicPrefix(QStringLiteral("studio2")), QStringLiteral("talvix/studio2"));
+        QCOMPARE(c.secretsPath(s), dir.filePath("t.secrets"));
+    }
+
+    void roundTrip()
+    {
+        QTemporaryDir dir;
+        Config c;
+        c.webEnabled = true;
+        c.webAddress = QStringLiteral("0.0.0.0");
+        c.webPort = 9000;
+        c.webMaxClients = 3;
+        c.mqttEnabled = true;
+        c.mqttHost = QStringLiteral("broker.lan");
+        c.mqttPort = 8883;
+        c.mqttUser = QStringLiteral("sign");
+        c.mqttTls = true;
+        c.mqttCaFile = QStringLiteral("/etc/ca.pem");
+        c.mqttPrefix = QStringLiteral("studio/a");
+        c.mqttLevelIntervalMs = 100;
+        {
+            QSettings s(dir.filePath("t.conf"), QSettings::IniFormat);
+            c.save(s);
+        }
+        QSettings s(dir.filePath("t.conf"), QSettings::IniFormat);
+        QVERIFY(Config::load(s) == c);
+        // The password never lands in the settings file.
+        QFile f(dir.filePath("t.conf"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("password"));
+    }
+
+    void secretsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0600") << 0600 << true;
+        QTest::newRow("0400") << 0400 << true;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0644") << 0644 << false;
+        QTest::newRow("0602") << 0602 << false;
+    }
+
+    // A file that others may read is refused whole, not used with a warning.
+    void secretsMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s");
+        QString error;
+        QVERIFY(writeSecrets(path, {"tok", "pw"}, &error));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        Secrets s;
+        QCOMPARE(readSecrets(path, &s, &error), accepted);
+        QCOMPARE(s.accessToken, accepted ? QByteArray("tok") : QByteArray());
+        QCOMPARE(s.mqttPassword, accepted ? QByteArray("pw") : QByteArray());
+        if (!accepted) {
+            QVERIFY(error.contains(path));
+            QVERIFY(!error.contains("tok"));
+        }
+    }
+
+    void secretsMissingOrOdd()
+    {
+        QTemporaryDir dir;
+        Secrets s;
+        QString error;
+        QVERIFY(readSecrets(dir.filePath("none"), &s, &error));
+        QVERIFY(s.accessToken.isEmpty());
+        QVERIFY(!readSecrets(dir.path(), &s, &error));
+        QVERIFY(!writeSecrets(dir.filePath("x"), {"a\nmqtt_password=b", ""}, &error));
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<quint16>("webPort");
+        QTest::addColumn<quint16>("mqttPort");
+        QTest::newRow("none") << QStringList() << true << false << defaultWebPort
+                              << defaultMqttPort;
+        QTest::newRow("web on a port") << QStringList{"--web", "--web-port", "9001"} << true << true
+                                       << quint16(9001) << defaultMqttPort;
+        QTest::newRow("tls port") << QStringList{"--mqtt", "--mqtt-tls"} << true << false
+                                  << defaultWebPort << defaultMqttTlsPort;
+        QTest::newRow("tls, own port") << QStringList{"--mqtt-tls", "--mqtt-port", "1234"} << true
+                                       << false << defaultWebPort << quint16(1234);
+        QTest::newRow("port 0") << QStringList{"--web-port", "0"} << false << false
+                                << defaultWebPort << defaultMqttPort;
+        QTest::newRow("port word") << QStringList{"--mqtt-port", "x"} << false << false
+                                   << defaultWebPort << defaultMqttPort;
+        QTest::newRow("host name to listen on")
+            << QStringList{"--web-address", "example.org"} << false << false << defaultWebPort
+            << defaultMqttPort;
+        QTest::newRow("negative levels") << QStringList{"--mqtt-levels", "-5"} << false << false
+                                         << defaultWebPort << defaultMqttPort;
+    }
+
+    void options()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, ok);
+        QFETCH(bool, web);
+        QFETCH(quint16, webPort);
+        QFETCH(quint16, mqttPort);
+        QCommandLineParser parser;
+        addOptions(parser);
+        QVERIFY(parser.parse(QStringList{"talvix-meters"} + args));
+        Config c;
+        QString error;
+        QCOMPARE(applyOptions(parser, &c, &error), ok);
+        if (!ok) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(c.webEnabled, web);
+        QCOMPARE(c.webPort, webPort);
+        QCOMPARE(c.mqttPort, mqttPort);
+    }
+
+    // No option takes a secret: a command line is visible to all users.
+    void noSecretOptions()
+    {
+        QCommandLineParser parser;
+        addOptions(parser);
+        QVERIFY(!parser.parse({"talvix-meters", "--mqtt-password", "x"}));
+        QVERIFY(!parser.parse({"talvix-meters", "--token", "x"}));
+        QVERIFY(!parser.parse({"talvix-meters", "--access-token", "x"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FeedConfig)
+#include "tst_feedconfig.moc"

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mqttpublisher.h"
+#include "peers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+using namespace Feeds;
+
+namespace {
+
+const QString prefix = QStringLiteral("test/feed");
+
+QString topic(const char *t)
+{
+    return prefix + QLatin1Char('/') + QLatin1String(t);
+}
+
+State sampleState()
+{
+    State s;
+    s.online = true;
+    s.lamps[OnAir1Lamp] = true;
+    s.lamps[CrmMuteLamp] = true;
+    s.modules[1].on = true;
+    s.modules[1].second = true;
+    s.modules[1].colours = {1, 2, 0};
+    s.modules[1].caption = QStringLiteral("MIC");
+    s.modules[4].voicetrack = true;
+    return s;
+}
+
+} // namespace
+
+class tst_MqttPublisher : public QObject
+{
+    Q_OBJECT
+
+private:
+    Broker broker;
+    std::unique_ptr<MqttPublisher> publisher;
+
+    void startPublisher(int levelIntervalMs = 0)
+    {
+        publisher = std::make_unique<MqttPublisher>();
+        MqttPublisher::Options o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = broker.port;
+        o.prefix = prefix;
+        o.levelIntervalMs = levelIntervalMs;
+        QString error;
+        QVERIFY2(publisher->start(o, &error), qPrintable(error));
+    }
+
+private slots:
+    void init() { QVERIFY(broker.start()); }
+    void cleanup()
+    {
+        publisher.reset();
+        broker.kill();
+    }
+
+    // A subscriber that comes later finds every topic retained.
+    void retainedState()
+    {
+        startPublisher();
+        publisher->publishState(sampleState(), 0);
+        QTRY_VERIFY(publisher->isConnected());
+        Subscriber sub;
+        QVERIFY(sub.start(broker.port, prefix + QStringLiteral("/#")));
+        QTRY_COMPARE(sub.value(topic("module/6/voicetrack")), QByteArray("off"));
+        QCOMPARE(sub.value(topic("link")), QByteArray("online"));
+        QCOMPARE(sub.value(topic("signal/on_air_1")), QByteArray("on"));
+        QCOMPARE(sub.value(topic("signal/on_air_2")), QByteArray("off"));
+        QCOMPARE(sub.value(topic("signal/crm_mute")), QByteArray("on"));
+        QCOMPARE(sub.value(topic("module/2/on")), QByteArray("on"));
+        QCOMPARE(sub.value(topic("module/2/second")), QByteArray("on"));
+        QCOMPARE(sub.value(topic("module/2/colour")), QByteArray("green"));
+        QCOMPARE(sub.value(topic("module/2/caption")), QByteArray("MIC"));
+        QCOMPARE(sub.value(topic("module/5/voicetrack")), QByteArray("on"));
+        const QJsonObject state = QJsonDocument::fromJson(sub.value(topic("state"))).object();
+        QCOMPARE(state.value("schema").toInt(), 1);
+        QCOMPARE(state.value("signals").toObject().value("crmMute").toBool(), true);
+        // Levels are not retained, and off by default.
+        QCOMPARE(sub.count(topic("levels")), 0);
+    }
+
+    // A change goes out as the topics it changed, nothing else.
+    void changes()
+    {
+        startPublisher();
+        publisher->publishState(sampleState(), 0);
+        Subscriber sub;
+        QVERIFY(sub.start(broker.port, prefix + QStringLiteral("/#")));
+        QTRY_COMPARE(sub.value(topic("module/6/voicetrack")), QByteArray("off"));
+        const int before = sub.received.size();
+
+        State s = sampleState();
+        s.lamps[TelephoneLamp] = true;
+        s.modules[3].caption = QStringLiteral("USB");
+        publisher->publishState(s, 0);
+        QTRY_COMPARE(sub.value(topic("signal/telephone")), QByteArray("on"));
+        QTRY_COMPARE(sub.value(topic("module/4/caption")), QByteArray("USB"));
+        QTRY_COMPARE(sub.received.size(), before + 3);
+        QCOMPARE(sub.count(topic("state")), 2);
+    }
+
+    void micTime()
+    {
+        startPublisher();
+        Subscriber sub;
+        QVERIFY(sub.start(broker.port, topic("mic")));
+        State s = sampleState();
+        s.micSince = 1700000000000;
+        publisher->publishState(s, 1700000000000);
+        QTRY_VERIFY(!sub.value(topic("mic")).isEmpty());
+        QJsonObject mic = QJsonDocument::fromJson(sub.value(topic("mic"))).object();
+        QCOMPARE(mic.value("on").toBool(), true);
+        QCOMPARE(mic.value("since").toString(), QStringLiteral("2023-11-14T22:13:20.000Z"));
+        s.micSince = 0;
+        publisher->publishState(s, 1700000083500);
+        QTRY_COMPARE(sub.count(topic("mic")), 2);
+        mic = QJsonDocument::fromJson(sub.value(topic("mic"))).object();
+        QCOMPARE(mic.value("on").toBool(), false);
+        QCOMPARE(mic.value("seconds").toInt(), 83);
+    }
+
+    // Each message holds the highest level of each channel since the last.
+    void levels()
+    {
+        startPublisher(200);
+        publisher->publishState(sampleState(), 0);
+        QTRY_VERIFY(publisher->isConnected());
+        Subscriber sub;
+        QVERIFY(sub.start(broker.port, topic("levels")));
+        QTest::qWait(300);
+        publisher->publishLevels({-30, -31, -32, -33});
+        publisher->publishLevels({-3, -40, -42, -9.96});
+        publisher->publishLevels({-20, -41, -2, -43});
+        QTRY_COMPARE(sub.count(topic("levels")), 1);
+        QCOMPARE(QJsonDocument::fromJson(sub.value(topic("levels"))).array(),
+                 (QJsonArray{-3, -31, -2, -10}));
+        // No report, no message.
+        QTest::qWait(500);
+        QCOMPARE(sub.count(topic("levels")), 1);
+    }
+
+    // A broker that comes back empty gets the whole state again.
+    void brokerRestart()
+    {
+        startPublisher();
+        publisher->publishState(sampleState(), 0);
+        QTRY_VERIFY(publisher->isConnected());
+        const quint16 port = broker.port;
+        broker.kill();
+        QTRY_VERIFY(!publisher->isConnected());
+        // Changed while the broker was away.
+        State s = sampleState();
+        s.lamps[OnAir2Lamp] = true;
+        publisher->publishState(s, 0);
+        QVERIFY(broker.start(port));
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->isConnected(), 20000);
+        Subscriber sub;
+        QVERIFY(sub.start(port, prefix + QStringLiteral("/#")));
+        QTRY_COMPARE(sub.value(topic("signal/on_air_2")), QByteArray("on"));
+        QTRY_COMPARE(sub.value(topic("link")), QByteArray("online"));
+        QTRY_COMPARE(sub.value(topic("module/2/caption")), QByteArray("MIC"));
+    }
+
+    // A program that stops marks the link offline itself; one that dies
+    // leaves it to the broker's last will.
+    void offline_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("clean stop") << false;
+        QTest::newRow("killed") << true;
+    }
+
+    void offline()
+    {
+        QFETCH(bool, killed);
+        Subscriber sub;
+        QVERIFY(sub.start(broker.port, topic("link")));
+        if (killed) {
+            QProcess child;
+            child.start(QStringLiteral(MQTT_CHILD), {QString::number(broker.port), prefix});
+            QVERIFY(child.waitForStarted(5000));
+            QTRY_COMPARE(sub.value(topic("link")), QByteArray("online"));
+            child.kill();
+            child.waitForFinished(5000);
+        } else {
+            startPublisher();
+            publisher->publishState(sampleState(), 0);
+            QTRY_COMPARE(sub.value(topic("link")), QByteArray("online"));
+            publisher->stop();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(sub.value(topic("link")), QByteArray("offline"), 15000);
+    }
+
+    // No broker at all: start returns at once, and stopping does not hang.
+    void noBroker()
+    {
+        broker.kill();
+        startPublisher();
+        publisher->publishState(sampleState(), 0);
+        QTest::qWait(200);
+        QVERIFY(!publisher->isConnected());
+        publisher->stop();
+        QVERIFY(!publisher->isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MqttPublisher)
+#include "tst_mqttpublisher.moc"
