@@ -71,7 +71,8 @@ private slots:
         QTRY_VERIFY(publisher->isConnected());
         Subscriber sub;
         QVERIFY(sub.start(broker.port, prefix + QStringLiteral("/#")));
-        QTRY_COMPARE(sub.value(topic("module/6/voicetrack")), QByteArray("off"));
+        // The topics go out in name order; "state" is the last.
+        QTRY_VERIFY(!sub.value(topic("state")).isEmpty());
         QCOMPARE(sub.value(topic("link")), QByteArray("online"));
         QCOMPARE(sub.value(topic("signal/on_air_1")), QByteArray("on"));
         QCOMPARE(sub.value(topic("signal/on_air_2")), QByteArray("off"));
@@ -95,7 +96,7 @@ private slots:
         publisher->publishState(sampleState(), 0);
         Subscriber sub;
         QVERIFY(sub.start(broker.port, prefix + QStringLiteral("/#")));
-        QTRY_COMPARE(sub.value(topic("module/6/voicetrack")), QByteArray("off"));
+        QTRY_VERIFY(!sub.value(topic("state")).isEmpty());
         const int before = sub.received.size();
 
         State s = sampleState();
