@@ -22,6 +22,9 @@ namespace {
 const int keepAliveInterval = 1000;
 const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
+// A rise is drawn by the next regular frame if that comes this soon; later
+// than that, Callback asks for a frame at once.
+const int64_t riseSlackNs = 6000000;
 
 // The console's state, one message per code, in the order it is asked for.
 const uint32_t stateRequests[] = {
@@ -63,7 +66,26 @@ void myCallback(Callback_st *record, void *context)
         static_cast<MainWindow *>(context)->Callback(record);
 }
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+namespace {
+
+const int64_t keepAliveNs = int64_t(keepAliveInterval) * 1000000;
+
+int msUntil(int64_t ns)
+{
+    return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
+}
+
+MeterBallistics meterModel()
+{
+    return MeterBallistics(-50.0, 5.0, 0.133, 10000000);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent),
+      ui(new Ui::MainWindow), ballistics{{meterModel(), meterModel(), meterModel(), meterModel()}},
+      monotonicNs(&monotonicNow)
 {
     ui->setupUi(this);
     // The form's text only gives the label its translation; the display tick
@@ -161,9 +183,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
+    // The meters' frame clock: single shots aimed at the display's frames,
+    // and stopped while every bar rests.
     meterReleaseTimer = new QTimer(this);
+    meterReleaseTimer->setSingleShot(true);
+    meterReleaseTimer->setTimerType(Qt::PreciseTimer);
     connect(meterReleaseTimer, &QTimer::timeout, this, &MainWindow::meterRelease);
-    meterReleaseTimer->start(meterReleaseInterval);
+    for (std::atomic<double> &level : shownLevel)
+        level = -50.0;
     silenceAlarmTimer = new QTimer(this);
     connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
     voicetrackTimer = new QTimer(this);
@@ -181,7 +208,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // The link counts as lost after a full second without level reports; a
     // coarse timer could fire 50 ms early.
     keepAliveTimer->setTimerType(Qt::PreciseTimer);
-    connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::onKeepAliveTimeout);
+    connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::checkKeepAlive);
     connect(this, &MainWindow::doKeepAliveTimer, this, &MainWindow::onKeepAliveTimer);
 
     background = QPixmap(QString::fromLatin1(offlineArtwork));
@@ -290,21 +317,44 @@ void MainWindow::Callback(Callback_st *record)
         emit doRedrawSignals();
         break;
     case ORVANE_MSG_LEVELS: {
-        // The watchdog restart is the same for every report, so at most one
-        // waits in the GUI thread's queue: a flood of reports would otherwise
-        // bury the meter tick and every other message under queued restarts.
-        // The levels need no event at all; the tick reads the newest.
-        if (!keepAlivePending.exchange(true))
-            emit doKeepAliveTimer();
         const double levels[4] = {float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET),
                                   float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET),
                                   float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET),
                                   float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET)};
-        levelProgLeft = levels[0];
-        levelProgRight = levels[1];
-        levelCrmLeft = levels[2];
-        levelCrmRight = levels[3];
+        const int64_t now = monotonicNs();
+        // The time first, then the watchdog, then the levels: a watchdog that
+        // finds the link lost has reset the targets before these are stored.
+        lastReportNs = now;
+        // While the link is up the watchdog reads the report's time itself;
+        // only the first report after a loss needs the GUI thread, and at
+        // most one such event waits in its queue.
+        if (!linkUp.load() && !keepAlivePending.exchange(true))
+            emit doKeepAliveTimer();
+
+        levelSeq.fetch_add(1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        levelProgLeft.store(levels[0], std::memory_order_relaxed);
+        levelProgRight.store(levels[1], std::memory_order_relaxed);
+        levelCrmLeft.store(levels[2], std::memory_order_relaxed);
+        levelCrmRight.store(levels[3], std::memory_order_relaxed);
+        levelReportNs.store(now, std::memory_order_relaxed);
+        levelSeq.fetch_add(1, std::memory_order_release);
         takeReportedLevels(levels);
+
+        // A running frame clock picks the new targets up by itself, unless a
+        // bar rises and the next frame is too far off; a resting one is
+        // started by any change.
+        const bool running = framesRunning.load();
+        const int64_t wait = nextFrameNs.load() - now;
+        bool wake = false;
+        for (size_t i = 0; i < 4; ++i) {
+            const double target = ballistics[i].shownTarget(levels[i]);
+            const double shown = shownLevel[i].load();
+            if (running ? target > shown && wait > riseSlackNs : target != shown)
+                wake = true;
+        }
+        if (wake && !frameWakePending.exchange(true))
+            QMetaObject::invokeMethod(this, "frameNow", Qt::QueuedConnection);
         break;
     }
     default:
@@ -350,7 +400,8 @@ void MainWindow::onKeepAliveTimer()
     // console changed meanwhile has to be asked for again.
     if (!keepAliveTimer->isActive())
         orvaneSetup();
-    keepAliveTimer->start(keepAliveInterval);
+    linkUp = true;
+    armKeepAlive(monotonicNs());
     if (!online) {
         online = true;
         voicetrackTimer->start(voicetrackInterval);
@@ -358,8 +409,36 @@ void MainWindow::onKeepAliveTimer()
     }
 }
 
+// The link is lost exactly one interval after the last level report.
+void MainWindow::armKeepAlive(int64_t now)
+{
+    keepAliveTimer->start(msUntil(lastReportNs.load() + keepAliveNs - now));
+}
+
+void MainWindow::checkKeepAlive()
+{
+    if (linkUp) {
+        int64_t now = monotonicNs();
+        if (lastReportNs.load() + keepAliveNs > now) {
+            armKeepAlive(now);
+            return;
+        }
+        linkUp = false;
+        // A report that came in just now saw the link up and queued nothing;
+        // once Callback sees it down, the next report will.
+        now = monotonicNs();
+        if (lastReportNs.load() + keepAliveNs > now) {
+            linkUp = true;
+            armKeepAlive(now);
+            return;
+        }
+    }
+    onKeepAliveTimeout();
+}
+
 void MainWindow::onKeepAliveTimeout()
 {
+    linkUp = false;
     online = false;
     onlineStatusChanged();
 

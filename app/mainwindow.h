@@ -17,6 +17,7 @@
 
 #include "busindicators.h"
 #include "displaysettings.h"
+#include "meterballistics.h"
 #include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
@@ -66,7 +67,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
+    // One frame of the meters; frameNow() is the same, asked for at once by
+    // a report that the next regular frame would show too late.
     void meterRelease();
+    void frameNow();
+    void checkKeepAlive();
     void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
@@ -98,7 +103,11 @@ private:
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
-    void CalculatePPMRelease(ZELPPMMeter *meter, double *target);
+    void takeLevelReports(int64_t now);
+    void runFrame(bool immediate);
+    std::array<ZELPPMMeter *, 4> meters() const;
+    void armKeepAlive(int64_t now);
+    int64_t framePeriod() const;
 
     // Module strip (mainwindow_modules.cpp).
     void initModuleIcons();
@@ -171,6 +180,20 @@ private:
     std::atomic<double> levelProgRight{-50.0};
     std::atomic<double> levelCrmLeft{-50.0};
     std::atomic<double> levelCrmRight{-50.0};
+    // The level reports' seqlock: odd while Callback writes a report, so the
+    // frame reads four levels and their time of arrival from one report.
+    std::atomic<uint32_t> levelSeq{0};
+    std::atomic<int64_t> levelReportNs{0};
+    // The meters' levels on screen and the frame clock's state, for Callback
+    // to decide whether a report needs a frame before the next regular one.
+    std::array<std::atomic<double>, 4> shownLevel{};
+    std::atomic<bool> framesRunning{false};
+    std::atomic<int64_t> nextFrameNs{0};
+    std::atomic<bool> frameWakePending{false};
+    // When the last level report came, for the watchdog.
+    std::atomic<int64_t> lastReportNs{0};
+    // The watchdog has seen the link up: reports then need no event at all.
+    std::atomic<bool> linkUp{false};
     std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleOn{};
     std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleAlt{};
     std::array<std::array<std::atomic<int32_t>, 3>, ORVANE_MODULE_COUNT> moduleColor{};
@@ -203,6 +226,13 @@ private:
 
     double meterReleaseStep = 0.133;
     int meterReleaseInterval = 10;
+    std::array<MeterBallistics, 4> ballistics;
+    uint32_t seenLevelSeq = 0;
+    std::array<double, 4> seenTargets{};
+    int64_t framePeriodNs = 1000000000 / 60;
+    int64_t nextFrame = 0;
+    // The monotonic clock of the meters and the watchdog; tests set their own.
+    int64_t (*monotonicNs)() = nullptr;
     QElapsedTimer micElapsed;
     // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
     qint64 (*micElapsedSource)() = nullptr;

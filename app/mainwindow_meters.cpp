@@ -1,19 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The meters' ballistics: an instant rise, a timed fall, and the silence
-// detection's marker on the programme meters. Runs on the GUI thread and
-// reads the levels that Callback writes from the library's thread.
+// The meters' frames and the silence detection's marker on the programme
+// meters. What a meter shows is a function of the level reports and the time
+// (MeterBallistics); frames come at the display's rate while a bar moves, at
+// once after a report that raises one, and not at all while every bar rests.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "zelppmmeter.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 const double meterFloor = -50.0;
 
+int msUntil(int64_t ns)
+{
+    return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
+}
+
 } // namespace
+
+// The display's refresh period, at most 60 frames a second: a bar falls
+// 13.3 dB a second, which a faster display would show no better.
+int64_t MainWindow::framePeriod() const
+{
+    const QWindow *window = windowHandle();
+    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    const qreal rate = screen ? screen->refreshRate() : 60.0;
+    return int64_t(1e9 / std::clamp(rate, 24.0, 60.0));
+}
+
+std::array<ZELPPMMeter *, 4> MainWindow::meters() const
+{
+    return {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight};
+}
 
 void MainWindow::resetMeters()
 {
@@ -21,39 +48,92 @@ void MainWindow::resetMeters()
     levelProgRight = meterFloor;
     levelCrmLeft = meterFloor;
     levelCrmRight = meterFloor;
+    // The bars fall from where they are; the frame clock starts if it rests.
+    if (meterReleaseTimer && !framesRunning)
+        runFrame(true);
 }
 
-void MainWindow::CalculatePPMRelease(ZELPPMMeter *meter, double *target)
+// Reads the newest report once; a report that arrives while this runs is
+// read by the next frame.
+void MainWindow::takeLevelReports(int64_t now)
 {
-    const double current = meter->getdBPosition();
-    if (!(current > meterFloor || *target > meterFloor))
-        return;
-    float delta = float(*target - current);
-    if (delta < -meterReleaseStep)
-        delta = float(-meterReleaseStep);
-    if (delta == 0.0f)
-        return;
-    // Repaints only when the bar moved by a whole pixel, and only its rows.
-    meter->showLevel(current + delta);
+    std::array<double, 4> targets;
+    int64_t at = 0;
+    uint32_t seq = 0;
+    for (;;) {
+        seq = levelSeq.load(std::memory_order_acquire);
+        if (seq & 1u)
+            continue;
+        targets = {levelProgLeft.load(std::memory_order_relaxed),
+                   levelProgRight.load(std::memory_order_relaxed),
+                   levelCrmLeft.load(std::memory_order_relaxed),
+                   levelCrmRight.load(std::memory_order_relaxed)};
+        at = levelReportNs.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (levelSeq.load(std::memory_order_relaxed) == seq)
+            break;
+    }
+    const bool reported = seq != seenLevelSeq;
+    seenLevelSeq = seq;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        // Targets set on this thread (the link lost) carry no report time.
+        if (reported || targets[i] != seenTargets[i])
+            ballistics[i].report(targets[i], reported ? std::min(at, now) : now);
+        seenTargets[i] = targets[i];
+    }
 }
 
 void MainWindow::meterRelease()
 {
-    // Each target is loaded once, so a report arriving mid-step cannot give
-    // one meter two different targets within the same tick.
-    double target = levelProgLeft;
-    CalculatePPMRelease(ui->ProgLeft, &target);
-    target = levelProgRight;
-    CalculatePPMRelease(ui->ProgRight, &target);
-    target = levelCrmLeft;
-    CalculatePPMRelease(ui->CrmLeft, &target);
-    target = levelCrmRight;
-    CalculatePPMRelease(ui->CrmRight, &target);
+    runFrame(false);
+}
+
+void MainWindow::frameNow()
+{
+    frameWakePending = false;
+    runFrame(true);
+}
+
+void MainWindow::runFrame(bool immediate)
+{
+    const int64_t now = monotonicNs();
+    takeLevelReports(now);
+    bool moving = false;
+    const std::array<ZELPPMMeter *, 4> bars = meters();
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const double level = ballistics[i].levelAt(now);
+        bars[i]->showLevel(level);
+        shownLevel[i] = level;
+        moving = moving || !ballistics[i].restsAt(now);
+    }
 
     double peaks[4];
     for (size_t i = 0; i < reportedPeaks.size(); ++i)
         peaks[i] = reportedPeaks[i].exchange(-std::numeric_limits<double>::infinity());
     updateBusMarks(peaks);
+    // The peak marks hold and fall and the readouts clear on their own time.
+    moving = moving || display.peakHold || display.peakReadout || display.overMark;
+
+    if (!moving) {
+        framesRunning = false;
+        // A report that came in meanwhile saw the clock running and asked
+        // for no frame: look once more now that Callback sees it stopped.
+        if (levelSeq.load() == seenLevelSeq) {
+            meterReleaseTimer->stop();
+            return;
+        }
+        moving = true;
+    }
+    framesRunning = true;
+    framePeriodNs = framePeriod();
+    if (immediate || nextFrame <= now - framePeriodNs) {
+        nextFrame = now + framePeriodNs;
+    } else {
+        while (nextFrame <= now)
+            nextFrame += framePeriodNs;
+    }
+    nextFrameNs = nextFrame;
+    meterReleaseTimer->start(msUntil(nextFrame - now));
 }
 
 void MainWindow::onConfigSilenceDetection()

@@ -28,6 +28,7 @@ struct MainWindowProbe
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
+    static void onKeepAliveTimeout(MainWindow &w) { w.onKeepAliveTimeout(); }
 
     // Every field of the console state, arrays as lists, so that a test can
     // compare the whole state at once.

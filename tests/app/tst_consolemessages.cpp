@@ -247,7 +247,7 @@ void tst_ConsoleMessages::levelsStoredAfterWatchdogSignal()
     QCOMPARE(MainWindowProbe::levelProgLeft(w), -10.0);
 }
 
-// A flood of level reports queues one watchdog restart, not one per report:
+// A flood of level reports queues one watchdog start, not one per report:
 // the newest levels win, and every other message still arrives one by one.
 void tst_ConsoleMessages::levelReportsCoalesce()
 {
@@ -265,10 +265,16 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     QCOMPARE(log.names, (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
     QCOMPARE(MainWindowProbe::levelProgLeft(w), -31.0);
 
-    // Once the restart has run, the next report queues one again.
+    // Once the watchdog has seen the link up, it reads the time of the last
+    // report itself: reports wake the GUI thread no more.
     QCoreApplication::processEvents();
     Payload p;
     p.f32(-10).f32(-12).f32(0).f32(0).f32(-20).f32(-22);
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
+    QCOMPARE(log.names.count(QStringLiteral("doKeepAliveTimer")), 1);
+
+    // After a loss the first report starts it again.
+    MainWindowProbe::onKeepAliveTimeout(w);
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     QCOMPARE(log.names.count(QStringLiteral("doKeepAliveTimer")), 2);
 }

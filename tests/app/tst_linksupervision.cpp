@@ -85,14 +85,17 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
 void tst_LinkSupervision::steadyLevelsStayOnline()
 {
     MainWindow w;
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy changes(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
 
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
+    QTRY_VERIFY(MainWindowProbe::online(w));
+    // Checked once a second, at the moment the last report gets too old.
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
-        QTRY_VERIFY(MainWindowProbe::online(w));
         QTest::qWait(500);
+        QVERIFY(MainWindowProbe::online(w));
+        QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     }
-    QCOMPARE(timeouts.count(), 0);
+    QVERIFY(MainWindowProbe::online(w));
     QVERIFY(MainWindowProbe::voicetrackTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
     QCOMPARE(MainWindowProbe::background(w).toImage(),

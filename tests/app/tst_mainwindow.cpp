@@ -346,15 +346,14 @@ void tst_MainWindow::startUp()
     }
 
     // Waiting for the first level report: offline, watchdog running, the
-    // meters already ticking.
+    // meters' frame clock resting until a bar moves.
     QVERIFY(!MainWindowProbe::online(w));
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isSingleShot());
     QCOMPARE(MainWindowProbe::keepAliveTimer(w)->interval(), 1000);
     QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::micDisplayTimer(w)->interval(), 100);
-    QVERIFY(MainWindowProbe::meterReleaseTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::meterReleaseTimer(w)->interval(), 10);
+    QVERIFY(!MainWindowProbe::meterReleaseTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
@@ -377,7 +376,7 @@ void tst_MainWindow::openFails()
     QVERIFY(!MainWindowProbe::online(w));
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
-    QVERIFY(MainWindowProbe::meterReleaseTimer(w)->isActive());
+    QVERIFY(!MainWindowProbe::meterReleaseTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::background(w).toImage(),
              QImage(":/resources/png/background_offline.png"));
     // With no link the display tick never runs: the form's placeholder text

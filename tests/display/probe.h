@@ -93,6 +93,8 @@ struct MainWindowProbe
     static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.onKeepAliveTimeout(); }
     static void meterRelease(MainWindow &w) { w.meterRelease(); }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.monotonicNs = clock; }
+    static bool framesRunning(MainWindow &w) { return w.framesRunning; }
     static void resetMeters(MainWindow &w) { w.resetMeters(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
 };

@@ -18,7 +18,12 @@ private slots:
     void riseInOneTick();
     void fallOfTwentyDb();
     void fullScaleFall();
-    void smallFallInOneTick();
+    void smallFallInOneStep();
+    void fallAtFrameTimes_data();
+    void fallAtFrameTimes();
+    void reportsDuringFall();
+    void riseNeedsNoFrameTick();
+    void frameClockRests();
     void aboveFullScaleSchedulesNoRepaint();
     void clampAtFloorThenIdle();
     void silenceMarkers_data();
@@ -38,11 +43,24 @@ private:
         P::levelCrmLeft(*w) = db;
         P::levelCrmRight(*w) = db;
     }
+    // Frames 10 ms apart, the old tick's pace.
     void ticks(int n)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            now += 10000000;
             P::meterRelease(*w);
+        }
     }
+    // A level report of one level on every meter, at the fake clock's time.
+    void report(double db)
+    {
+        const float l = float(db);
+        const float levels[6] = {l, l, 0.0f, 0.0f, l, l};
+        QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    }
+    static int64_t fakeNow() { return now; }
+    static int64_t ms(double m) { return int64_t(m * 1e6); }
+    static inline int64_t now = 0;
 
     std::unique_ptr<MainWindow> w;
 };
@@ -50,7 +68,9 @@ private:
 void TestMeterBallistics::init()
 {
     OrvaneFake::reset();
+    now = ms(100000);
     w = std::make_unique<MainWindow>();
+    P::setMonotonicNs(*w, &fakeNow);
     P::stopTimers(*w);
 }
 
@@ -89,8 +109,10 @@ void TestMeterBallistics::fallOfTwentyDb()
 {
     setTargets(-10.0);
     ticks(1);
+    // Targets set without a report start their fall at the next frame, which
+    // shows no step yet.
     setTargets(-30.0);
-    ticks(150);
+    ticks(151);
     for (ZELPPMMeter *m : meters())
         QVERIFY2(m->getdBPosition() > -30.0 + 0.01, "still falling after 150 ticks");
     ticks(1);
@@ -116,14 +138,148 @@ void TestMeterBallistics::fullScaleFall()
         QVERIFY(qAbs(m->getdBPosition() + 50.0) < 1e-6);
 }
 
-void TestMeterBallistics::smallFallInOneTick()
+void TestMeterBallistics::smallFallInOneStep()
 {
     setTargets(-10.0);
     ticks(1);
     setTargets(-10.1);
-    ticks(1);
+    ticks(2);
     for (ZELPPMMeter *m : meters())
         QVERIFY(qAbs(m->getdBPosition() + 10.1) < 1e-6);
+}
+
+void TestMeterBallistics::fallAtFrameTimes_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<double>("until");
+
+    QTest::newRow("60 Hz, full scale") << 5.0 << -50.0 << 1000.0 / 60 << 4300.0;
+    QTest::newRow("odd frames, 20 dB") << -10.0 << -30.0 << 7.3 << 1600.0;
+    QTest::newRow("frames of 9.99 ms") << 0.0 << -6.0 << 9.99 << 500.0;
+    QTest::newRow("one late frame") << 5.0 << -50.0 << 3999.7 << 3999.7;
+    QTest::newRow("small fall") << -10.0 << -10.1 << 13.0 << 40.0;
+}
+
+// At any frame time t the bar shows max(target, L0 - n * 0.133 dB) with
+// n = floor((t - t0) / 10 ms), the step in float as the old tick added it;
+// and the widget's pixels are those of a meter simply set to that level.
+void TestMeterBallistics::fallAtFrameTimes()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, period);
+    QFETCH(double, until);
+
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter model;
+    model.resize(meter->size());
+    model.setGradientForground(true);
+
+    report(from);
+    now += ms(3);
+    P::meterRelease(*w);
+    QCOMPARE(meter->getdBPosition(), double(float(from)));
+
+    const int64_t t0 = now += ms(40);
+    report(to);
+    for (double t = period; t <= until + 1e-9; t += period) {
+        now = t0 + ms(t);
+        P::meterRelease(*w);
+        const int64_t n = (now - t0) / 10000000;
+        // The levels travel as float.
+        const double expected =
+            std::max(double(float(to)), double(float(from)) - double(n) * double(0.133f));
+        QCOMPARE(meter->getdBPosition(), expected);
+        QCOMPARE(P::ui(*w)->CrmRight->getdBPosition(), expected);
+        if (n % 50 == 0 || t + period > until) {
+            model.showLevel(expected);
+            QCOMPARE(meter->grab().toImage(), model.grab().toImage());
+        }
+    }
+}
+
+void TestMeterBallistics::reportsDuringFall()
+{
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    report(5.0);
+    P::meterRelease(*w);
+    const int64_t t0 = now += ms(5);
+    report(-50.0);
+
+    // Still below the bar: the fall goes on from where and when it began.
+    // (The running frame clock reads each report within a frame.)
+    now = t0 + ms(14);
+    P::meterRelease(*w);
+    now = t0 + ms(504);
+    report(-40.0);
+    now = t0 + ms(707);
+    P::meterRelease(*w);
+    QCOMPARE(meter->getdBPosition(), 5.0 - 70 * double(0.133f));
+
+    // Above the bar: shown at once, and the fall is over.
+    now = t0 + ms(800);
+    report(0.0);
+    now += ms(1);
+    P::meterRelease(*w);
+    QCOMPARE(meter->getdBPosition(), 0.0);
+
+    // The next fall starts at its own report.
+    const int64_t t1 = now = t0 + ms(903);
+    report(-50.0);
+    now = t1 + ms(29.9);
+    P::meterRelease(*w);
+    QCOMPARE(meter->getdBPosition(), 0.0 - 2 * double(0.133f));
+}
+
+// A report that raises a bar asks for a frame of its own, whether the frame
+// clock runs (with the next frame far off) or rests.
+void TestMeterBallistics::riseNeedsNoFrameTick()
+{
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    QVERIFY(!P::framesRunning(*w));
+    report(-20.0);
+    QTRY_COMPARE(meter->getdBPosition(), -20.0);
+
+    now += ms(3);
+    report(-30.0);
+    P::meterRelease(*w);
+    P::stopTimers(*w);
+    QCOMPARE(meter->getdBPosition(), -20.0);
+    now += ms(2);
+    report(-3.0);
+    QTRY_COMPARE(meter->getdBPosition(), -3.0);
+}
+
+// While every bar rests the frame clock stops; the next change starts it.
+void TestMeterBallistics::frameClockRests()
+{
+    QTimer *frames = P::meterReleaseTimer(*w);
+    report(-20.0);
+    QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -20.0);
+    // A rise is over at once: nothing moves.
+    QVERIFY(!frames->isActive());
+    report(-21.0);
+    QTRY_VERIFY(frames->isActive());
+    now += ms(20);
+    P::meterRelease(*w);
+    QVERIFY(frames->isActive());
+    QVERIFY(frames->remainingTime() <= 17);
+    now += ms(1000);
+    P::meterRelease(*w);
+    QCOMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -21.0);
+    QVERIFY(!frames->isActive());
+    QVERIFY(!P::framesRunning(*w));
+
+    // The same level again changes nothing and needs no frame.
+    report(-21.0);
+    QCoreApplication::processEvents();
+    QVERIFY(!frames->isActive());
+    report(-40.0);
+    QTRY_VERIFY(frames->isActive());
 }
 
 void TestMeterBallistics::aboveFullScaleSchedulesNoRepaint()

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "meterballistics.h"
+
+#include <algorithm>
+#include <chrono>
+
+int64_t monotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+MeterBallistics::MeterBallistics(double floor, double ceiling, double step, int64_t intervalNs)
+    : floor(floor), ceiling(ceiling), step(step), intervalNs(intervalNs), goal(floor), from(floor)
+{
+}
+
+double MeterBallistics::shownTarget(double target) const
+{
+    if (!(target >= floor))
+        return floor;
+    return std::min(target, ceiling);
+}
+
+void MeterBallistics::report(double target, int64_t t)
+{
+    target = shownTarget(target);
+    const double shown = levelAt(t);
+    goal = target;
+    if (target >= shown) {
+        from = target;
+        falling = false;
+    } else if (!falling) {
+        from = shown;
+        fallStart = t;
+        falling = true;
+    }
+}
+
+double MeterBallistics::levelAt(int64_t t) const
+{
+    if (!falling)
+        return from;
+    const int64_t n = t > fallStart ? (t - fallStart) / intervalNs : 0;
+    // The step is the float the release has always used, so that a fall
+    // lands on the same levels as before.
+    const double fallen = from - double(n) * double(float(step));
+    return std::max(goal, fallen);
+}
