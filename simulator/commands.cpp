@@ -3,6 +3,7 @@
 
 #include "wire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -79,6 +80,8 @@ const struct
                    {"mic", MicOn},     {"silence", SilenceAlarm}, {"crmmute", CrmMute},
                    {"phone", TelRing}};
 
+using Words = std::vector<std::string>;
+
 bool fail(std::string *error, const std::string &message)
 {
     if (error)
@@ -86,190 +89,240 @@ bool fail(std::string *error, const std::string &message)
     return false;
 }
 
-bool parseWords(const std::vector<std::string> &w, Command *c, std::string *error)
-{
-    const std::string &verb = w[0];
-    const size_t args = w.size() - 1;
-    long long n;
+// Each parser gets the words after the verb. It returns false with error left
+// empty when the words do not fit the verb's syntax, so that the caller
+// answers with the verb's usage; with a message of its own otherwise.
 
-    if (verb == "sleep") {
-        if (args != 1 || !toInt(w[1], 0, 3600 * 1000, &n))
-            return fail(error, "usage: sleep MILLISECONDS (0 to 3600000)");
-        c->kind = Command::Sleep;
-        c->milliseconds = int(n);
-        return true;
-    }
-    if (verb == "signal") {
-        if (args != 2)
-            return fail(error, "usage: signal NAME VALUE");
-        bool found = false;
-        for (const auto &s : signalNames) {
-            if (w[1] == s.name) {
-                c->index = s.signal;
-                found = true;
-            }
-        }
-        if (!found)
-            return fail(error, "unknown signal '" + w[1] +
-                                   "' (onair1, onair2, nonstop, mic, silence, crmmute, phone)");
-        c->values.resize(1);
-        if (!toInt32(w[2], &c->values[0]))
-            return fail(error, "signal value '" + w[2] + "' is not a 32-bit integer");
-        c->kind = Command::SetSignal;
-        return true;
-    }
-    if (verb == "module") {
-        if (args < 3)
-            return fail(error, "usage: module N on|alt|voicetrack VALUE, or module N colour ON "
-                               "ALT OFF (N from 1 to 8)");
-        if (!toInt(w[1], 1, ModuleCount, &n))
-            return fail(error, "module number '" + w[1] + "' is not from 1 to 8");
-        c->index = int(n - 1);
-        const std::string &what = w[2];
-        if (what == "colour" || what == "color") {
-            if (args != 5)
-                return fail(error, "usage: module N colour ON ALT OFF");
-            c->values.resize(3);
-            for (int i = 0; i < 3; ++i)
-                if (!toColour(w[3 + i], &c->values[i]))
-                    return fail(error, "colour '" + w[3 + i] +
-                                           "' is neither red, green, grey nor an integer");
-            c->kind = Command::ModuleColour;
-            return true;
-        }
-        if (args != 3)
-            return fail(error, "usage: module N " + what + " VALUE");
-        c->values.resize(1);
-        if (!toInt32(w[3], &c->values[0]))
-            return fail(error, "module value '" + w[3] + "' is not a 32-bit integer");
-        if (what == "on")
-            c->kind = Command::ModuleOn;
-        else if (what == "alt")
-            c->kind = Command::ModuleAlt;
-        else if (what == "voicetrack")
-            c->kind = Command::ModuleVoicetrack;
-        else
-            return fail(error,
-                        "unknown module property '" + what + "' (on, alt, voicetrack, colour)");
-        return true;
-    }
-    if (verb == "source") {
-        c->values.resize(1);
-        if (args != 2)
-            return fail(error, "usage: source N FLAG (N from 1 to 6, FLAG an integer)");
-        if (!toInt(w[1], 1, SourceCount, &n))
-            return fail(error, "source number '" + w[1] + "' is not from 1 to 6");
-        if (!toInt32(w[2], &c->values[0]))
-            return fail(error, "source flag '" + w[2] + "' is not a 32-bit integer");
-        c->index = int(n - 1);
-        c->kind = Command::Source;
-        return true;
-    }
-    if (verb == "silence") {
+bool parseSleep(const Words &w, Command *c, std::string *)
+{
+    long long n;
+    if (w.size() != 1 || !toInt(w[0], 0, 3600 * 1000, &n))
+        return false;
+    c->kind = Command::Sleep;
+    c->milliseconds = int(n);
+    return true;
+}
+
+bool parseSignal(const Words &w, Command *c, std::string *error)
+{
+    if (w.size() != 2)
+        return false;
+    const auto named = std::find_if(std::begin(signalNames), std::end(signalNames),
+                                    [&w](const auto &s) { return w[0] == s.name; });
+    if (named == std::end(signalNames))
+        return fail(error, "unknown signal '" + w[0] +
+                               "' (onair1, onair2, nonstop, mic, silence, crmmute, phone)");
+    c->index = named->signal;
+    c->values.resize(1);
+    if (!toInt32(w[1], &c->values[0]))
+        return fail(error, "signal value '" + w[1] + "' is not a 32-bit integer");
+    c->kind = Command::SetSignal;
+    return true;
+}
+
+bool parseModule(const Words &w, Command *c, std::string *error)
+{
+    static const struct
+    {
+        const char *name;
+        Command::Kind kind;
+    } properties[] = {{"on", Command::ModuleOn},
+                      {"alt", Command::ModuleAlt},
+                      {"voicetrack", Command::ModuleVoicetrack}};
+
+    long long n;
+    if (w.size() < 3)
+        return false;
+    if (!toInt(w[0], 1, ModuleCount, &n))
+        return fail(error, "module number '" + w[0] + "' is not from 1 to 8");
+    c->index = int(n - 1);
+    const std::string &what = w[1];
+    if (what == "colour" || what == "color") {
+        if (w.size() != 5)
+            return fail(error, "usage: module N colour ON ALT OFF");
         c->values.resize(3);
-        if (args != 3 || !toInt(w[1], -128, 127, &n) || !toInt32(w[2], &c->values[1]) ||
-            !toInt32(w[3], &c->values[2]))
-            return fail(error, "usage: silence THRESHOLD_DB CHANNEL ENABLED (threshold from "
-                               "-128 to 127)");
-        c->values[0] = int32_t(n);
-        c->kind = Command::SilenceConfig;
+        for (int i = 0; i < 3; ++i)
+            if (!toColour(w[2 + i], &c->values[i]))
+                return fail(error,
+                            "colour '" + w[2 + i] + "' is neither red, green, grey nor an integer");
+        c->kind = Command::ModuleColour;
         return true;
     }
-    if (verb == "levels") {
-        if (args == 1 && w[1] == "stop") {
-            c->kind = Command::LevelsStop;
+    if (w.size() != 3)
+        return fail(error, "usage: module N " + what + " VALUE");
+    c->values.resize(1);
+    if (!toInt32(w[2], &c->values[0]))
+        return fail(error, "module value '" + w[2] + "' is not a 32-bit integer");
+    for (const auto &property : properties) {
+        if (what == property.name) {
+            c->kind = property.kind;
             return true;
         }
-        if (args == 1 && w[1] == "start") {
-            c->kind = Command::LevelsStart;
-            return true;
-        }
-        double v[4];
-        if (args != 4 || !toDouble(w[1], &v[0]) || !toDouble(w[2], &v[1]) ||
-            !toDouble(w[3], &v[2]) || !toDouble(w[4], &v[3]))
-            return fail(error, "usage: levels stop | levels start | levels PROG_L PROG_R "
-                               "CRM_L CRM_R (dB)");
-        c->levels = Levels{v[0], v[1], v[2], v[3]};
-        c->kind = Command::LevelsFixed;
+    }
+    return fail(error, "unknown module property '" + what + "' (on, alt, voicetrack, colour)");
+}
+
+bool parseSource(const Words &w, Command *c, std::string *error)
+{
+    long long n;
+    if (w.size() != 2)
+        return false;
+    if (!toInt(w[0], 1, SourceCount, &n))
+        return fail(error, "source number '" + w[0] + "' is not from 1 to 6");
+    c->values.resize(1);
+    if (!toInt32(w[1], &c->values[0]))
+        return fail(error, "source flag '" + w[1] + "' is not a 32-bit integer");
+    c->index = int(n - 1);
+    c->kind = Command::Source;
+    return true;
+}
+
+bool parseSilence(const Words &w, Command *c, std::string *)
+{
+    long long n;
+    c->values.resize(3);
+    if (w.size() != 3 || !toInt(w[0], INT8_MIN, INT8_MAX, &n) || !toInt32(w[1], &c->values[1]) ||
+        !toInt32(w[2], &c->values[2]))
+        return false;
+    c->values[0] = int32_t(n);
+    c->kind = Command::SilenceConfig;
+    return true;
+}
+
+bool parseLevels(const Words &w, Command *c, std::string *)
+{
+    if (w.size() == 1 && w[0] == "stop") {
+        c->kind = Command::LevelsStop;
         return true;
     }
-    if (verb == "motion") {
-        if (args != 1 || !Motion::parseKind(w[1], &c->motion))
-            return fail(error, "usage: motion programme|tone|silence|sweep");
-        c->kind = Command::SetMotion;
+    if (w.size() == 1 && w[0] == "start") {
+        c->kind = Command::LevelsStart;
         return true;
     }
-    if (verb == "send") {
-        if (args != 1 || !toInt(w[1], 0, UINT32_MAX, &n))
-            return fail(error, "usage: send CODE (a 32-bit message code)");
+    double v[4];
+    if (w.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!toDouble(w[i], &v[i]))
+            return false;
+    c->levels = Levels{v[0], v[1], v[2], v[3]};
+    c->kind = Command::LevelsFixed;
+    return true;
+}
+
+bool parseMotion(const Words &w, Command *c, std::string *)
+{
+    if (w.size() != 1 || !Motion::parseKind(w[0], &c->motion))
+        return false;
+    c->kind = Command::SetMotion;
+    return true;
+}
+
+bool parseSend(const Words &w, Command *c, std::string *)
+{
+    long long n;
+    if (w.size() != 1 || !toInt(w[0], 0, UINT32_MAX, &n))
+        return false;
+    c->code = uint32_t(n);
+    c->kind = Command::Send;
+    return true;
+}
+
+bool parseRaw(const Words &w, Command *c, std::string *error)
+{
+    std::string hex;
+    for (const std::string &word : w)
+        hex += word;
+    if (hex.empty() || hex.size() % 2 || hex.size() / 2 > orvane::wire::MaxDatagram)
+        return false;
+    c->bytes.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return fail(error, "raw: '" + hex.substr(i, 2) + "' is not a hex byte");
+        c->bytes.push_back(uint8_t(hi << 4 | lo));
+    }
+    c->kind = Command::Raw;
+    return true;
+}
+
+bool parseMalformed(const Words &w, Command *c, std::string *error)
+{
+    static const struct
+    {
+        const char *name;
+        Command::Breakage breakage;
+    } kinds[] = {{"magic", Command::BadMagic},
+                 {"version", Command::BadVersion},
+                 {"length", Command::BadLength},
+                 {"short", Command::ShortPayload},
+                 {"truncated", Command::Truncated}};
+
+    if (w.empty() || w.size() > 2)
+        return false;
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                   [&w](const auto &k) { return w[0] == k.name; });
+    if (kind == std::end(kinds))
+        return false;
+    c->breakage = kind->breakage;
+    c->code = ORVANE_MSG_MODULE_ON;
+    if (w.size() == 2) {
+        long long n;
+        if (!toInt(w[1], 0, UINT32_MAX, &n) || !ConsoleState::isMessageCode(uint32_t(n)))
+            return fail(error, "malformed: '" + w[1] + "' is not a console message code");
         c->code = uint32_t(n);
-        c->kind = Command::Send;
-        return true;
     }
-    if (verb == "raw") {
-        std::string hex;
-        for (size_t i = 1; i < w.size(); ++i)
-            hex += w[i];
-        if (hex.empty() || hex.size() % 2 || hex.size() / 2 > orvane::wire::MaxDatagram)
-            return fail(error, "usage: raw HEXBYTES (an even number of hex digits, spaces "
-                               "allowed between bytes)");
-        c->bytes.clear();
-        for (size_t i = 0; i < hex.size(); i += 2) {
-            const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
-            if (hi < 0 || lo < 0)
-                return fail(error, "raw: '" + hex.substr(i, 2) + "' is not a hex byte");
-            c->bytes.push_back(uint8_t(hi << 4 | lo));
-        }
-        c->kind = Command::Raw;
-        return true;
-    }
-    if (verb == "malformed") {
-        static const struct
-        {
-            const char *name;
-            Command::Breakage breakage;
-        } kinds[] = {{"magic", Command::BadMagic},
-                     {"version", Command::BadVersion},
-                     {"length", Command::BadLength},
-                     {"short", Command::ShortPayload},
-                     {"truncated", Command::Truncated}};
-        bool found = false;
-        if (args >= 1 && args <= 2) {
-            for (const auto &k : kinds) {
-                if (w[1] == k.name) {
-                    c->breakage = k.breakage;
-                    found = true;
-                }
-            }
-        }
-        if (!found)
-            return fail(error, "usage: malformed magic|version|length|short|truncated [CODE]");
-        c->code = ORVANE_MSG_MODULE_ON;
-        if (args == 2) {
-            if (!toInt(w[2], 0, UINT32_MAX, &n) || !ConsoleState::isMessageCode(uint32_t(n)))
-                return fail(error, "malformed: '" + w[2] + "' is not a console message code");
-            c->code = uint32_t(n);
-        }
-        c->kind = Command::Malformed;
-        return true;
-    }
-    if (args == 0) {
-        if (verb == "state") {
-            c->kind = Command::State;
+    c->kind = Command::Malformed;
+    return true;
+}
+
+template <Command::Kind kind> bool parseBare(const Words &w, Command *c, std::string *)
+{
+    if (!w.empty())
+        return false;
+    c->kind = kind;
+    return true;
+}
+
+// The command language: each verb with the syntax of its arguments (empty for
+// a verb that takes none) and its parser.
+const struct
+{
+    const char *name;
+    const char *arguments;
+    bool (*parse)(const Words &, Command *, std::string *);
+} verbs[] = {
+    {"sleep", "MILLISECONDS (0 to 3600000)", parseSleep},
+    {"signal", "NAME VALUE", parseSignal},
+    {"module", "N on|alt|voicetrack VALUE, or module N colour ON ALT OFF (N from 1 to 8)",
+     parseModule},
+    {"source", "N FLAG (N from 1 to 6, FLAG an integer)", parseSource},
+    {"silence", "THRESHOLD_DB CHANNEL ENABLED (threshold from -128 to 127)", parseSilence},
+    {"levels", "stop | levels start | levels PROG_L PROG_R CRM_L CRM_R (dB)", parseLevels},
+    {"motion", "programme|tone|silence|sweep", parseMotion},
+    {"send", "CODE (a 32-bit message code)", parseSend},
+    {"raw", "HEXBYTES (an even number of hex digits, spaces allowed between bytes)", parseRaw},
+    {"malformed", "magic|version|length|short|truncated [CODE]", parseMalformed},
+    {"state", "", parseBare<Command::State>},
+    {"help", "", parseBare<Command::Help>},
+    {"quit", "", parseBare<Command::Quit>},
+};
+
+bool parseWords(const Words &w, Command *c, std::string *error)
+{
+    const std::string &name = w[0];
+    for (const auto &verb : verbs) {
+        if (name != verb.name)
+            continue;
+        std::string why;
+        if (verb.parse(Words(w.begin() + 1, w.end()), c, &why))
             return true;
-        }
-        if (verb == "help") {
-            c->kind = Command::Help;
-            return true;
-        }
-        if (verb == "quit") {
-            c->kind = Command::Quit;
-            return true;
-        }
+        if (why.empty())
+            why = *verb.arguments ? "usage: " + name + " " + verb.arguments
+                                  : name + " takes no arguments";
+        return fail(error, why);
     }
-    if (verb == "state" || verb == "help" || verb == "quit")
-        return fail(error, verb + " takes no arguments");
-    return fail(error, "unknown command '" + verb + "' (try help)");
+    return fail(error, "unknown command '" + name + "' (try help)");
 }
 
 } // namespace

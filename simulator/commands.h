@@ -35,6 +35,7 @@ struct Command
         State,
         Help,
         Quit,
+        KindCount
     };
     enum Breakage
     {

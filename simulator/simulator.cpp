@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -227,103 +228,118 @@ void Simulator::handleDatagram()
 
 void Simulator::execute(const Command &c)
 {
+    using Run = void (*)(Simulator &, const Command &);
+    // What each kind of command does, in the order of Command::Kind; each
+    // runs with the state locked.
+    static constexpr struct
+    {
+        Command::Kind kind;
+        Run run;
+    } handlers[] = {
+        {Command::Sleep, [](Simulator &, const Command &) {}}, // paced by runInput
+        {Command::SetSignal,
+         [](Simulator &s, const Command &c) {
+             s.m_state.signal[c.index] = c.values[0];
+             s.sendMessage(ConsoleState::signalCode(Signal(c.index)));
+         }},
+        {Command::ModuleOn,
+         [](Simulator &s, const Command &c) {
+             s.m_state.moduleOn[c.index] = c.values[0];
+             s.sendMessage(ORVANE_MSG_MODULE_ON);
+             if (s.m_state.updateMicOn())
+                 s.sendMessage(ORVANE_MSG_MIC_ON);
+         }},
+        {Command::ModuleAlt,
+         [](Simulator &s, const Command &c) {
+             s.m_state.moduleAlt[c.index] = c.values[0];
+             s.sendMessage(ORVANE_MSG_MODULE_ALT);
+         }},
+        {Command::ModuleVoicetrack,
+         [](Simulator &s, const Command &c) {
+             s.m_state.moduleVoicetrack[c.index] = c.values[0];
+             s.sendMessage(ORVANE_MSG_VOICETRACK);
+         }},
+        {Command::ModuleColour,
+         [](Simulator &s, const Command &c) {
+             for (int i = 0; i < 3; ++i)
+                 s.m_state.moduleColor[c.index][i] = c.values[i];
+             s.sendMessage(ORVANE_MSG_MODULE_COLOURS);
+         }},
+        {Command::Source,
+         [](Simulator &s, const Command &c) {
+             s.m_state.sourceType[c.index] = c.values[0];
+             s.sendMessage(ORVANE_MSG_SOURCE_TYPES);
+         }},
+        {Command::SilenceConfig,
+         [](Simulator &s, const Command &c) {
+             s.m_state.silenceThreshold = int8_t(c.values[0]);
+             s.m_state.silenceChannel = c.values[1];
+             s.m_state.silenceEnabled = c.values[2];
+             s.sendMessage(ORVANE_MSG_SILENCE_CONFIG);
+         }},
+        {Command::LevelsStop, [](Simulator &s, const Command &) { s.m_reporting.store(false); }},
+        {Command::LevelsStart,
+         [](Simulator &s, const Command &) {
+             if (!s.m_reporting.exchange(true))
+                 s.m_nextReport = Clock::now();
+         }},
+        {Command::LevelsFixed,
+         [](Simulator &s, const Command &c) { s.m_motion.setFixed(c.levels); }},
+        {Command::SetMotion, [](Simulator &s, const Command &c) { s.m_motion.setKind(c.motion); }},
+        {Command::Send,
+         [](Simulator &s, const Command &c) {
+             if (c.code == ORVANE_MSG_LEVELS)
+                 s.m_state.levels = s.m_motion.next(0);
+             s.sendMessage(c.code);
+         }},
+        {Command::Raw, [](Simulator &s, const Command &c) { s.sendDatagram(c.bytes); }},
+        {Command::Malformed, [](Simulator &s, const Command &c) { s.sendMalformed(c); }},
+        {Command::State,
+         [](Simulator &s, const Command &) { std::cout << s.m_state.describe() << std::flush; }},
+        {Command::Help,
+         [](Simulator &, const Command &) { std::cout << commandHelp() << std::flush; }},
+        {Command::Quit, [](Simulator &s, const Command &) { s.m_quit = true; }},
+    };
+    static_assert(std::size(handlers) == Command::KindCount, "a handler for every command");
+    static_assert(
+        [] {
+            for (size_t i = 0; i < std::size(handlers); ++i)
+                if (handlers[i].kind != Command::Kind(i))
+                    return false;
+            return true;
+        }(),
+        "handlers in the order of Command::Kind");
+
     std::lock_guard<std::mutex> lock(m_mutex);
-    switch (c.kind) {
-    case Command::Sleep:
+    handlers[c.kind].run(*this, c);
+}
+
+void Simulator::sendMalformed(const Command &c)
+{
+    const std::vector<uint8_t> payload = m_state.payload(c.code);
+    std::vector<uint8_t> d = orvane::wire::encode(c.code, payload.data(), payload.size());
+    switch (c.breakage) {
+    case Command::BadMagic:
+        d[orvane::wire::MagicOffset] ^= 0xff;
         break;
-    case Command::SetSignal:
-        m_state.signal[c.index] = c.values[0];
-        sendMessage(ConsoleState::signalCode(Signal(c.index)));
+    case Command::BadVersion:
+        orvane::wire::writeU16(d.data() + orvane::wire::VersionOffset, orvane::wire::Version + 1);
         break;
-    case Command::ModuleOn:
-        m_state.moduleOn[c.index] = c.values[0];
-        sendMessage(ORVANE_MSG_MODULE_ON);
-        if (m_state.updateMicOn())
-            sendMessage(ORVANE_MSG_MIC_ON);
+    case Command::BadLength:
+        orvane::wire::writeU32(d.data() + orvane::wire::LengthOffset, uint32_t(payload.size() + 1));
         break;
-    case Command::ModuleAlt:
-        m_state.moduleAlt[c.index] = c.values[0];
-        sendMessage(ORVANE_MSG_MODULE_ALT);
-        break;
-    case Command::ModuleVoicetrack:
-        m_state.moduleVoicetrack[c.index] = c.values[0];
-        sendMessage(ORVANE_MSG_VOICETRACK);
-        break;
-    case Command::ModuleColour:
-        for (int i = 0; i < 3; ++i)
-            m_state.moduleColor[c.index][i] = c.values[i];
-        sendMessage(ORVANE_MSG_MODULE_COLOURS);
-        break;
-    case Command::Source:
-        m_state.sourceType[c.index] = c.values[0];
-        sendMessage(ORVANE_MSG_SOURCE_TYPES);
-        break;
-    case Command::SilenceConfig:
-        m_state.silenceThreshold = int8_t(c.values[0]);
-        m_state.silenceChannel = c.values[1];
-        m_state.silenceEnabled = c.values[2];
-        sendMessage(ORVANE_MSG_SILENCE_CONFIG);
-        break;
-    case Command::LevelsStop:
-        m_reporting.store(false);
-        break;
-    case Command::LevelsStart:
-        if (!m_reporting.exchange(true))
-            m_nextReport = Clock::now();
-        break;
-    case Command::LevelsFixed:
-        m_motion.setFixed(c.levels);
-        break;
-    case Command::SetMotion:
-        m_motion.setKind(c.motion);
-        break;
-    case Command::Send:
-        if (c.code == ORVANE_MSG_LEVELS)
-            m_state.levels = m_motion.next(0);
-        sendMessage(c.code);
-        break;
-    case Command::Raw:
-        sendDatagram(c.bytes);
-        break;
-    case Command::Malformed: {
-        const std::vector<uint8_t> payload = m_state.payload(c.code);
-        std::vector<uint8_t> d = orvane::wire::encode(c.code, payload.data(), payload.size());
-        switch (c.breakage) {
-        case Command::BadMagic:
-            d[orvane::wire::MagicOffset] ^= 0xff;
-            break;
-        case Command::BadVersion:
-            orvane::wire::writeU16(d.data() + orvane::wire::VersionOffset,
-                                   orvane::wire::Version + 1);
-            break;
-        case Command::BadLength:
-            orvane::wire::writeU32(d.data() + orvane::wire::LengthOffset,
-                                   uint32_t(payload.size() + 1));
-            break;
-        case Command::ShortPayload: {
-            const size_t length = orvane::wire::consoleMinimumPayload(c.code) - 1;
-            d.resize(orvane::wire::HeaderSize + length);
-            orvane::wire::writeU32(d.data() + orvane::wire::LengthOffset, uint32_t(length));
-            break;
-        }
-        case Command::Truncated:
-            // Cut inside the length field.
-            d.resize(orvane::wire::LengthOffset);
-            break;
-        }
-        sendDatagram(d);
+    case Command::ShortPayload: {
+        const size_t length = orvane::wire::consoleMinimumPayload(c.code) - 1;
+        d.resize(orvane::wire::HeaderSize + length);
+        orvane::wire::writeU32(d.data() + orvane::wire::LengthOffset, uint32_t(length));
         break;
     }
-    case Command::State:
-        std::cout << m_state.describe() << std::flush;
-        break;
-    case Command::Help:
-        std::cout << commandHelp() << std::flush;
-        break;
-    case Command::Quit:
-        m_quit = true;
+    case Command::Truncated:
+        // Cut inside the length field.
+        d.resize(orvane::wire::LengthOffset);
         break;
     }
+    sendDatagram(d);
 }
 
 void Simulator::runInput(Input &input, Clock::time_point now)

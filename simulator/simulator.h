@@ -68,6 +68,7 @@ private:
     };
 
     void execute(const Command &command);
+    void sendMalformed(const Command &command);
     void runInput(Input &input, Clock::time_point now);
     void handleDatagram();
     void readInput(int fd);
