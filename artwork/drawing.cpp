@@ -181,24 +181,29 @@ QImage brushedMetal(int width, int height)
     return image;
 }
 
-Panel panel()
+namespace {
+
+// The panel's parts. Each draws into its area, in design coordinates.
+
+// The edge of the panel, as if it were a folded sheet, and its four screws.
+void edge(QPainter &p, const QRectF &area)
 {
-    QImage base = brushedMetal(986, 650);
-    QPainter p(&base);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // The edge of the panel, as if it were a folded sheet.
-    p.fillRect(QRect(0, 0, 986, 2), QColor(255, 255, 255, 90));
-    p.fillRect(QRect(0, 0, 2, 650), QColor(255, 255, 255, 60));
-    p.fillRect(QRect(0, 648, 986, 2), QColor(0, 0, 0, 90));
-    p.fillRect(QRect(984, 0, 2, 650), QColor(0, 0, 0, 70));
+    const QRect r = area.toRect();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 2), QColor(255, 255, 255, 90));
+    p.fillRect(QRect(r.left(), r.top(), 2, r.height()), QColor(255, 255, 255, 60));
+    p.fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), QColor(0, 0, 0, 90));
+    p.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), QColor(0, 0, 0, 70));
+    const QRectF screws = area.adjusted(20, 20, -20, -20);
     for (const QPointF &c :
-         {QPointF(20, 20), QPointF(966, 20), QPointF(20, 630), QPointF(966, 630)})
+         {screws.topLeft(), screws.topRight(), screws.bottomLeft(), screws.bottomRight()})
         screw(p, c);
+}
 
-    // Title band: light at the ends, where the settings button sits on the
-    // right one, dark behind the title.
-    const QRect band(40, 27, 904, 27);
+// Light at the ends, where the settings button sits on the right one, dark
+// behind the title.
+void titleBand(QPainter &p, const QRectF &area)
+{
+    const QRect band = area.toRect();
     QLinearGradient across(band.left(), 0, band.right() + 1, 0);
     across.setColorAt(0.00, QColor(214, 216, 220));
     across.setColorAt(0.08, QColor(202, 204, 208));
@@ -219,38 +224,44 @@ Panel panel()
     p.setFont(title);
     p.setPen(QColor(236, 237, 240));
     p.drawText(band, Qt::AlignCenter, QStringLiteral("Talvix Meters"));
+}
 
-    // Meter scales: one column of marks between the two meters of each pair.
-    // The rows come from the meters' own formula, so the marks sit exactly at
-    // the top of a bar showing that level.
+// The well of a meter pair with one column of marks between its two meters.
+// The rows come from the meters' own formula, so the marks sit exactly at
+// the top of a bar showing that level.
+void meterScale(QPainter &p, const QRectF &area)
+{
+    const int barBottom = 488;
+    const int barHeight = 415;
     const double dinLow = ZEL::dinValue(-50);
     const double dinSpan = ZEL::dinValue(5) - dinLow;
     const int levels[] = {5, 0, -3, -6, -10, -15, -20, -25, -30, -40, -50};
     const QFont numbers = legendFont(12, true);
     const QFont channel = legendFont(10, true);
-    for (const int leftMeter : {54, 210}) {
-        const int rightMeter = leftMeter + 89;
-        sunken(p, QRectF(leftMeter - 10, 59, 121, 442), 4, QColor(16, 16, 18));
-        p.setFont(channel);
-        p.setPen(QColor(176, 178, 182));
-        p.drawText(QRectF(leftMeter, 61, 12, 11), Qt::AlignCenter, QStringLiteral("L"));
-        p.drawText(QRectF(rightMeter, 61, 12, 11), Qt::AlignCenter, QStringLiteral("R"));
-        p.setFont(numbers);
-        const qreal centre = (leftMeter + rightMeter + 12) / 2.0;
-        for (const int db : levels) {
-            const int row = 488 - ZEL::dinHeight(db, dinLow, dinSpan, 415);
-            const QColor ink = db >= 0 ? QColor(236, 48, 36) : QColor(236, 236, 238);
-            p.fillRect(QRect(leftMeter + 13, row - 1, 9, 2), ink);
-            p.fillRect(QRect(rightMeter - 10, row - 1, 9, 2), ink);
-            p.setPen(ink);
-            p.drawText(QRectF(centre - 28, row - 10.5, 56, 20), Qt::AlignCenter,
-                       QString::number(std::abs(db)));
-        }
+    const int leftMeter = int(area.left()) + 10;
+    const int rightMeter = leftMeter + 89;
+    sunken(p, area, 4, QColor(16, 16, 18));
+    p.setFont(channel);
+    p.setPen(QColor(176, 178, 182));
+    p.drawText(QRectF(leftMeter, 61, 12, 11), Qt::AlignCenter, QStringLiteral("L"));
+    p.drawText(QRectF(rightMeter, 61, 12, 11), Qt::AlignCenter, QStringLiteral("R"));
+    p.setFont(numbers);
+    const qreal centre = (leftMeter + rightMeter + 12) / 2.0;
+    for (const int db : levels) {
+        const int row = barBottom - ZEL::dinHeight(db, dinLow, dinSpan, barHeight);
+        const QColor ink = db >= 0 ? QColor(236, 48, 36) : QColor(236, 236, 238);
+        p.fillRect(QRect(leftMeter + 13, row - 1, 9, 2), ink);
+        p.fillRect(QRect(rightMeter - 10, row - 1, 9, 2), ink);
+        p.setPen(ink);
+        p.drawText(QRectF(centre - 28, row - 10.5, 56, 20), Qt::AlignCenter,
+                   QString::number(std::abs(db)));
     }
+}
 
-    // The clock face: a chrome bezel around the black disc that the clock
-    // widget draws on.
-    const QPointF clock(552.5, 290.5);
+// A chrome bezel around the black disc that the clock widget draws on.
+void clockFace(QPainter &p, const QRectF &area)
+{
+    const QPointF clock = area.center();
     QConicalGradient chrome(clock, 60);
     chrome.setColorAt(0.00, QColor(240, 241, 244));
     chrome.setColorAt(0.20, QColor(150, 152, 158));
@@ -259,42 +270,99 @@ Panel panel()
     chrome.setColorAt(1.00, QColor(240, 241, 244));
     p.setPen(QPen(QColor(80, 81, 86), 1));
     p.setBrush(chrome);
-    p.drawEllipse(clock, 213.5, 213.5);
+    p.drawEllipse(clock, area.width() / 2, area.height() / 2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(34, 35, 38));
-    p.drawEllipse(clock, 207.5, 207.5);
-    QRadialGradient disc(clock, 204.5);
+    p.drawEllipse(clock, area.width() / 2 - 6, area.height() / 2 - 6);
+    QRadialGradient disc(clock, area.width() / 2 - 9);
     disc.setColorAt(0, QColor(14, 14, 16));
     disc.setColorAt(1, QColor(0, 0, 0));
     p.setBrush(disc);
-    p.drawEllipse(QRectF(348, 86, 409, 409));
+    p.drawEllipse(area.adjusted(9, 9, -9, -9));
+}
 
-    // Signal column and the emblem with its link light above it.
-    sunken(p, QRectF(815, 160, 131, 341), 4, QColor(16, 16, 18));
-    emblem(p, QPointF(880.5, 92), 30);
-    QFont wordmark = legendFont(12, true);
-    wordmark.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    p.setFont(wordmark);
-    const QRectF wordmarkBox(820, 126, 121, 15);
+void signalColumn(QPainter &p, const QRectF &area)
+{
+    sunken(p, area, 4, QColor(16, 16, 18));
+}
+
+void badge(QPainter &p, const QRectF &area)
+{
+    emblem(p, area.center(), area.width() / 2);
+}
+
+// The maker's name, engraved.
+void wordmark(QPainter &p, const QRectF &area)
+{
+    QFont font = legendFont(12, true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    p.setFont(font);
     p.setPen(QColor(255, 255, 255, 120));
-    p.drawText(wordmarkBox.translated(0, 1), Qt::AlignCenter, QStringLiteral("TALVIX"));
+    p.drawText(area.translated(0, 1), Qt::AlignCenter, QStringLiteral("TALVIX"));
     p.setPen(QColor(48, 50, 54));
-    p.drawText(wordmarkBox, Qt::AlignCenter, QStringLiteral("TALVIX"));
-    const QRect linkLight(821, 148, 117, 5);
-    sunken(p, QRectF(linkLight), 0, QColor(22, 44, 26));
+    p.drawText(area, Qt::AlignCenter, QStringLiteral("TALVIX"));
+}
 
-    // Heading band.
-    const QRect headings(40, 506, 903, 27);
-    sunken(p, QRectF(headings), 0, QColor(0, 0, 0), 1);
+const QColor linkLightOff(22, 44, 26);
+
+void linkLightWell(QPainter &p, const QRectF &area)
+{
+    sunken(p, area, 0, linkLightOff);
+}
+
+void headingBand(QPainter &p, const QRectF &area)
+{
+    const QRect headings = area.toRect();
+    sunken(p, area, 0, QColor(0, 0, 0), 1);
     QLinearGradient headingShade(0, headings.top(), 0, headings.bottom() + 1);
     headingShade.setColorAt(0, QColor(50, 51, 55));
     headingShade.setColorAt(1, QColor(26, 27, 29));
     p.fillRect(headings, headingShade);
+}
 
-    // Floors of the module buttons: the frames are open, so their captions
-    // stand on this dark ground.
-    for (int i = 0; i < 6; ++i)
-        sunken(p, QRectF(53 + 164 * i, 546, 61, 61), 7, QColor(22, 22, 24));
+// The frames of the module buttons are open, so their captions stand on this
+// dark ground.
+void moduleFloor(QPainter &p, const QRectF &area)
+{
+    sunken(p, area, 7, QColor(22, 22, 24));
+}
+
+// The one part that differs between the two pictures.
+const QRect linkLight(821, 148, 117, 5);
+
+const struct
+{
+    const char *name;
+    QRectF area;
+    void (*draw)(QPainter &, const QRectF &);
+} panelParts[] = {
+    {"edge", QRectF(0, 0, 986, 650), edge},
+    {"title band", QRectF(40, 27, 904, 27), titleBand},
+    {"programme meter scale", QRectF(44, 59, 121, 442), meterScale},
+    {"control-room meter scale", QRectF(200, 59, 121, 442), meterScale},
+    {"clock face", QRectF(339, 77, 427, 427), clockFace},
+    {"signal column", QRectF(815, 160, 131, 341), signalColumn},
+    {"emblem", QRectF(850.5, 62, 60, 60), badge},
+    {"wordmark", QRectF(820, 126, 121, 15), wordmark},
+    {"link light", QRectF(linkLight), linkLightWell},
+    {"heading band", QRectF(40, 506, 903, 27), headingBand},
+    {"module 1 floor", QRectF(53, 546, 61, 61), moduleFloor},
+    {"module 2 floor", QRectF(217, 546, 61, 61), moduleFloor},
+    {"module 3 floor", QRectF(381, 546, 61, 61), moduleFloor},
+    {"module 4 floor", QRectF(545, 546, 61, 61), moduleFloor},
+    {"module 5 floor", QRectF(709, 546, 61, 61), moduleFloor},
+    {"module 6 floor", QRectF(873, 546, 61, 61), moduleFloor},
+};
+
+} // namespace
+
+Panel panel()
+{
+    QImage base = brushedMetal(986, 650);
+    QPainter p(&base);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto &part : panelParts)
+        part.draw(p, part.area);
     p.end();
 
     Panel result;
@@ -305,7 +373,7 @@ Panel panel()
     online.fillRect(linkLight, QColor(0, 255, 0));
     online.end();
     QPainter offline(&result.offline);
-    offline.fillRect(linkLight, QColor(22, 44, 26));
+    offline.fillRect(linkLight, linkLightOff);
     offline.end();
     return result;
 }
