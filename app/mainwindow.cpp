@@ -8,6 +8,7 @@
 #include "clockcheck.h"
 #include "mylabel.h"
 #include "zelaccessible.h"
+#include "placewatcher.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -82,10 +83,12 @@ MeterBallistics meterModel()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
+
+MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     : QMainWindow(parent),
       ui(new Ui::MainWindow), ballistics{{meterModel(), meterModel(), meterModel(), meterModel()}},
-      monotonicNs(&monotonicNow)
+      monotonicNs(&monotonicNow), startOptions(options)
 {
     ui->setupUi(this);
     // The form's text only gives the label its translation; the display tick
@@ -95,9 +98,11 @@ MainWindow::MainWindow(QWidget *parent)
     ui->label_mictime->hide();
     online = false;
 
-    QCoreApplication::setOrganizationName(QStringLiteral("Zelmark"));
+    QCoreApplication::setOrganizationName(QLatin1String(StoreNames::organization));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelmark.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("Talvix Meters"));
+    QCoreApplication::setApplicationName(QLatin1String(StoreNames::application));
+    if (!startOptions.profile.isDefault())
+        setWindowTitle(tr("%1 - profile %2").arg(windowTitle(), startOptions.profile.name()));
 
     ui->footerlabel->setText(
         tr("Zelmark Broadcast Systems - version %1.%2.%3.%4").arg(1).arg(0).arg(2).arg(0));
@@ -225,6 +230,9 @@ MainWindow::MainWindow(QWidget *parent)
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     clockCheck->start();
     updateAccessibleTexts();
+    // A place the user gave the window is kept from then on, also when the
+    // desktop goes away before the program ends.
+    connect(new PlaceWatcher(this), &PlaceWatcher::settled, this, &MainWindow::writeSettings);
 
     // Last, so that no console message reaches a window still being built.
     startCommunication();

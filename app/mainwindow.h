@@ -22,10 +22,12 @@
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "peakhold.h"
+#include "startoptions.h"
 
 class ClockCheck;
 class QTimer;
 class ZELBadge;
+class PointerHider;
 class myLabel;
 class ZELPPMMeter;
 namespace Ui {
@@ -49,6 +51,9 @@ class MainWindow : public QMainWindow
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    // A run with options from the command line: the profile whose settings
+    // are read and written, and the choice of screen and kiosk mode.
+    explicit MainWindow(const StartOptions &options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Decodes one console message. Runs on the library's thread.
@@ -100,6 +105,7 @@ private:
     void readSettings();
     void writeSettings();
     int currentScreenNumber() const;
+    void enterKiosk(int screen);
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
@@ -259,4 +265,10 @@ private:
     QTimer *voicetrackTimer = nullptr;
     QTimer *micDisplayTimer = nullptr;
     QTimer *keepAliveTimer = nullptr;
+
+    StartOptions startOptions;
+    // Filling a screen without a frame: its place is the screen's, so it is
+    // never stored as the window's geometry.
+    bool kiosk = false;
+    PointerHider *pointerHider = nullptr;
 };

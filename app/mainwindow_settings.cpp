@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 #include "csettingsdialog.h"
+#include "pointerhider.h"
 #include "screennumber.h"
 
 namespace {
@@ -15,6 +17,9 @@ const char *const KeyUdpSend = "udp_send";
 const char *const KeyUdpRecv = "udp_recv";
 const char *const KeyUseDefaultPorts = "use_default_ports";
 const char *const KeyRemoteHost = "remote_host";
+// Only read: the kiosk mode is chosen by whoever sets up the screen, in the
+// file or with --fullscreen, and no run writes it.
+const char *const KeyFullscreen = "fullscreen";
 
 // A stored port keeps its low 16 bits, whatever wider number or text is there.
 uint16_t storedPort(const QSettings &settings, const char *key, uint16_t fallback)
@@ -27,17 +32,32 @@ uint16_t storedPort(const QSettings &settings, const char *key, uint16_t fallbac
 
 void MainWindow::readSettings()
 {
-    QSettings settings;
+    const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
+    const QSettings &settings = *store;
 
     const QList<QScreen *> screens = QGuiApplication::screens();
-    if (!screens.isEmpty()) {
-        int screen = settings.value(QLatin1String(KeyCurrentScreen), 0).toInt();
-        // The screen the window was last on may have been unplugged since.
-        if (screen < 0 || screen >= screens.size())
-            screen = 0;
-        move(screens.at(screen)->geometry().topLeft());
+    const bool screenGiven = startOptions.screen >= 0;
+    int screen = screenGiven ? startOptions.screen
+                             : settings.value(QLatin1String(KeyCurrentScreen), 0).toInt();
+    // The screen the window was last on may have been unplugged since.
+    if (screen < 0 || screen >= screens.size()) {
+        if (screenGiven)
+            qWarning(
+                "%s",
+                qPrintable(tr("There is no screen %1; the window opens on screen 0.").arg(screen)));
+        screen = 0;
     }
-    restoreGeometry(settings.value(QLatin1String(KeyGeometry)).toByteArray());
+
+    kiosk = startOptions.fullscreen.value_or(settings.value(QLatin1String(KeyFullscreen)).toBool());
+    if (kiosk) {
+        enterKiosk(screen);
+    } else {
+        if (!screens.isEmpty())
+            move(screens.at(screen)->geometry().topLeft());
+        // A screen asked for on the command line wins over the stored place.
+        if (!screenGiven)
+            restoreGeometry(settings.value(QLatin1String(KeyGeometry)).toByteArray());
+    }
 
     udpSendPort = storedPort(settings, KeyUdpSend, udpSendPort);
     udpRecvPort = storedPort(settings, KeyUdpRecv, udpRecvPort);
@@ -48,16 +68,49 @@ void MainWindow::readSettings()
     display = DisplaySettings::read(settings);
 }
 
+// Called whenever something worth keeping changed, not only at exit: a
+// desktop that goes away takes the process with it before any destructor.
 void MainWindow::writeSettings()
 {
-    QSettings settings;
-    settings.setValue(QLatin1String(KeyCurrentScreen), currentScreenNumber());
-    settings.setValue(QLatin1String(KeyGeometry), saveGeometry());
+    const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
+    QSettings &settings = *store;
+    // The kiosk window's place is its screen's; the windowed place stays
+    // stored for the next windowed start.
+    if (!kiosk) {
+        settings.setValue(QLatin1String(KeyCurrentScreen), currentScreenNumber());
+        settings.setValue(QLatin1String(KeyGeometry), saveGeometry());
+    }
     settings.setValue(QLatin1String(KeyUdpSend), static_cast<int>(udpSendPort));
     settings.setValue(QLatin1String(KeyUdpRecv), static_cast<int>(udpRecvPort));
     settings.setValue(QLatin1String(KeyUseDefaultPorts), useDefaultPorts);
     settings.setValue(QLatin1String(KeyRemoteHost), remoteHost);
     display.write(settings);
+    // QSettings writes a new file and renames it over the old one, so a
+    // crash during the write leaves the old file, never half of one.
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning(
+            "%s",
+            qPrintable(tr("The settings could not be written to %1.").arg(settings.fileName())));
+}
+
+void MainWindow::enterKiosk(int screenNumber)
+{
+    // Below the design size too: a small studio display shows the whole
+    // form, scaled down, rather than a cut-off part of it.
+    setMinimumSize(0, 0);
+    setWindowFlag(Qt::FramelessWindowHint);
+    if (QScreen *screen = QGuiApplication::screens().value(screenNumber)) {
+        // Without a window manager nothing else sizes the window to its screen.
+        setGeometry(screen->geometry());
+        // Wayland places no window by its position: the output is chosen on
+        // the native window, before it is shown.
+        create();
+        windowHandle()->setScreen(screen);
+    }
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    if (!pointerHider)
+        pointerHider = new PointerHider(this);
 }
 
 int MainWindow::currentScreenNumber() const
@@ -85,6 +138,7 @@ void MainWindow::openSettings()
         orvane_close(consoleHandle);
         consoleHandle = nullptr;
         startCommunication();
+        writeSettings();
     }
 }
 

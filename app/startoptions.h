@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "profile.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks of one run. A feature with options of its own
+// adds its fields here and its options in startoptions.cpp.
+struct StartOptions
+{
+    Profile profile;
+    // Set by --fullscreen or --windowed; unset, the stored choice holds.
+    std::optional<bool> fullscreen;
+    // The screen to show the window on; -1: the stored one.
+    int screen = -1;
+};
+
+struct CommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
+    // The arguments as QCoreApplication::arguments() gives them: the program
+    // first, the toolkit's own options already taken out.
+    static CommandLine parse(const QStringList &arguments);
+
+    enum Action
+    {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Fail
+    };
+    Action action = Run;
+    StartOptions options;
+    // The help or version text, or why the command line was refused.
+    QString text;
+};
