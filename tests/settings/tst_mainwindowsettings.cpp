@@ -30,6 +30,7 @@ struct MainWindowProbe
     static orvane_link *consoleHandle(const MainWindow &w) { return w.consoleHandle; }
     static void readSettings(MainWindow &w) { w.readSettings(); }
     static void openSettings(MainWindow &w) { w.openSettings(); }
+    static void setRemoteHost(MainWindow &w, const QString &host) { w.remoteHost = host; }
 };
 
 namespace {
@@ -137,7 +138,13 @@ private slots:
     void storedPorts_data();
     void storedPorts();
     void acceptingUnchangedReopensLink();
-    void acceptedChangesReachStoreOnlyAtExit();
+    void acceptedChangesAreStoredAtOnce();
+    void settledPlaceIsStored();
+    void profileHasItsOwnStore();
+    void screenOption_data();
+    void screenOption();
+    void kioskFillsItsScreen_data();
+    void kioskFillsItsScreen();
     void cancellingChangesNothing();
     void cancellingDuringLookupChangesNothing();
     void quitSignalWritesSettings_data();
@@ -321,7 +328,7 @@ void tst_MainWindowSettings::acceptingUnchangedReopensLink()
     QVERIFY(window.findChildren<CSettingsDialog *>().isEmpty());
 }
 
-void tst_MainWindowSettings::acceptedChangesReachStoreOnlyAtExit()
+void tst_MainWindowSettings::acceptedChangesAreStoredAtOnce()
 {
     const QString host = QStringLiteral("10.20.30.40");
     {
@@ -349,15 +356,154 @@ void tst_MainWindowSettings::acceptedChangesReachStoreOnlyAtExit()
         QCOMPARE(open.sendPort, quint16(40000));
         QCOMPARE(open.recvPort, quint16(2000));
 
-        QVERIFY(QSettings().allKeys().isEmpty());
+        // Before the window goes: a lost desktop ends the process without
+        // running any destructor.
+        QSettings settings;
+        QCOMPARE(settings.allKeys().size(), AllKeys.size());
+        QCOMPARE(settings.value("udp_send").toInt(), 40000);
+        QCOMPARE(settings.value("udp_recv").toInt(), 2000);
+        QCOMPARE(settings.value("use_default_ports").toBool(), false);
+        QCOMPARE(settings.value("remote_host").toString(), host);
+    }
+    // And still at exit, with the same values.
+    QCOMPARE(QSettings().value("udp_send").toInt(), 40000);
+}
+
+void tst_MainWindowSettings::settledPlaceIsStored()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The place the window opened at is none the user gave it.
+    QTest::qWait(1500);
+    QVERIFY(QSettings().allKeys().isEmpty());
+
+    // What the window stores, the test cannot confuse with a value it sets
+    // itself after the move.
+    MainWindowProbe::setRemoteHost(window, "10.1.1.1");
+    window.setGeometry(40, 30, 1000, 660);
+    window.setGeometry(50, 40, 1010, 670);
+    QTRY_COMPARE(QSettings().value("remote_host").toString(), QStringLiteral("10.1.1.1"));
+
+    MainWindow reopened;
+    QCOMPARE(reopened.geometry(), QRect(50, 40, 1010, 670));
+}
+
+void tst_MainWindowSettings::profileHasItsOwnStore()
+{
+    QSettings("Zelmark", "Talvix Meters-studio2").clear();
+    {
+        QSettings own("Zelmark", "Talvix Meters-studio2");
+        own.setValue("udp_send", 2001);
+        own.setValue("remote_host", "10.0.0.2");
+    }
+    QSettings().setValue("udp_send", 1001);
+
+    StartOptions options;
+    options.profile = Profile("studio2");
+    {
+        MainWindow window(options);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Talvix Meters - profile studio2"));
+        QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(2001));
+        QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("10.0.0.2"));
+        QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(18150));
+    }
+    QSettings own("Zelmark", "Talvix Meters-studio2");
+    QCOMPARE(own.allKeys().size(), AllKeys.size());
+    QCOMPARE(own.value("udp_send").toInt(), 2001);
+    // The default profile's store is left as it was.
+    QCOMPARE(QSettings().allKeys(), QStringList{"udp_send"});
+    QCOMPARE(QSettings().value("udp_send").toInt(), 1001);
+    QCOMPARE(MainWindow().windowTitle(), QStringLiteral("Talvix Meters"));
+    QSettings("Zelmark", "Talvix Meters-studio2").clear();
+}
+
+void tst_MainWindowSettings::screenOption_data()
+{
+    QTest::addColumn<int>("screen");
+
+    // The offscreen platform has one screen; a screen that is not there
+    // falls back to the first, as a stored one does.
+    QTest::newRow("first screen") << 0;
+    QTest::newRow("screen not there") << 4;
+}
+
+void tst_MainWindowSettings::screenOption()
+{
+    QFETCH(int, screen);
+    {
+        QSettings settings;
+        settings.setValue("current_screen", 0);
+        QWidget stored;
+        stored.setGeometry(100, 80, 1050, 700);
+        settings.setValue("geometry", stored.saveGeometry());
     }
 
+    StartOptions options;
+    options.screen = screen;
+    if (screen > 0)
+        QTest::ignoreMessage(QtWarningMsg, "There is no screen 4; the window opens on screen 0.");
+    MainWindow window(options);
+    // The screen asked for wins over the stored place.
+    QCOMPARE(window.geometry(),
+             QRect(QGuiApplication::screens().at(0)->geometry().topLeft(), QSize(986, 650)));
+    QVERIFY(!window.isFullScreen());
+}
+
+void tst_MainWindowSettings::kioskFillsItsScreen_data()
+{
+    QTest::addColumn<QVariant>("storedFullscreen");
+    QTest::addColumn<int>("option"); // -1 none, 0 --windowed, 1 --fullscreen
+    QTest::addColumn<bool>("kiosk");
+
+    QTest::newRow("option") << QVariant() << 1 << true;
+    QTest::newRow("stored") << QVariant(true) << -1 << true;
+    QTest::newRow("stored, --windowed wins") << QVariant(true) << 0 << false;
+    QTest::newRow("stored off, --fullscreen wins") << QVariant(false) << 1 << true;
+    QTest::newRow("neither") << QVariant() << -1 << false;
+}
+
+void tst_MainWindowSettings::kioskFillsItsScreen()
+{
+    QFETCH(QVariant, storedFullscreen);
+    QFETCH(int, option);
+    QFETCH(bool, kiosk);
+
+    QWidget stored;
+    stored.setGeometry(100, 80, 1050, 700);
+    const QByteArray windowedPlace = stored.saveGeometry();
+    {
+        QSettings settings;
+        settings.setValue("geometry", windowedPlace);
+        if (storedFullscreen.isValid())
+            settings.setValue("fullscreen", storedFullscreen);
+    }
+    StartOptions options;
+    if (option >= 0)
+        options.fullscreen = option == 1;
+    {
+        MainWindow window(options);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = QGuiApplication::screens().at(0)->geometry();
+        if (kiosk) {
+            // 800 x 600 here: the kiosk window also goes below the design size.
+            QVERIFY(window.isFullScreen());
+            QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+            QTRY_COMPARE(window.geometry(), screen);
+        } else {
+            QVERIFY(!window.isFullScreen());
+            QCOMPARE(window.minimumSize(), QSize(986, 650));
+            QCOMPARE(window.geometry(), QRect(100, 80, 1050, 700));
+        }
+    }
     QSettings settings;
-    QCOMPARE(settings.allKeys().size(), AllKeys.size());
-    QCOMPARE(settings.value("udp_send").toInt(), 40000);
-    QCOMPARE(settings.value("udp_recv").toInt(), 2000);
-    QCOMPARE(settings.value("use_default_ports").toBool(), false);
-    QCOMPARE(settings.value("remote_host").toString(), host);
+    // Whichever way it ran, the windowed place is kept for the next windowed
+    // start, and the kiosk choice is never written by the program.
+    QCOMPARE(settings.value("geometry").toByteArray().isEmpty(), false);
+    if (kiosk)
+        QCOMPARE(settings.value("geometry").toByteArray(), windowedPlace);
+    QCOMPARE(settings.value("fullscreen"), storedFullscreen);
 }
 
 void tst_MainWindowSettings::cancellingChangesNothing()
