@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop.h"
+
+#include <QtTest>
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QSize designSize(986, 650);
+
+// The window's normal geometry as saveGeometry() stores it: after the magic
+// number, the version and the frame geometry.
+QRect storedPlace(const QString &storeFile)
+{
+    const QByteArray bytes =
+        QSettings(storeFile, QSettings::IniFormat).value("geometry").toByteArray();
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    QRect normal;
+    stream >> magic >> major >> minor >> frame >> normal;
+    return magic == 0x1D9D0CB ? normal : QRect();
+}
+
+// Share of the pixels in the given rows whose colour differs by more than a
+// few levels in any channel; antialiasing and two scalings differ by less.
+double differingShare(const QImage &a, const QImage &b, int firstRow, int endRow)
+{
+    int differing = 0;
+    int all = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = qMax(qAbs(qRed(p) - qRed(q)),
+                               qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))));
+            differing += d > 24;
+            ++all;
+        }
+    }
+    return all ? double(differing) / all : 1.0;
+}
+
+} // namespace
+
+class tst_XDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void placeSurvivesKilledServer();
+    void kioskShowsWholeForm_data();
+    void kioskShowsWholeForm();
+    void alreadyRunningSaysSoOnScreen();
+
+private:
+    QString storeFile() const { return configHome->filePath("Zelmark/Talvix Meters.conf"); }
+    QProcess *startMeters(const QString &display, const QStringList &arguments = {});
+    void stop(QProcess *meters);
+    qulonglong waitForWindow(const QString &display, QProcess *meters);
+
+    std::unique_ptr<QTemporaryDir> configHome;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+void tst_XDesktop::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(TALVIX_METERS_EXECUTABLE), TALVIX_METERS_EXECUTABLE);
+    // scripts/setup installs them.
+    for (const char *tool : {"Xvfb", "xdotool", "xwd"})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
+}
+
+void tst_XDesktop::init()
+{
+    configHome = std::make_unique<QTemporaryDir>();
+    QVERIFY(configHome->isValid());
+    QSettings store(storeFile(), QSettings::IniFormat);
+    store.setValue("udp_send", int(freeUdpPort()));
+    store.setValue("udp_recv", int(freeUdpPort()));
+    store.setValue("remote_host", "127.0.0.1");
+}
+
+void tst_XDesktop::cleanup()
+{
+    for (auto &meters : processes) {
+        if (meters->state() != QProcess::NotRunning) {
+            meters->kill();
+            meters->waitForFinished(5000);
+        }
+    }
+    processes.clear();
+}
+
+QProcess *tst_XDesktop::startMeters(const QString &display, const QStringList &arguments)
+{
+    auto meters = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", configHome->path());
+    meters->setProcessEnvironment(env);
+    meters->start(TALVIX_METERS_EXECUTABLE, arguments);
+    processes.push_back(std::move(meters));
+    return processes.back().get();
+}
+
+void tst_XDesktop::stop(QProcess *meters)
+{
+    QCOMPARE(::kill(pid_t(meters->processId()), SIGTERM), 0);
+    QVERIFY(meters->waitForFinished(10000));
+    QCOMPARE(meters->exitCode(), 0);
+}
+
+qulonglong tst_XDesktop::waitForWindow(const QString &display, QProcess *meters)
+{
+    // QTRY_ cannot hand back a value.
+    QDeadlineTimer deadline(10000);
+    qulonglong window = 0;
+    while (!(window = windowOf(display, meters->processId())) && !deadline.hasExpired())
+        QTest::qWait(50);
+    return window;
+}
+
+void tst_XDesktop::placeSurvivesKilledServer()
+{
+    const QRect moved(200, 150, 1100, 700);
+    {
+        XServer x;
+        const QString display = x.start(QSize(1600, 1000));
+        QVERIFY(!display.isEmpty());
+        QProcess *meters = startMeters(display);
+        const qulonglong window = waitForWindow(display, meters);
+        QVERIFY(window);
+
+        // As a user drags and sizes it; no window manager stands between.
+        runOn(display, "xdotool", {"windowmove", QString::number(window), "200", "150"});
+        runOn(display, "xdotool", {"windowsize", QString::number(window), "1100", "700"});
+        QTRY_COMPARE(geometryOf(display, window), moved);
+        QTRY_COMPARE_WITH_TIMEOUT(storedPlace(storeFile()), moved, 10000);
+
+        x.kill();
+        QVERIFY(meters->waitForFinished(10000));
+        QVERIFY(meters->readAllStandardError().contains("The X11 connection broke"));
+        QVERIFY(meters->exitCode() != 0);
+    }
+
+    // A new desktop: the next start (which also finds the dead instance's
+    // lock) opens where the last change left the window.
+    XServer x;
+    const QString display = x.start(QSize(1600, 1000));
+    QVERIFY(!display.isEmpty());
+    QProcess *meters = startMeters(display);
+    const qulonglong window = waitForWindow(display, meters);
+    QVERIFY(window);
+    QTRY_COMPARE(geometryOf(display, window), moved);
+    stop(meters);
+}
+
+void tst_XDesktop::kioskShowsWholeForm_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("wholeForm");
+
+    QTest::newRow("kiosk") << QStringList{"--fullscreen"} << QRect(0, 0, 1024, 600) << true;
+    // The windowed mode keeps the design as its smallest size; the bottom of
+    // the form, and what compares there, lies off the screen.
+    QTest::newRow("windowed") << QStringList{} << QRect(QPoint(0, 0), designSize) << false;
+}
+
+void tst_XDesktop::kioskShowsWholeForm()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, wholeForm);
+
+    // The form at its design size on a screen of that size, no console: the
+    // picture that the small screen must show, scaled down.
+    QImage design;
+    {
+        XServer x;
+        const QString display = x.start(designSize);
+        QVERIFY(!display.isEmpty());
+        QProcess *meters = startMeters(display, {"--profile", "reference"});
+        QVERIFY(waitForWindow(display, meters));
+        QTRY_VERIFY_WITH_TIMEOUT((design = screenshot(display)).pixel(480, 620) != qRgb(0, 0, 0),
+                                 10000);
+        stop(meters);
+    }
+    QCOMPARE(design.size(), designSize);
+
+    XServer x;
+    const QSize small(1024, 600);
+    const QString display = x.start(small);
+    QVERIFY(!display.isEmpty());
+    QProcess *meters = startMeters(display, arguments);
+    const qulonglong window = waitForWindow(display, meters);
+    QVERIFY(window);
+    QTRY_COMPARE(geometryOf(display, window), geometry);
+
+    // Scaled by the height, centred: 910 x 600 at x = 57.
+    const int width = small.height() * designSize.width() / designSize.height();
+    QImage expected(small, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.drawImage(
+            (small.width() - width) / 2, 0,
+            design.scaled(width, small.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    // Outside the clocks, which move: the title band above them, the module
+    // strip, its captions and the footer below them.
+    const int clockTop = 80 * small.height() / designSize.height();
+    const int clockBottom = 500 * small.height() / designSize.height();
+    const QRect artwork((small.width() - width) / 2, 0, width, small.height());
+    // Compared in blocks of 8 x 8 pixels: the legends are set at a smaller
+    // size than the scaled design shows them, so their edges differ.
+    const auto blocks = [&artwork](const QImage &image) {
+        return image.copy(artwork).scaled(artwork.size() / 8, Qt::IgnoreAspectRatio,
+                                          Qt::SmoothTransformation);
+    };
+    const QImage expectedBlocks = blocks(expected);
+    const auto share = [&](const QImage &shot) {
+        const QImage a = blocks(shot);
+        return qMax(differingShare(a, expectedBlocks, 0, clockTop / 8),
+                    differingShare(a, expectedBlocks, clockBottom / 8, a.height()));
+    };
+    if (wholeForm) {
+        QTRY_VERIFY2_WITH_TIMEOUT(share(screenshot(display)) < 0.05,
+                                  qPrintable(QString::number(share(screenshot(display)))), 10000);
+    } else {
+        QTest::qWait(500);
+        const double differing = share(screenshot(display));
+        QVERIFY2(differing > 0.3, qPrintable(QString::number(differing)));
+    }
+    stop(meters);
+}
+
+void tst_XDesktop::alreadyRunningSaysSoOnScreen()
+{
+    XServer x;
+    const QString display = x.start(QSize(1280, 800));
+    QVERIFY(!display.isEmpty());
+    QProcess *first = startMeters(display);
+    QVERIFY(waitForWindow(display, first));
+
+    QProcess *second = startMeters(display);
+    const qulonglong box = waitForWindow(display, second);
+    QVERIFY(box);
+    QByteArray said;
+    QTRY_VERIFY2((said += second->readAllStandardError()).contains("already running"),
+                 said.constData());
+    // Nobody may be there to read it: the message waits for its OK.
+    QCOMPARE(second->state(), QProcess::Running);
+    runOn(display, "xdotool", {"windowfocus", "--sync", QString::number(box)});
+    runOn(display, "xdotool", {"key", "Return"});
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitCode(), 2);
+    QCOMPARE(first->state(), QProcess::Running);
+    stop(first);
+}
+
+QTEST_MAIN(tst_XDesktop)
+#include "tst_xdesktop.moc"
