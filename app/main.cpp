@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-
 #include "instancelock.h"
 #include "mainwindow.h"
 #include "runtimedir.h"
