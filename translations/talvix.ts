@@ -49,7 +49,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+106"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+108"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -59,7 +59,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Enter the host name or address of the console.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -89,6 +89,64 @@
     <message>
         <location line="+2"/>
         <source>Clock may be off by %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <location filename="../app/startoptions.cpp" line="+9"/>
+        <source>Meter bridge for a broadcast mixing console.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Runs with the settings file and lock of profile &lt;name&gt; (letters, digits, &apos;.&apos;, &apos;_&apos; and &apos;-&apos;), so that one machine can watch several consoles. Default: default.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Kiosk mode: fills the screen without a frame and hides the mouse pointer while it rests.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Opens a normal window, also when the settings ask for the full screen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Shows the window on screen &lt;n&gt; (0 for the first) in place of the stored one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>n</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Invalid profile name &apos;%1&apos;: use up to 32 letters, digits, &apos;.&apos;, &apos;_&apos; and &apos;-&apos;, starting with a letter or a digit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>--fullscreen and --windowed exclude each other.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Invalid screen number &apos;%1&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -140,7 +198,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+76"/>
+        <location filename="../app/mainwindow.cpp" line="+84"/>
+        <source>%1 - profile %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Zelmark Broadcast Systems - version %1.%2.%3.%4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -180,7 +243,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+31"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+33"/>
         <source>Telephone</source>
         <translation type="unfinished"></translation>
     </message>
@@ -300,6 +363,16 @@
         <source>%1, lit, overs: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_settings.cpp" line="+47"/>
+        <source>There is no screen %1; the window opens on screen 0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>The settings could not be written to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
@@ -338,6 +411,19 @@
     <message>
         <location line="+2"/>
         <source>%1 dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../app/main.cpp" line="+66"/>
+        <source>Talvix Meters is already running with the profile &quot;%1&quot; (process %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Cannot create the lock file %1; running without it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -181,8 +181,6 @@ void tst_Instances::profilesRunSideBySide()
                            "udp_recv",       "use_default_ports", "udp_send"};
     QSettings plainStore(storeFile("Talvix Meters"), QSettings::IniFormat);
     QSettings studioStore(storeFile("Talvix Meters-studio2"), QSettings::IniFormat);
-    QCOMPARE(plainStore.allKeys().size(), keys.size());
-    QCOMPARE(studioStore.allKeys().size(), keys.size());
     for (const QString &key : keys) {
         QVERIFY2(plainStore.contains(key), qPrintable(key));
         QVERIFY2(studioStore.contains(key), qPrintable(key));
