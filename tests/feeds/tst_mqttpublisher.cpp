@@ -132,21 +132,26 @@ private slots:
     // Each message holds the highest level of each channel since the last.
     void levels()
     {
-        startPublisher(200);
+        startPublisher(1000);
         publisher->publishState(sampleState(), 0);
         QTRY_VERIFY(publisher->isConnected());
         Subscriber sub;
-        QVERIFY(sub.start(broker.port, topic("levels")));
-        QTest::qWait(300);
+        // Subscribed once the retained state has come in.
+        QVERIFY(sub.start(broker.port, prefix + QStringLiteral("/#")));
+        QTRY_VERIFY(!sub.value(topic("state")).isEmpty());
+        // The first report opens an interval; the next three fall into it
+        // (a second is far more than the subscriber takes to hear of it).
+        publisher->publishLevels({-30, -31, -32, -33});
+        QTRY_COMPARE(sub.count(topic("levels")), 1);
         publisher->publishLevels({-30, -31, -32, -33});
         publisher->publishLevels({-3, -40, -42, -9.96});
         publisher->publishLevels({-20, -41, -2, -43});
-        QTRY_COMPARE(sub.count(topic("levels")), 1);
+        QTRY_COMPARE(sub.count(topic("levels")), 2);
         QCOMPARE(QJsonDocument::fromJson(sub.value(topic("levels"))).array(),
                  (QJsonArray{-3, -31, -2, -10}));
         // No report, no message.
-        QTest::qWait(500);
-        QCOMPARE(sub.count(topic("levels")), 1);
+        QTest::qWait(1500);
+        QCOMPARE(sub.count(topic("levels")), 2);
     }
 
     // A broker that comes back empty gets the whole state again.
