@@ -187,7 +187,6 @@ bool ZELPPMMeter::CalculateMeter()
     else
         zeroHeight = ZEL::truncPixels(std::trunc(-MindBPosition * h) / dbSpan);
     updatePeakHoldHeight();
-    updateSilenceHeight();
 
     if (barHeight == previousBarHeight)
         return false;

@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "clockcheck.h"
+#include "eventcounter.h"
 #include "orvanefake.h"
 #include "zelbadge.h"
 
@@ -116,25 +117,3 @@ inline std::vector<OrvaneFake::Call> callsOf(OrvaneFake::Function function)
             found.push_back(c);
     return found;
 }
-
-// Counts the events of one type that reach a widget.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QObject *target, QEvent::Type type) : type(type)
-    {
-        target->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == type)
-            ++count;
-        return false;
-    }
-
-private:
-    QEvent::Type type;
-};

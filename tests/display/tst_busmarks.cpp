@@ -241,7 +241,7 @@ void TestBusMarks::holdMarkRowsAndFall()
     QVERIFY(P::ui(*w)->ProgRight->peakHoldRows().isEmpty());
 
     // The bar falls away beneath the held mark.
-    EventCounter paints(meter, QEvent::Paint);
+    EventCounter paints(meter);
     for (now = 10; now <= 2000; now += 10) {
         report(-50, -50, -50, -50);
         tick();
@@ -261,7 +261,7 @@ void TestBusMarks::holdMarkRowsAndFall()
     QCOMPARE(image.pixel(meter->width() / 2, top + 1), qRgb(255, 255, 255));
     QVERIFY(image.pixel(meter->width() / 2, top - 1) != qRgb(255, 255, 255));
     QVERIFY(image.pixel(meter->width() / 2, topRowFor(-10)) != qRgb(255, 255, 255));
-    QVERIFY(paints.count > 0);
+    QVERIFY(paints.seen() > 0);
 }
 
 void TestBusMarks::micWarning_data()

@@ -106,6 +106,12 @@ void TestMainWindowScaling::geometryFontsAndArtwork_data()
         << QSize(1920, 1080) << QRect(230, 121, 19, 689) << QRect(719, 141, 681, 681)
         << QRect(229, 907, 101, 101) << QRect(1636, 46, 41, 41) << QRect(1629, 965, 51, 33)
         << QList<int>{24, 16, 16, 19, 66, 39} << QPoint(141, 0);
+    // The one size here where single and double precision part: the meter is
+    // 759 pixels high in single precision, 758 in double.
+    QTest::newRow("single precision 1804x1189")
+        << QSize(1804, 1189) << QRect(98, 133, 21, 759) << QRect(636, 155, 749, 749)
+        << QRect(96, 998, 111, 111) << QRect(1646, 51, 45, 45) << QRect(1638, 1062, 56, 36)
+        << QList<int>{27, 18, 18, 21, 73, 43} << QPoint(0, 0);
 }
 
 void TestMainWindowScaling::geometryFontsAndArtwork()
@@ -251,7 +257,7 @@ void TestMainWindowScaling::twoResizesRescaleOnce()
     QTRY_VERIFY(!P::backgroundRescale(*w));
     QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(108, 146, 24, 830));
     QCOMPARE(P::scaledBackground(*w).size(), QSize(1972, 1300));
-    QCOMPARE(resizes.count, 1);
+    QCOMPARE(resizes.seen(), 1);
 }
 
 void TestMainWindowScaling::artworkChangeRescalesWithoutResize()
@@ -274,9 +280,9 @@ void TestMainWindowScaling::nullArtworkKeepsLayoutAndFlag()
 {
     showAt(QSize(986, 650));
     P::background(*w) = QPixmap();
-    EventCounter paints(w.get(), QEvent::Paint);
+    EventCounter paints(w.get());
     w->resize(1500, 900);
-    QTRY_VERIFY(paints.count > 0);
+    QTRY_VERIFY(paints.seen() > 0);
     QVERIFY(P::backgroundRescale(*w));
     QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(54, 73, 12, 415));
     QCOMPARE(P::scaledBackground(*w).size(), QSize(986, 650));

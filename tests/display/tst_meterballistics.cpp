@@ -83,14 +83,18 @@ void TestMeterBallistics::resetSetsFloorTargets()
 {
     QVERIFY(P::meterReleaseTimer(*w) != nullptr);
     setTargets(3.0);
+    ticks(1);
     P::resetMeters(*w);
     QCOMPARE(P::levelProgLeft(*w).load(), -50.0);
     QCOMPARE(P::levelProgRight(*w).load(), -50.0);
     QCOMPARE(P::levelCrmLeft(*w).load(), -50.0);
     QCOMPARE(P::levelCrmRight(*w).load(), -50.0);
-    // The meters themselves are left to fall.
+    // The meters themselves are left to fall, from where they stood.
     for (ZELPPMMeter *m : meters())
-        QCOMPARE(m->getdBPosition(), -50.0);
+        QCOMPARE(m->getdBPosition(), 3.0);
+    ticks(1);
+    for (ZELPPMMeter *m : meters())
+        QVERIFY(qAbs(m->getdBPosition() - (3.0 - 0.133)) < 1e-6);
 }
 
 void TestMeterBallistics::riseInOneTick()
@@ -287,15 +291,14 @@ void TestMeterBallistics::aboveFullScaleSchedulesNoRepaint()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
-    EventCounter paints(meter, QEvent::Paint);
+    EventCounter paints(meter);
     QTRY_VERIFY(!P::backgroundRescale(*w));
-    // The rescale asks for one more paint of the whole window; let it pass.
-    QTest::qWait(50);
-    paints.count = 0;
+    // The rescale asks for one more paint of the whole window.
+    paints.take();
 
     setTargets(8.0);
     ticks(1);
-    QTRY_COMPARE(paints.count, 1);
+    QCOMPARE(paints.take(), 1);
     QCOMPARE(meter->getdBPosition(), 5.0);
 
     // Reports of +8 dB keep coming; the full bar stands still.
@@ -304,8 +307,7 @@ void TestMeterBallistics::aboveFullScaleSchedulesNoRepaint()
         ticks(1);
         QCOMPARE(meter->getdBPosition(), 5.0);
     }
-    QTest::qWait(50);
-    QCOMPARE(paints.count, 1);
+    QCOMPARE(paints.take(), 0);
 }
 
 void TestMeterBallistics::clampAtFloorThenIdle()
@@ -365,6 +367,17 @@ void TestMeterBallistics::silenceMarkers()
 
 void TestMeterBallistics::silenceMarkerDrawn()
 {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(986, 650);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    Ui::MainWindow *ui = P::ui(*w);
+    QList<EventCounter *> paints;
+    for (ZELPPMMeter *m : meters())
+        paints << new EventCounter(m);
+    for (EventCounter *counter : qAsConst(paints))
+        counter->take();
+
     // The console's configuration message: threshold byte, channel, enable.
     unsigned char config[16] = {};
     config[0] = 0xD8; // -40 dB
@@ -374,7 +387,12 @@ void TestMeterBallistics::silenceMarkerDrawn()
     memcpy(config + 12, &on, 4);
     QVERIFY(consoleSends(ORVANE_MSG_SILENCE_CONFIG, config));
 
-    Ui::MainWindow *ui = P::ui(*w);
+    // The meters' setters schedule nothing: the window repaints the two
+    // programme meters itself, and the others not at all.
+    QVERIFY(paints[0]->take() > 0);
+    QVERIFY(paints[1]->take() > 0);
+    QCOMPARE(paints[2]->take(), 0);
+    QCOMPARE(paints[3]->take(), 0);
     QCOMPARE(ui->ProgLeft->height(), 415);
     for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight}) {
         const QImage image = m->grab().toImage();
@@ -384,11 +402,27 @@ void TestMeterBallistics::silenceMarkerDrawn()
     for (ZELPPMMeter *m : {ui->CrmLeft, ui->CrmRight})
         QVERIFY(m->grab().toImage().pixelColor(6, 380) != QColor(255, 0, 0));
 
+    // At twice the size the line moves with the scale, to 71 rows above the
+    // bottom of 830, not to where the old height put it (795).
+    w->resize(1972, 1300);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QCOMPARE(ui->ProgLeft->height(), 830);
+    for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight}) {
+        const QImage image = m->grab().toImage();
+        QCOMPARE(image.pixelColor(12, 758), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(12, 759), QColor(255, 0, 0));
+        QVERIFY(image.pixelColor(12, 795) != QColor(255, 0, 0));
+    }
+
+    for (EventCounter *counter : qAsConst(paints))
+        counter->take();
     const int32_t offFlag = 0;
     memcpy(config + 12, &offFlag, 4);
     QVERIFY(consoleSends(ORVANE_MSG_SILENCE_CONFIG, config));
+    QVERIFY(paints[0]->take() > 0);
+    QVERIFY(paints[1]->take() > 0);
     for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight})
-        QVERIFY(m->grab().toImage().pixelColor(6, 380) != QColor(255, 0, 0));
+        QVERIFY(m->grab().toImage().pixelColor(12, 759) != QColor(255, 0, 0));
 }
 
 QTEST_MAIN(TestMeterBallistics)
