@@ -77,6 +77,7 @@ private slots:
     void initialState();
     void message_data();
     void message();
+    void microphoneOff();
     void levelsStoredAfterWatchdogSignal();
     void laterMessageOverwrites();
     void levelReportsCoalesce();
@@ -171,8 +172,6 @@ void tst_ConsoleMessages::message_data()
     QTest::newRow("102 microphone: timer first, then lamps")
         << 102u << int32s({1}) << QVariantMap{{"micOn", 1}}
         << QStringList{"doHandleMicTimer", "doRedrawSignals"};
-    QTest::newRow("102 microphone off") << 102u << int32s({0}) << QVariantMap{}
-                                        << QStringList{"doHandleMicTimer", "doRedrawSignals"};
     QTest::newRow("104 on air 1 and 2")
         << 104u << int32s({1, 2}) << QVariantMap{{"onAir1", 1}, {"onAir2", 2}} << signalLamps;
     QTest::newRow("105 silence alarm")
@@ -232,6 +231,22 @@ void tst_ConsoleMessages::message()
 
     QCOMPARE(MainWindowProbe::state(w), expected);
     QCOMPARE(log.names, emitted);
+}
+
+// Off is a change only after on: from the initial state a handler that
+// ignored the message would look the same.
+void tst_ConsoleMessages::microphoneOff()
+{
+    MainWindow w;
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MIC_ON, toVector(int32s({1}))));
+    QCOMPARE(MainWindowProbe::state(w).value("micOn"), QVariant(1));
+    QVariantMap expected = MainWindowProbe::state(w);
+    expected["micOn"] = 0;
+
+    SignalLog log(w);
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MIC_ON, toVector(int32s({0}))));
+    QCOMPARE(MainWindowProbe::state(w), expected);
+    QCOMPARE(log.names, (QStringList{"doHandleMicTimer", "doRedrawSignals"}));
 }
 
 // The watchdog's slot must see the link alive before the meters get new

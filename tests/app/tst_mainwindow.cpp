@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "eventcounter.h"
 #include "orvanefake.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
@@ -428,11 +429,12 @@ void tst_MainWindow::teardown()
     QCOMPARE(calls.back().function, Function::Close);
     QCOMPARE(calls.back().link, link);
 
-    // Nothing reaches the dead window: the link delivers no more, and what
-    // was queued for it went with it.
+    // Nothing reaches the dead window: the link delivers no more, and the
+    // slot calls queued for it went with it. A call queued to any other
+    // object would still be delivered here, and run on the dead window.
     QVERIFY(!OrvaneFake::deliverFromThread(ORVANE_MSG_ON_AIR, OrvaneFake::Payload().i32(0).i32(0)));
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    EventCounter queuedCalls(QCoreApplication::instance(), QEvent::MetaCall);
+    QCOMPARE(queuedCalls.take(), 0);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -26,6 +26,8 @@ private slots:
     void timeText();
     void shownAndCountingAfterMicOn();
     void secondMicOnRestartsCount();
+    void textFollowsWhileHidden();
+    void countRestartsAtReconnection();
     void hiddenAfterMicOff();
 
 private:
@@ -95,23 +97,64 @@ void TestMicTimer::shownAndCountingAfterMicOn()
     QCOMPARE(label()->text(), QStringLiteral("00:01:05"));
 }
 
+// QElapsedTimer compares its start times to the nanosecond, so a restart
+// shows without waiting for the clock to move on.
 void TestMicTimer::secondMicOnRestartsCount()
 {
     micReport(1);
-    const qint64 first = P::micElapsed(*w).msecsSinceReference();
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_VERIFY(clock.elapsed() > 20);
+    const QElapsedTimer first = P::micElapsed(*w);
+    QVERIFY(first.isValid());
 
     micReport(1);
-    QVERIFY(P::micElapsed(*w).msecsSinceReference() > first);
+    const QElapsedTimer second = P::micElapsed(*w);
+    QVERIFY(first < second);
 
     // An off report neither stops nor restarts the count.
-    const qint64 second = P::micElapsed(*w).msecsSinceReference();
-    QTRY_VERIFY(clock.elapsed() > 40);
     micReport(0);
-    QCOMPARE(P::micElapsed(*w).msecsSinceReference(), second);
+    QVERIFY(P::micElapsed(*w) == second);
     QVERIFY(P::micElapsed(*w).isValid());
+}
+
+// The text follows the count also while the label is hidden, so it is
+// right at the moment the label shows again.
+void TestMicTimer::textFollowsWhileHidden()
+{
+    P::setMicElapsedSource(*w, readFakeElapsed);
+    P::micOn(*w) = 0;
+    fakeElapsed = 65000;
+    P::onShowMicTimer(*w);
+    QVERIFY(label()->isHidden());
+    QCOMPARE(label()->text(), QStringLiteral("00:01:05"));
+    fakeElapsed = 3725000;
+    P::onShowMicTimer(*w);
+    QCOMPARE(label()->text(), QStringLiteral("01:02:05"));
+}
+
+// After a link loss the count starts again when the state is asked for, and
+// the label comes back with the console's microphone report.
+void TestMicTimer::countRestartsAtReconnection()
+{
+    micReport(1);
+    P::onShowMicTimer(*w);
+    QVERIFY(!label()->isHidden());
+    const QElapsedTimer before = P::micElapsed(*w);
+
+    P::onKeepAliveTimeout(*w);
+    QVERIFY(label()->isHidden());
+    QVERIFY(!P::micDisplayTimer(*w)->isActive());
+    QVERIFY(P::micElapsed(*w) == before);
+
+    // The first level report after the loss asks for the state again.
+    const float levels[6] = {-20.0f, -20.0f, 0.0f, 0.0f, -20.0f, -20.0f};
+    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    QVERIFY(P::micDisplayTimer(*w)->isActive());
+    QVERIFY(before < P::micElapsed(*w));
+    P::onShowMicTimer(*w);
+    QVERIFY(label()->isHidden());
+    micReport(1);
+    P::onShowMicTimer(*w);
+    QVERIFY(!label()->isHidden());
+    QCOMPARE(label()->text(), QStringLiteral("00:00:00"));
 }
 
 void TestMicTimer::hiddenAfterMicOff()

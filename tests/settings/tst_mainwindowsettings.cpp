@@ -28,6 +28,8 @@ struct MainWindowProbe
     static bool useDefaultPorts(const MainWindow &w) { return w.useDefaultPorts; }
     static QString remoteHost(const MainWindow &w) { return w.remoteHost; }
     static orvane_link *consoleHandle(const MainWindow &w) { return w.consoleHandle; }
+    static bool online(const MainWindow &w) { return w.online; }
+    static QTimer *keepAliveTimer(const MainWindow &w) { return w.keepAliveTimer; }
     static void readSettings(MainWindow &w) { w.readSettings(); }
     static void openSettings(MainWindow &w) { w.openSettings(); }
     static void setRemoteHost(MainWindow &w, const QString &host) { w.remoteHost = host; }
@@ -96,6 +98,26 @@ std::vector<OrvaneFake::Call> callsOf(Function function)
     return found;
 }
 
+// A level report, which keeps the link alive.
+std::vector<uint8_t> levels(float db)
+{
+    return OrvaneFake::Payload().f32(db).f32(db).zeros(8).f32(db).f32(db).bytes();
+}
+
+// Brings the window online and opens the dialog; `action` then plays the
+// user's part and answers the look-up with 127.0.0.1.
+void acceptSettings(MainWindow &window, FakeHostLookup &lookup,
+                    std::function<void(CSettingsDialog *)> action = {})
+{
+    whenDialogShows(window, [&lookup, action](CSettingsDialog *dialog) {
+        if (action)
+            action(dialog);
+        clickButton(dialog, QDialogButtonBox::Ok);
+        lookup.answer(0, {"127.0.0.1"});
+    });
+    MainWindowProbe::openSettings(window);
+}
+
 quint16 freeUdpPort()
 {
     QUdpSocket socket;
@@ -147,6 +169,8 @@ private slots:
     void kioskFillsItsScreen();
     void cancellingChangesNothing();
     void cancellingDuringLookupChangesNothing();
+    void unchangedSettingsStayOnline();
+    void failedReopenGoesOffline();
     void quitSignalWritesSettings_data();
     void quitSignalWritesSettings();
     void hangupStaysIgnoredUnderNohup();
@@ -553,6 +577,53 @@ void tst_MainWindowSettings::cancellingDuringLookupChangesNothing()
     QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
     QCOMPARE(OrvaneFake::count(Function::Open), 0);
     QCOMPARE(OrvaneFake::count(Function::Close), 0);
+}
+
+// OK with the same values reopens the link; the console goes on sending, so
+// the window must not pass through offline on the way.
+void tst_MainWindowSettings::unchangedSettingsStayOnline()
+{
+    MainWindow window;
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
+    QTRY_VERIFY(MainWindowProbe::online(window));
+    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(window), &QTimer::timeout);
+    OrvaneFake::clearCalls();
+
+    FakeHostLookup lookup;
+    acceptSettings(window, lookup);
+    QCOMPARE(OrvaneFake::count(Function::Open), 1);
+    QVERIFY(MainWindowProbe::online(window));
+    QVERIFY(MainWindowProbe::keepAliveTimer(window)->isActive());
+
+    // The next report comes on the new link and keeps it.
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(MainWindowProbe::keepAliveTimer(window)->isActive());
+    QVERIFY(MainWindowProbe::online(window));
+    QCOMPARE(timeouts.count(), 0);
+}
+
+// A reopen that fails (the receive port taken) leaves no link: the window
+// goes offline when the watchdog expires, and asks the absent console for
+// nothing.
+void tst_MainWindowSettings::failedReopenGoesOffline()
+{
+    MainWindow window;
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
+    QTRY_VERIFY(MainWindowProbe::online(window));
+    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(window), &QTimer::timeout);
+    OrvaneFake::clearCalls();
+
+    FakeHostLookup lookup;
+    OrvaneFake::setOpenFails(true);
+    acceptSettings(window, lookup);
+    QVERIFY(!MainWindowProbe::consoleHandle(window));
+    QCOMPARE(OrvaneFake::count(Function::Close), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(window), 3000);
+    QCOMPARE(timeouts.count(), 1);
+    QCOMPARE(OrvaneFake::count(Function::Request), 0);
+    QCOMPARE(OrvaneFake::count(Function::Open), 1);
 }
 
 void tst_MainWindowSettings::quitSignalWritesSettings_data()

@@ -51,16 +51,31 @@ void tst_myLabel::pressAloneDoesNotClick()
     QCOMPARE(clicked.count(), 0);
 }
 
-// The release goes to the widget that received the press.
+// The release goes to the widget that received the press, wherever the
+// pointer is then: the events come in through the window, as a mouse's do,
+// and the release lands on a second label.
 void tst_myLabel::releaseOutsideStillClicks()
 {
-    myLabel label(QString(), nullptr);
-    label.resize(40, 40);
-    QSignalSpy clicked(&label, &myLabel::clicked);
+    QWidget window;
+    window.resize(200, 100);
+    auto *label = new myLabel(QString(), &window);
+    label->setGeometry(0, 0, 40, 40);
+    auto *other = new myLabel(QString(), &window);
+    other->setGeometry(100, 0, 40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(label, &myLabel::clicked);
+    QSignalSpy otherClicked(other, &myLabel::clicked);
 
-    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(90, -30));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(120, 20));
     QCOMPARE(clicked.count(), 1);
+    QCOMPARE(otherClicked.count(), 0);
+
+    // Released outside the window altogether.
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(300, -30));
+    QCOMPARE(clicked.count(), 2);
 }
 
 void tst_myLabel::doubleClickClicksTwice()
