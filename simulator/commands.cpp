@@ -345,44 +345,72 @@ ParseResult parseCommand(const std::string &line, Command *command, std::string 
 
 const char *commandHelp()
 {
-    return "Commands (one per line, on standard input or in a --script file; '#' starts a\n"
-           "comment line). Modules are numbered 1 to 8 as on the console. Every change is\n"
-           "sent to the meter bridge at once, as the console sends it.\n"
-           "  sleep MS                     wait MS milliseconds before this input's next\n"
-           "                               command\n"
-           "  signal NAME VALUE            set a signal (1 set, 0 clear; any 32-bit value is\n"
-           "                               sent as given): onair1, onair2 (message 104),\n"
-           "                               nonstop (101), mic (102), silence (alarm, 105),\n"
-           "                               crmmute (107), phone (112)\n"
-           "  module N on VALUE            module N's on state (96)\n"
-           "  module N alt VALUE           module N's second state (98)\n"
-           "  module N voicetrack VALUE    module N's voice-track flag (111)\n"
-           "  module N colour ON ALT OFF   module N's colour codes when on, on in its second\n"
-           "                               state, and off: red (1), green (2), grey (0) or\n"
-           "                               any integer (73)\n"
-           "  source N FLAG                source type flag of module N, 1 to 6 (100); 0 is\n"
-           "                               a line input, non-zero the module's special source\n"
-           "                               (MIC for 1-2, USB for 3-5, VOIP for 6)\n"
-           "  silence DB CHANNEL ENABLED   silence detection: threshold in dB (-128 to 127),\n"
-           "                               channels (0 left, 1 right, 2 both), enabled 1/0\n"
-           "                               (75)\n"
-           "  levels stop                  stop the level reports, as a broken link does\n"
-           "  levels start                 resume the level reports\n"
-           "  levels PL PR CL CR           report fixed levels in dB (programme left/right,\n"
-           "                               control room left/right) until the next motion\n"
-           "  motion KIND                  level motion: programme, tone, silence, sweep\n"
-           "  send CODE                    send the message CODE with the current state (a\n"
-           "                               code the console does not know goes out with an\n"
-           "                               empty payload)\n"
-           "  raw HEX                      send these bytes as one datagram, as given\n"
-           "  malformed KIND [CODE]        send message CODE (default 96) broken: magic (wrong\n"
-           "                               magic), version (wrong protocol version), length\n"
-           "                               (length field one more than sent), short (payload\n"
-           "                               one byte shorter than the code needs), truncated\n"
-           "                               (cut inside the header)\n"
-           "  state                        print the console state on standard output\n"
-           "  help                         print this list\n"
-           "  quit                         stop the simulator\n";
+    // The message codes come from the protocol header: the text cannot name
+    // one that the console does not send.
+    static const std::string help = [] {
+        const auto code = [](uint32_t c) { return std::to_string(c); };
+        return std::string() +
+               "Commands (one per line, on standard input or in a --script file; '#' starts a\n"
+               "comment line). Modules are numbered 1 to 8 as on the console. Every change is\n"
+               "sent to the meter bridge at once, as the console sends it.\n"
+               "  sleep MS                     wait MS milliseconds before this input's next\n"
+               "                               command\n"
+               "  signal NAME VALUE            set a signal (1 set, 0 clear; any 32-bit value is\n"
+               "                               sent as given): onair1, onair2 (message " +
+               code(ORVANE_MSG_ON_AIR) +
+               "),\n"
+               "                               nonstop (" +
+               code(ORVANE_MSG_NON_STOP) + "), mic (" + code(ORVANE_MSG_MIC_ON) +
+               "), silence (alarm, " + code(ORVANE_MSG_SILENCE_ALARM) +
+               "),\n"
+               "                               crmmute (" +
+               code(ORVANE_MSG_CRM_MUTE) + "), phone (" + code(ORVANE_MSG_TEL_RING) +
+               ")\n"
+               "  module N on VALUE            module N's on state (" +
+               code(ORVANE_MSG_MODULE_ON) +
+               ")\n"
+               "  module N alt VALUE           module N's second state (" +
+               code(ORVANE_MSG_MODULE_ALT) +
+               ")\n"
+               "  module N voicetrack VALUE    module N's voice-track flag (" +
+               code(ORVANE_MSG_VOICETRACK) +
+               ")\n"
+               "  module N colour ON ALT OFF   module N's colour codes when on, on in its second\n"
+               "                               state, and off: red (1), green (2), grey (0) or\n"
+               "                               any integer (" +
+               code(ORVANE_MSG_MODULE_COLOURS) +
+               ")\n"
+               "  source N FLAG                source type flag of module N, 1 to 6 (" +
+               code(ORVANE_MSG_SOURCE_TYPES) +
+               "); 0 is\n"
+               "                               a line input, non-zero the module's special source\n"
+               "                               (MIC for 1-2, USB for 3-5, VOIP for 6)\n"
+               "  silence DB CHANNEL ENABLED   silence detection: threshold in dB (-128 to 127),\n"
+               "                               channels (0 left, 1 right, 2 both), enabled 1/0\n"
+               "                               (" +
+               code(ORVANE_MSG_SILENCE_CONFIG) +
+               ")\n"
+               "  levels stop                  stop the level reports, as a broken link does\n"
+               "  levels start                 resume the level reports\n"
+               "  levels PL PR CL CR           report fixed levels in dB (programme left/right,\n"
+               "                               control room left/right) until the next motion\n"
+               "  motion KIND                  level motion: programme, tone, silence, sweep\n"
+               "  send CODE                    send the message CODE with the current state (a\n"
+               "                               code the console does not know goes out with an\n"
+               "                               empty payload)\n"
+               "  raw HEX                      send these bytes as one datagram, as given\n"
+               "  malformed KIND [CODE]        send message CODE (default " +
+               code(ORVANE_MSG_MODULE_ON) +
+               ") broken: magic (wrong\n"
+               "                               magic), version (wrong protocol version), length\n"
+               "                               (length field one more than sent), short (payload\n"
+               "                               one byte shorter than the code needs), truncated\n"
+               "                               (cut inside the header)\n"
+               "  state                        print the console state on standard output\n"
+               "  help                         print this list\n"
+               "  quit                         stop the simulator\n";
+    }();
+    return help.c_str();
 }
 
 } // namespace consolesim
