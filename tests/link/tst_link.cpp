@@ -245,6 +245,7 @@ private slots:
     void openFailsAndLeavesNothingOpen();
     void noCallbackAfterClose();
     void closeFromInsideTheCallback();
+    void callbackReplacedFromInsideTheCallback();
     void nullHandleIsHarmless();
     void otherAddressForms_data();
     void otherAddressForms();
@@ -565,6 +566,36 @@ void tst_Link::closeFromInsideTheCallback()
     // The link is gone with its socket: the port is free again.
     QTRY_VERIFY(Peer("0.0.0.0", port).bound());
     QCOMPARE(state.calls.load(), 1);
+}
+
+void tst_Link::callbackReplacedFromInsideTheCallback()
+{
+    Peer console("127.0.0.1");
+    const uint16_t port = freePort();
+    struct State
+    {
+        orvane_link *link = nullptr;
+        std::atomic<int> first{0};
+        Inbox second;
+    } state;
+    state.link = orvane_open("127.0.0.1", port, console.port());
+    QVERIFY(state.link);
+    orvane_register_callback(
+        state.link,
+        [](Callback_st *, void *context) {
+            auto *s = static_cast<State *>(context);
+            ++s->first;
+            orvane_register_callback(s->link, &Inbox::callback, &s->second);
+        },
+        &state);
+    // Sent at once, so that the next datagrams already wait while the first
+    // callback runs: none of them may still reach it.
+    for (int i = 0; i < 3; ++i)
+        console.sendTo(port, message(ORVANE_MSG_TEL_RING, i));
+    QTRY_COMPARE(state.second.count(ORVANE_MSG_TEL_RING), 2);
+    QCOMPARE(state.first.load(), 1);
+    QCOMPARE(int32At(state.second.last(ORVANE_MSG_TEL_RING), 0), 2);
+    orvane_close(state.link);
 }
 
 void tst_Link::nullHandleIsHarmless()
