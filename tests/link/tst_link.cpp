@@ -364,7 +364,7 @@ void tst_Link::badDatagramsNeverReachTheCallback_data()
     d = good;
     d.push_back(0);
     QTest::newRow("length field too short") << bytes(d) << false << false;
-    d = orvane::wire::encode(101, "\7\0\0", 3);
+    d = orvane::wire::encode(ORVANE_MSG_NON_STOP, "\7\0\0", 3);
     QTest::newRow("payload shorter than the code needs") << bytes(d) << false << false;
     d = good;
     d.resize(HeaderSize - 1);

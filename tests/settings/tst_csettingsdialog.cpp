@@ -13,6 +13,7 @@
 #include "csettingsdialog.h"
 #include "fakehostlookup.h"
 #include "orvane.h"
+#include "orvane_protocol.h"
 #include "orvanefake.h"
 
 namespace {
@@ -117,7 +118,8 @@ void tst_CSettingsDialog::cleanupTestCase()
 
 void tst_CSettingsDialog::form()
 {
-    CSettingsDialog dialog(18153, 18150, false, "127.0.0.1", nullptr);
+    CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, false, "127.0.0.1",
+                           nullptr);
     DialogFixture ui(dialog);
     QVERIFY(ui.complete());
 
@@ -573,7 +575,8 @@ void tst_CSettingsDialog::versionLabelIsLibraryText()
     // Spaces at either end belong to the library's text too.
     OrvaneFake::setLibraryVersion(" orvane 4.7.1-test ");
     {
-        CSettingsDialog dialog(18153, 18150, true, "127.0.0.1", nullptr);
+        CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, true,
+                               "127.0.0.1", nullptr);
         DialogFixture ui(dialog);
         QVERIFY(ui.complete());
         QCOMPARE(ui.version->text(), QString::fromLatin1(orvane_library_version(0)));
@@ -589,7 +592,8 @@ void tst_CSettingsDialog::versionLabelIsLibraryText()
 
     OrvaneFake::setLibraryVersion(nullptr);
     {
-        CSettingsDialog dialog(18153, 18150, true, "127.0.0.1", nullptr);
+        CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, true,
+                               "127.0.0.1", nullptr);
         DialogFixture ui(dialog);
         QVERIFY(ui.complete());
         QVERIFY(ui.version->text().isEmpty());
@@ -601,7 +605,8 @@ void tst_CSettingsDialog::logoAndVersionArePainted()
 {
     OrvaneFake::reset();
     OrvaneFake::setLibraryVersion("orvane 1.0.0");
-    CSettingsDialog dialog(18153, 18150, true, "127.0.0.1", nullptr);
+    CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, true, "127.0.0.1",
+                           nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QImage image = dialog.grab().toImage();

@@ -66,7 +66,8 @@ void reportTexts(const QWidget &top)
 int reportDialogFit(int points, bool icons)
 {
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
-    CSettingsDialog dialog(18153, 18150, false, QStringLiteral("127.0.0.1"));
+    CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, false,
+                           QStringLiteral("127.0.0.1"));
     auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     if (icons) {
         buttons->button(QDialogButtonBox::Ok)
@@ -106,7 +107,8 @@ int main(int argc, char *argv[])
     MainWindow window;
     reportTexts(window);
 
-    CSettingsDialog dialog(18153, 18150, false, QStringLiteral("127.0.0.1"));
+    CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, false,
+                           QStringLiteral("127.0.0.1"));
     // Laid out only once shown.
     dialog.show();
     QApplication::processEvents();
