@@ -5,6 +5,8 @@
 #include "lamps.h"
 #include "ui_mainwindow.h"
 
+#include "hub.h"
+
 #include "clockcheck.h"
 #include "mylabel.h"
 #include "zelaccessible.h"
@@ -230,6 +232,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     clockCheck->start();
     updateAccessibleTexts();
+    startFeeds();
     // A place the user gave the window is kept from then on, also when the
     // desktop goes away before the program ends.
     connect(new PlaceWatcher(this), &PlaceWatcher::settled, this, &MainWindow::writeSettings);
@@ -241,6 +244,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 MainWindow::~MainWindow()
 {
     writeSettings();
+    // Before the console link: the feeds' last word is the link going offline.
+    delete feedHub;
+    feedHub = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
     orvane_close(consoleHandle);
@@ -378,6 +384,7 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
     for (size_t i = 0; i < flags.size(); ++i)
         captions[i]->setText(flags[i] ? QLatin1String(sources[i]) : QLatin1String("LINE"));
     updateAccessibleTexts();
+    publishFeedState();
 }
 
 void MainWindow::startCommunication()
@@ -410,6 +417,7 @@ void MainWindow::onKeepAliveTimer()
         orvaneSetup();
     linkUp = true;
     armKeepAlive(monotonicNs());
+    publishFeedLevels();
     if (!online) {
         online = true;
         voicetrackTimer->start(voicetrackInterval);
@@ -466,6 +474,7 @@ void MainWindow::onKeepAliveTimeout()
     ui->label_micon->setStyleSheet(lampSheet(MicOn, false));
     ui->label_crmmute->setStyleSheet(lampSheet(CrmMute, false));
     updateAccessibleTexts();
+    publishFeedState();
 }
 
 void MainWindow::onlineStatusChanged()
@@ -478,4 +487,5 @@ void MainWindow::onlineStatusChanged()
     }
     backgroundRescale = true;
     updateAccessibleTexts();
+    publishFeedState();
 }

@@ -24,6 +24,9 @@
 #include "peakhold.h"
 #include "startoptions.h"
 
+namespace Feeds {
+class Hub;
+}
 class ClockCheck;
 class QTimer;
 class ZELBadge;
@@ -143,6 +146,11 @@ private:
 
     // The microphone open too long (mainwindow_mictimer.cpp).
     void applyMicAlert(qint64 openMs);
+
+    // The web view and MQTT feed (mainwindow_feeds.cpp).
+    void startFeeds();
+    void publishFeedState();
+    void publishFeedLevels();
 
     // What a screen reader says (mainwindow_accessibility.cpp).
     void updateAccessibleTexts();
@@ -267,6 +275,10 @@ private:
     QTimer *keepAliveTimer = nullptr;
 
     StartOptions startOptions;
+    // Only while a feed is switched on.
+    Feeds::Hub *feedHub = nullptr;
+    // When the microphone timer started, on the wall clock, for the feeds.
+    qint64 feedMicSince = 0;
     // Filling a screen without a frame: its place is the screen's, so it is
     // never stored as the window's geometry.
     bool kiosk = false;

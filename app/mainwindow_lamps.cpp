@@ -41,6 +41,7 @@ void MainWindow::onRedrawSignals()
     setLamp(ui->label_crmmute, CrmMute, crmMute);
     setLamp(ui->label_telring, TelRing, telRing);
     updateAccessibleTexts();
+    publishFeedState();
 }
 
 void MainWindow::onNonStopClicked()

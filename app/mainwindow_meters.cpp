@@ -166,4 +166,5 @@ void MainWindow::onConfigSilenceDetection()
     }
     ui->ProgLeft->update();
     ui->ProgRight->update();
+    publishFeedState();
 }

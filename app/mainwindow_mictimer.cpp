@@ -21,6 +21,7 @@ void MainWindow::onHandleMicTimer()
 {
     if (micOn == 1)
         micElapsed.restart();
+    publishFeedState();
 }
 
 void MainWindow::onShowMicTimer()

@@ -64,6 +64,7 @@ void MainWindow::onRedrawModules()
         setModuleColor(i, steadyModuleColor(i));
     }
     updateAccessibleTexts();
+    publishFeedState();
 }
 
 void MainWindow::onVoicetrack()

@@ -26,6 +26,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         tr("Shows the window on screen <n> (0 for the first) in place of the stored one."),
         tr("n"));
     parser.addOptions({profile, fullscreen, windowed, screen});
+    Feeds::addOptions(parser);
 
     CommandLine result;
     const auto fail = [&result](const QString &why) {
@@ -72,5 +73,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return fail(tr("Invalid screen number '%1'.").arg(value));
         result.options.screen = n;
     }
+    QString feedsError;
+    if (!Feeds::readOptions(parser, &result.options.feeds, &feedsError))
+        return fail(feedsError);
     return result;
 }

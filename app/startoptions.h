@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "config.h"
 #include "profile.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@ struct StartOptions
     std::optional<bool> fullscreen;
     // The screen to show the window on; -1: the stored one.
     int screen = -1;
+    // The feeds' options, laid over their settings.
+    Feeds::Overrides feeds;
 };
 
 struct CommandLine

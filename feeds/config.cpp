@@ -206,8 +206,38 @@ void addOptions(QCommandLineParser &parser)
     });
 }
 
-bool applyOptions(const QCommandLineParser &parser, Config *config, QString *error)
+namespace {
+const char *const optionNames[] = {"web",          "web-address",  "web-port",    "web-clients",
+                                   "mqtt",         "mqtt-host",    "mqtt-port",   "mqtt-user",
+                                   "mqtt-tls",     "mqtt-ca-file", "mqtt-prefix", "mqtt-levels",
+                                   "feeds-secrets"};
+
+// The two calls of a parser that the options are read through.
+struct OptionValues
 {
+    const Overrides &map;
+    bool isSet(const QString &name) const { return map.contains(name); }
+    QString value(const QString &name) const { return map.value(name); }
+};
+} // namespace
+
+bool readOptions(const QCommandLineParser &parser, Overrides *overrides, QString *error)
+{
+    overrides->clear();
+    for (const char *name : optionNames) {
+        const QString n = QLatin1String(name);
+        if (parser.isSet(n)) {
+            const QStringList values = parser.values(n);
+            overrides->insert(n, values.isEmpty() ? QString() : values.constLast());
+        }
+    }
+    Config check;
+    return applyOverrides(*overrides, &check, error);
+}
+
+bool applyOverrides(const Overrides &overrides, Config *config, QString *error)
+{
+    const OptionValues parser{overrides};
     const auto port = [&](const char *name, quint16 *out) {
         if (!parser.isSet(QLatin1String(name)))
             return true;

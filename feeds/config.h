@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 class QCommandLineParser;
@@ -66,7 +67,11 @@ bool writeSecrets(const QString &path, const Secrets &secrets, QString *error);
 // The command-line options of the feeds, overriding the settings file for
 // one run. Secrets have none: a command line is visible to every user.
 void addOptions(QCommandLineParser &parser);
+// The feeds' options that a command line set: name to value ("" for a switch).
+using Overrides = QMap<QString, QString>;
 // False with a reason for an option value that is no value.
-bool applyOptions(const QCommandLineParser &parser, Config *config, QString *error);
+bool readOptions(const QCommandLineParser &parser, Overrides *overrides, QString *error);
+// Lays checked options over a configuration read from the settings file.
+bool applyOverrides(const Overrides &overrides, Config *config, QString *error);
 
 } // namespace Feeds

@@ -141,7 +141,9 @@ private slots:
         QVERIFY(parser.parse(QStringList{"talvix-meters"} + args));
         Config c;
         QString error;
-        QCOMPARE(applyOptions(parser, &c, &error), ok);
+        Overrides overrides;
+        QCOMPARE(readOptions(parser, &overrides, &error), ok);
+        QVERIFY(applyOverrides(overrides, &c, &error) || !ok);
         if (!ok) {
             QVERIFY(!error.isEmpty());
             return;

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the window hands the web view and the MQTT feed: the state it shows,
+// and the level reports as they reach the GUI thread. Nothing comes back.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "hub.h"
+#include "zelppmmeter.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+#include <cstdlib>
+
+void MainWindow::startFeeds()
+{
+    const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
+    Feeds::Config config = Feeds::Config::load(*store);
+    QString error;
+    // Checked when the command line was read.
+    Feeds::applyOverrides(startOptions.feeds, &config, &error);
+    if (!config.webEnabled && !config.mqttEnabled) {
+        // Off: nothing listens and nothing connects.
+        delete feedHub;
+        feedHub = nullptr;
+        return;
+    }
+    Feeds::Secrets secrets;
+    if (!Feeds::readSecrets(config.secretsPath(*store), &secrets, &error)) {
+        // Without its token the web view would be open to anyone: no feed
+        // starts until the file is put right.
+        qWarning("%s", qPrintable(tr("The feeds stay off: %1").arg(error)));
+        delete feedHub;
+        feedHub = nullptr;
+        return;
+    }
+    if (!feedHub)
+        feedHub = new Feeds::Hub(this);
+    const QStringList problems = feedHub->configure(config, secrets, startOptions.profile.name());
+    for (const QString &problem : problems)
+        qWarning("%s", qPrintable(problem));
+    publishFeedState();
+}
+
+void MainWindow::publishFeedState()
+{
+    if (!feedHub)
+        return;
+    Feeds::State s;
+    s.online = online;
+    const QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
+                                       ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    for (size_t i = 0; i < s.modules.size(); ++i) {
+        Feeds::Module &m = s.modules[i];
+        m.caption = captions[i]->text();
+        // Without the console the window shows every button grey.
+        if (!online)
+            continue;
+        m.on = moduleOn[i] == 1;
+        m.second = moduleAlt[i] == 1;
+        for (size_t c = 0; c < m.colours.size(); ++c)
+            m.colours[c] = moduleColor[i][c];
+        m.voicetrack = moduleVoicetrack[i] != 0;
+    }
+    // As the window: the telephone lamp outlasts a lost link, the others go dark.
+    s.lamps[Feeds::TelephoneLamp] = telRing == 1;
+    s.lamps[Feeds::OnAir1Lamp] = online && onAir1 == 1;
+    s.lamps[Feeds::OnAir2Lamp] = online && onAir2 == 1;
+    s.lamps[Feeds::NonStopLamp] = online && nonStop == 1;
+    s.lamps[Feeds::SilenceAlarmLamp] = online && silenceAlarm == 1;
+    s.lamps[Feeds::MicOnLamp] = online && micOn == 1;
+    s.lamps[Feeds::CrmMuteLamp] = online && crmMute == 1;
+
+    if (micOn == 1 && micElapsed.isValid()) {
+        // The wall clock's start of the timer the window shows; kept unless
+        // it moved by more than the rounding of two readings, so a redraw
+        // alone is no change.
+        const qint64 since = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
+        if (feedMicSince == 0 || std::llabs(since - feedMicSince) > 500)
+            feedMicSince = since;
+    } else {
+        feedMicSince = 0;
+    }
+    s.micSince = feedMicSince;
+    s.silenceThreshold = double(silenceThreshold.load());
+    s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
+    s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();
+    feedHub->setState(s);
+}
+
+void MainWindow::publishFeedLevels()
+{
+    if (feedHub)
+        feedHub->setLevels({levelProgLeft, levelProgRight, levelCrmLeft, levelCrmRight});
+}
