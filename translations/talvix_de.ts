@@ -130,7 +130,7 @@
         <translation>n</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Unexpected argument &apos;%1&apos;.</source>
         <translation>Unerwartetes Argument &apos;%1&apos;.</translation>
     </message>
@@ -148,6 +148,181 @@
         <location line="+10"/>
         <source>Invalid screen number &apos;%1&apos;.</source>
         <translation>Ungültige Bildschirmnummer &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>Feeds</name>
+    <message>
+        <location filename="../feeds/config.cpp" line="+110"/>
+        <location line="+19"/>
+        <source>The secrets file %1 cannot be read.</source>
+        <translation>Die Geheimnisdatei %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>The secrets file %1 is not a regular file.</source>
+        <translation>Die Geheimnisdatei %1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The secrets file %1 is open to other users; it is not used until only its owner may read it (chmod 600).</source>
+        <translation>Die Geheimnisdatei %1 ist für andere Benutzer offen; sie wird erst verwendet, wenn nur ihr Besitzer sie lesen darf (chmod 600).</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>A secret cannot hold a line break.</source>
+        <translation>Ein Geheimnis darf keinen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+10"/>
+        <source>The secrets file %1 cannot be written.</source>
+        <translation>Die Geheimnisdatei %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Serve the web view and its WebSocket feed.</source>
+        <translation>Die Web-Ansicht und ihren WebSocket-Feed anbieten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Listen for the web view on &lt;address&gt; (default 127.0.0.1).</source>
+        <translation>Die Web-Ansicht auf &lt;Adresse&gt; anbieten (Vorgabe 127.0.0.1).</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Listen for the web view on &lt;port&gt; (default %1).</source>
+        <translation>Die Web-Ansicht auf &lt;Port&gt; anbieten (Vorgabe %1).</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+11"/>
+        <source>port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Serve at most &lt;count&gt; WebSocket clients at once (default %1).</source>
+        <translation>Höchstens &lt;Anzahl&gt; WebSocket-Clients gleichzeitig bedienen (Vorgabe %1).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>count</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Publish the state to an MQTT broker.</source>
+        <translation>Den Zustand an einen MQTT-Broker senden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The MQTT broker&apos;s &lt;host&gt; (default localhost).</source>
+        <translation>&lt;Host&gt; des MQTT-Brokers (Vorgabe localhost).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The MQTT broker&apos;s &lt;port&gt; (default %1, with TLS %2).</source>
+        <translation>&lt;Port&gt; des MQTT-Brokers (Vorgabe %1, mit TLS %2).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Log in to the broker as &lt;user&gt;.</source>
+        <translation>Beim Broker als &lt;Benutzer&gt; anmelden.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>user</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Talk to the broker over TLS, verifying its certificate.</source>
+        <translation>Über TLS mit dem Broker sprechen und sein Zertifikat prüfen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Verify the broker against the CAs in &lt;file&gt;.</source>
+        <translation>Den Broker gegen die Zertifizierungsstellen in &lt;Datei&gt; prüfen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+6"/>
+        <source>file</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>Publish below &lt;prefix&gt; (default talvix/&lt;profile&gt;).</source>
+        <translation>Unter &lt;Präfix&gt; veröffentlichen (Vorgabe talvix/&lt;Profil&gt;).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>prefix</source>
+        <translation>Präfix</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Publish the levels every &lt;ms&gt; milliseconds (default 0: never).</source>
+        <translation>Die Pegel alle &lt;ms&gt; Millisekunden senden (Vorgabe 0: nie).</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Read the access token and the broker password from &lt;file&gt; (mode 0600).</source>
+        <translation>Zugangsschlüssel und Broker-Passwort aus &lt;Datei&gt; lesen (Modus 0600).</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>--%1 needs a port from 1 to 65535.</source>
+        <translation>--%1 braucht einen Port von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>--web-address needs an IPv4 address such as 127.0.0.1.</source>
+        <translation>--web-address braucht eine IPv4-Adresse wie 127.0.0.1.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>--web-clients needs a number from 1 to 200.</source>
+        <translation>--web-clients braucht eine Zahl von 1 bis 200.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
+        <translation>--mqtt-levels braucht Millisekunden von 0 bis 60000.</translation>
+    </message>
+</context>
+<context>
+    <name>Feeds::Hub</name>
+    <message>
+        <location filename="../feeds/hub.cpp" line="+49"/>
+        <source>The web view needs an IPv4 address to listen on, not &quot;%1&quot;.</source>
+        <translation>Die Web-Ansicht braucht eine IPv4-Adresse, nicht „%1“.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The web view cannot listen on %1 port %2: %3</source>
+        <translation>Die Web-Ansicht kann nicht auf %1 Port %2 horchen: %3</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>MQTT cannot start: %1</source>
+        <translation>MQTT kann nicht starten: %1</translation>
     </message>
 </context>
 <context>
@@ -198,7 +373,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+84"/>
+        <location filename="../app/mainwindow.cpp" line="+107"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -372,6 +547,11 @@
         <location line="+47"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwindow_feeds.cpp" line="+32"/>
+        <source>The feeds stay off: %1</source>
+        <translation>Die Feeds bleiben aus: %1</translation>
     </message>
 </context>
 <context>
