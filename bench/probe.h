@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "mainwindow.h"
-#include "ui_mainwindow.h"
-
-#include "mylabel.h"
+#include "mainwindowprobe.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -18,16 +15,6 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
-
-// Reaches the window's private members for the benchmarks.
-struct MainWindowProbe
-{
-    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
-    static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
-    static bool online(MainWindow &w) { return w.online; }
-    static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
-    static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
-};
 
 // Runs a function right after an object has handled an event of one of the
 // given types: the filter delivers the event itself, so for QEvent::Paint the

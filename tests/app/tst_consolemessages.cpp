@@ -60,7 +60,7 @@ struct SignalLog
             &w, &MainWindow::doKeepAliveTimer, &w,
             [this, &w] {
                 names << QStringLiteral("doKeepAliveTimer");
-                levelAtKeepAlive << MainWindowProbe::levelProgLeft(w);
+                levelAtKeepAlive << MainWindowProbe::levelProgLeft(w).load();
             },
             Qt::DirectConnection);
     }
@@ -259,7 +259,7 @@ void tst_ConsoleMessages::levelsStoredAfterWatchdogSignal()
     p.f32(-10).f32(-12).f32(99).f32(99).f32(-20).f32(-22);
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     QCOMPARE(log.levelAtKeepAlive, QList<double>{-50.0});
-    QCOMPARE(MainWindowProbe::levelProgLeft(w), -10.0);
+    QCOMPARE(MainWindowProbe::levelProgLeft(w).load(), -10.0);
 }
 
 // A flood of level reports queues one watchdog start, not one per report:
@@ -278,7 +278,7 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON,
                                           toVector(int32s({0, 1, 0, 0, 0, 0, 0, 0}))));
     QCOMPARE(log.names, (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
-    QCOMPARE(MainWindowProbe::levelProgLeft(w), -31.0);
+    QCOMPARE(MainWindowProbe::levelProgLeft(w).load(), -31.0);
 
     // Once the watchdog has seen the link up, it reads the time of the last
     // report itself: reports wake the GUI thread no more.

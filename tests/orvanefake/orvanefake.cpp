@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orvanefake.h"
 
+#include <iterator>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -117,6 +119,16 @@ int count(Function function)
     std::lock_guard<std::mutex> lock(f.mutex);
     return int(std::count_if(f.calls.begin(), f.calls.end(),
                              [function](const Call &c) { return c.function == function; }));
+}
+
+std::vector<Call> callsOf(Function function)
+{
+    Fake &f = fake();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    std::vector<Call> found;
+    std::copy_if(f.calls.begin(), f.calls.end(), std::back_inserter(found),
+                 [function](const Call &c) { return c.function == function; });
+    return found;
 }
 
 std::vector<uint32_t> requestCodes()

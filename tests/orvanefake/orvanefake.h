@@ -64,6 +64,8 @@ void setCloseHook(std::function<void(orvane_link *)> hook);
 std::vector<Call> calls();
 void clearCalls();
 int count(Function function);
+// The calls of one function, in order.
+std::vector<Call> callsOf(Function function);
 // The codes of every orvane_request call, in order.
 std::vector<uint32_t> requestCodes();
 

@@ -5,8 +5,7 @@
 // that the window shows exactly the console's state, for the soak and hostile
 // traffic tests.
 
-#include "mainwindow.h"
-#include "ui_mainwindow.h"
+#include "mainwindowprobe.h"
 
 #include "commands.h"
 #include "simulator.h"
@@ -24,24 +23,16 @@
 #include <thread>
 #include <utility>
 
-struct MainWindowProbe
-{
-    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
-    static orvane_link *consoleHandle(MainWindow &w) { return w.consoleHandle; }
-    static bool online(MainWindow &w) { return w.online; }
-
-    // Every difference between what the window holds and shows and the
-    // console's state; empty when the window is right.
-    static QStringList differences(MainWindow &w, const consolesim::ConsoleState &c);
-};
+// Every difference between what the window holds and shows and the
+// console's state; empty when the window is right.
+QStringList shownDifferences(MainWindow &w, const consolesim::ConsoleState &c);
 
 // Waits until the window holds and shows the console's state; names what
 // still differs when it never does.
 #define TRY_SHOWS_STATE(window, state, timeout)                                                    \
     QTRY_VERIFY2_WITH_TIMEOUT(                                                                     \
-        MainWindowProbe::differences(window, state).isEmpty(),                                     \
-        qPrintable(MainWindowProbe::differences(window, state).join(QLatin1String("; "))),         \
-        timeout)
+        shownDifferences(window, state).isEmpty(),                                                 \
+        qPrintable(shownDifferences(window, state).join(QLatin1String("; "))), timeout)
 
 // Two loopback UDP ports that are free at the time of the call.
 inline std::pair<quint16, quint16> freePorts()
@@ -118,8 +109,9 @@ private:
     std::thread m_thread;
 };
 
-inline QStringList MainWindowProbe::differences(MainWindow &w, const consolesim::ConsoleState &c)
+inline QStringList shownDifferences(MainWindow &w, const consolesim::ConsoleState &c)
 {
+    using P = MainWindowProbe;
     QStringList d;
     const auto check = [&d](const QString &what, auto shown, auto expected) {
         if (shown != expected)
@@ -131,35 +123,36 @@ inline QStringList MainWindowProbe::differences(MainWindow &w, const consolesim:
     };
     using consolesim::Signal;
 
-    if (!w.online)
+    if (!P::online(w))
         d << QStringLiteral("offline");
     for (int m = 0; m < consolesim::ModuleCount; ++m) {
-        check(QStringLiteral("module %1 on").arg(m), int(w.moduleOn[m]), c.moduleOn[m]);
-        check(QStringLiteral("module %1 alt").arg(m), int(w.moduleAlt[m]), c.moduleAlt[m]);
-        check(QStringLiteral("module %1 voicetrack").arg(m), int(w.moduleVoicetrack[m]),
+        check(QStringLiteral("module %1 on").arg(m), int(P::moduleOn(w)[m]), c.moduleOn[m]);
+        check(QStringLiteral("module %1 alt").arg(m), int(P::moduleAlt(w)[m]), c.moduleAlt[m]);
+        check(QStringLiteral("module %1 voicetrack").arg(m), int(P::moduleVoicetrack(w)[m]),
               c.moduleVoicetrack[m]);
         for (int k = 0; k < 3; ++k)
-            check(QStringLiteral("module %1 colour %2").arg(m).arg(k), int(w.moduleColor[m][k]),
+            check(QStringLiteral("module %1 colour %2").arg(m).arg(k), int(P::moduleColor(w)[m][k]),
                   c.moduleColor[m][k]);
     }
-    check(QStringLiteral("silence threshold"), int(w.silenceThreshold), int(c.silenceThreshold));
-    check(QStringLiteral("silence channel"), int(w.silenceChannel), c.silenceChannel);
-    check(QStringLiteral("silence enabled"), int(w.silenceEnabled), c.silenceEnabled);
-    check(QStringLiteral("on air 1"), int(w.onAir1), c.signal[Signal::OnAir1]);
-    check(QStringLiteral("on air 2"), int(w.onAir2), c.signal[Signal::OnAir2]);
-    check(QStringLiteral("non-stop"), int(w.nonStop), c.signal[Signal::NonStop]);
-    check(QStringLiteral("microphone"), int(w.micOn), c.signal[Signal::MicOn]);
-    check(QStringLiteral("silence alarm"), int(w.silenceAlarm), c.signal[Signal::SilenceAlarm]);
-    check(QStringLiteral("control-room mute"), int(w.crmMute), c.signal[Signal::CrmMute]);
-    check(QStringLiteral("telephone"), int(w.telRing), c.signal[Signal::TelRing]);
+    check(QStringLiteral("silence threshold"), int(P::silenceThreshold(w)),
+          int(c.silenceThreshold));
+    check(QStringLiteral("silence channel"), int(P::silenceChannel(w)), c.silenceChannel);
+    check(QStringLiteral("silence enabled"), int(P::silenceEnabled(w)), c.silenceEnabled);
+    check(QStringLiteral("on air 1"), int(P::onAir1(w)), c.signal[Signal::OnAir1]);
+    check(QStringLiteral("on air 2"), int(P::onAir2(w)), c.signal[Signal::OnAir2]);
+    check(QStringLiteral("non-stop"), int(P::nonStop(w)), c.signal[Signal::NonStop]);
+    check(QStringLiteral("microphone"), int(P::micOn(w)), c.signal[Signal::MicOn]);
+    check(QStringLiteral("silence alarm"), int(P::silenceAlarm(w)), c.signal[Signal::SilenceAlarm]);
+    check(QStringLiteral("control-room mute"), int(P::crmMute(w)), c.signal[Signal::CrmMute]);
+    check(QStringLiteral("telephone"), int(P::telRing(w)), c.signal[Signal::TelRing]);
 
     // What the user sees: lamps, module buttons, source captions and bars.
-    Ui::MainWindow *ui = w.ui;
+    Ui::MainWindow *ui = P::ui(w);
     check(QStringLiteral("on air 1 lamp"), ui->label_onair1->styleSheet(),
           sheet("onair1", c.signal[Signal::OnAir1]));
     check(QStringLiteral("on air 2 lamp"), ui->label_onair2->styleSheet(),
           sheet("onair2", c.signal[Signal::OnAir2]));
-    check(QStringLiteral("non-stop lamp"), w.nonStopButton->styleSheet(),
+    check(QStringLiteral("non-stop lamp"), P::nonStopButton(w)->styleSheet(),
           sheet("nonstop", c.signal[Signal::NonStop]));
     check(QStringLiteral("microphone lamp"), ui->label_micon->styleSheet(),
           sheet("micon", c.signal[Signal::MicOn]));
@@ -175,7 +168,7 @@ inline QStringList MainWindowProbe::differences(MainWindow &w, const consolesim:
                              : c.moduleAlt[m] == 1 ? colour[1]
                                                    : colour[0];
         const char *word = code == 1 ? "red" : code == 2 ? "green" : "grey";
-        check(QStringLiteral("module %1 button").arg(m), w.moduleButtons[m]->styleSheet(),
+        check(QStringLiteral("module %1 button").arg(m), P::moduleButtons(w)[m]->styleSheet(),
               QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")
                   .arg(m + 1)
                   .arg(QLatin1String(word)));

@@ -41,7 +41,7 @@ void tst_LinkLosses::lossesAndRecoveries()
         QVERIFY(console.command("levels stop"));
         QTRY_VERIFY2_WITH_TIMEOUT(!MainWindowProbe::online(w), qPrintable(QString::number(i)),
                                   3000);
-        QVERIFY(!MainWindowProbe::differences(w, console.state()).isEmpty());
+        QVERIFY(!shownDifferences(w, console.state()).isEmpty());
 
         // Changed while the window is offline: the microphone module (which
         // moves the microphone signal), a lamp, a colour, a caption, the

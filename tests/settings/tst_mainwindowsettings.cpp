@@ -17,23 +17,11 @@
 #include "csettingsdialog.h"
 #include "fakehostlookup.h"
 #include "mainwindow.h"
+#include "mainwindowprobe.h"
 #include "orvanefake.h"
 
+using OrvaneFake::callsOf;
 using OrvaneFake::Function;
-
-struct MainWindowProbe
-{
-    static uint16_t udpSendPort(const MainWindow &w) { return w.udpSendPort; }
-    static uint16_t udpRecvPort(const MainWindow &w) { return w.udpRecvPort; }
-    static bool useDefaultPorts(const MainWindow &w) { return w.useDefaultPorts; }
-    static QString remoteHost(const MainWindow &w) { return w.remoteHost; }
-    static orvane_link *consoleHandle(const MainWindow &w) { return w.consoleHandle; }
-    static bool online(const MainWindow &w) { return w.online; }
-    static QTimer *keepAliveTimer(const MainWindow &w) { return w.keepAliveTimer; }
-    static void readSettings(MainWindow &w) { w.readSettings(); }
-    static void openSettings(MainWindow &w) { w.openSettings(); }
-    static void setRemoteHost(MainWindow &w, const QString &host) { w.remoteHost = host; }
-};
 
 namespace {
 const QStringList AllKeys{"current_screen",
@@ -86,16 +74,6 @@ void clickButton(CSettingsDialog *dialog, QDialogButtonBox::StandardButton which
 QLineEdit *edit(CSettingsDialog *dialog, const char *name)
 {
     return dialog->findChild<QLineEdit *>(name);
-}
-
-std::vector<OrvaneFake::Call> callsOf(Function function)
-{
-    std::vector<OrvaneFake::Call> found;
-    for (const OrvaneFake::Call &call : OrvaneFake::calls()) {
-        if (call.function == function)
-            found.push_back(call);
-    }
-    return found;
 }
 
 // A level report, which keeps the link alive.

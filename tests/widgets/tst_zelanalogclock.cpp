@@ -330,22 +330,7 @@ void tst_ZELAnalogClock::repaintRules()
     ZELAnalogClock face;
     face.show();
     QVERIFY(QTest::qWaitForWindowExposed(&face));
-    PaintCounter counter(&face);
-    counter.take();
-
-    const QMetaObject *meta = face.metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        const QVariant held = property.read(&face);
-        QVERIFY(property.write(&face, held));
-        QVERIFY2(counter.take() == 0, property.name());
-
-        const QVariant other = differentValue(held);
-        QVERIFY2(other.isValid(), property.name());
-        QVERIFY(property.write(&face, other));
-        QVERIFY2(counter.take() == 1, property.name());
-        QCOMPARE(property.read(&face), other);
-    }
+    QCOMPARE(propertyRepaintFault(face), QString());
 }
 
 void tst_ZELAnalogClock::repaintOncePerSecond()
@@ -354,7 +339,7 @@ void tst_ZELAnalogClock::repaintOncePerSecond()
     ZELAnalogClock face;
     face.show();
     QVERIFY(QTest::qWaitForWindowExposed(&face));
-    PaintCounter counter(&face);
+    EventCounter counter(&face);
     counter.take();
 
     // Second 0 is what a new clock already shows.

@@ -193,23 +193,9 @@ void tst_ZELDigitalClock::repaintRules()
     Clock face;
     face.show();
     QVERIFY(QTest::qWaitForWindowExposed(&face));
-    PaintCounter counter(&face);
-    counter.take();
-
     const QMetaObject *meta = face.metaObject();
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 6);
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        const QVariant held = property.read(&face);
-        QVERIFY(property.write(&face, held));
-        QVERIFY2(counter.take() == 0, property.name());
-
-        const QVariant other = differentValue(held);
-        QVERIFY2(other.isValid(), property.name());
-        QVERIFY(property.write(&face, other));
-        QVERIFY2(counter.take() == 1, property.name());
-        QCOMPARE(property.read(&face), other);
-    }
+    QCOMPARE(propertyRepaintFault(face), QString());
 }
 
 void tst_ZELDigitalClock::repaintOncePerSecond()
@@ -218,7 +204,7 @@ void tst_ZELDigitalClock::repaintOncePerSecond()
     Clock face;
     face.show();
     QVERIFY(QTest::qWaitForWindowExposed(&face));
-    PaintCounter counter(&face);
+    EventCounter counter(&face);
     counter.take();
 
     // A first tick in second 0 waits for second 1.

@@ -395,7 +395,7 @@ void tst_ZELPPMMeter::repaintRules()
     meter.resize(12, 415);
     meter.show();
     QVERIFY(QTest::qWaitForWindowExposed(&meter));
-    PaintCounter counter(&meter);
+    EventCounter counter(&meter);
     counter.take();
 
     QVERIFY(meter.setProperty(property, value));
@@ -410,7 +410,7 @@ void tst_ZELPPMMeter::storeLevelSchedulesNothing()
     meter.resize(12, 415);
     meter.show();
     QVERIFY(QTest::qWaitForWindowExposed(&meter));
-    PaintCounter counter(&meter);
+    EventCounter counter(&meter);
     counter.take();
 
     meter.storeLevel(-3.0);

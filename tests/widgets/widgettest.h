@@ -7,42 +7,13 @@
 #include <QEvent>
 #include <QFont>
 #include <QImage>
+#include <QMetaProperty>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 
+#include "eventcounter.h"
 #include "zelclocksource.h"
-
-// Counts the paint events a widget receives, to observe which setters
-// schedule a repaint.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
-
-    // Delivers the pending update requests, then returns and clears the count.
-    int take()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const int n = count;
-        count = 0;
-        return n;
-    }
-
-    // Paints so far, for QTRY_ checks while the event loop runs.
-    int seen() const { return count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-
-private:
-    int count = 0;
-};
 
 // Points the clock widgets at a moment a test chooses, and back at the wall
 // clock when it goes out of scope.
@@ -89,4 +60,35 @@ inline QVariant differentValue(const QVariant &held)
         return QFont("DejaVu Serif", 21);
     }
     return {};
+}
+
+// Writes each property of the widget's own class twice: the value it holds,
+// which must schedule no repaint, then another, which must schedule exactly
+// one and be read back. The widget must be shown. Returns what the first
+// property that breaks the rule did, or an empty text.
+inline QString propertyRepaintFault(QWidget &widget)
+{
+    EventCounter counter(&widget);
+    counter.take();
+    const QMetaObject *meta = widget.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        const QVariant held = property.read(&widget);
+        if (!property.write(&widget, held))
+            return name + QStringLiteral(": the held value cannot be written");
+        if (const int n = counter.take())
+            return name + QStringLiteral(": the held value scheduled %1 repaints").arg(n);
+
+        const QVariant other = differentValue(held);
+        if (!other.isValid())
+            return name + QStringLiteral(": no other value of its type");
+        if (!property.write(&widget, other))
+            return name + QStringLiteral(": another value cannot be written");
+        if (const int n = counter.take(); n != 1)
+            return name + QStringLiteral(": another value scheduled %1 repaints").arg(n);
+        if (property.read(&widget) != other)
+            return name + QStringLiteral(": another value does not read back");
+    }
+    return QString();
 }

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "clockcheck.h"
+#include "mylabel.h"
+#include "zelbadge.h"
+
+#include <QTimer>
+#include <QVariantMap>
+
+// The one way into the window's private members, for tests, benchmarks and
+// fuzzers alike: the window declares this struct its friend.
+struct MainWindowProbe
+{
+    // The form and the widgets the window makes itself.
+    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
+    static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
+    static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
+    static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
+    static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
+    static ZELBadge *peakReadoutMark(MainWindow &w, int bus) { return w.peakReadoutMarks[bus]; }
+    static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
+
+    // The link and its settings.
+    static orvane_link *consoleHandle(MainWindow &w) { return w.consoleHandle; }
+    static bool online(MainWindow &w) { return w.online; }
+    static uint16_t udpSendPort(MainWindow &w) { return w.udpSendPort; }
+    static uint16_t udpRecvPort(MainWindow &w) { return w.udpRecvPort; }
+    static bool useDefaultPorts(MainWindow &w) { return w.useDefaultPorts; }
+    static QString remoteHost(MainWindow &w) { return w.remoteHost; }
+    static void setRemoteHost(MainWindow &w, const QString &host) { w.remoteHost = host; }
+    static void readSettings(MainWindow &w) { w.readSettings(); }
+    static void openSettings(MainWindow &w) { w.openSettings(); }
+
+    // Painting and scaling.
+    static QPixmap &background(MainWindow &w) { return w.background; }
+    static QPixmap &backgroundFill(MainWindow &w) { return w.backgroundFill; }
+    static QPixmap &scaledBackground(MainWindow &w) { return w.scaledBackground; }
+    static bool &backgroundRescale(MainWindow &w) { return w.backgroundRescale; }
+    static const auto &designRects(MainWindow &w) { return w.designRects; }
+
+    // The console state, field by field.
+    static auto &moduleOn(MainWindow &w) { return w.moduleOn; }
+    static auto &moduleAlt(MainWindow &w) { return w.moduleAlt; }
+    static auto &moduleColor(MainWindow &w) { return w.moduleColor; }
+    static auto &moduleVoicetrack(MainWindow &w) { return w.moduleVoicetrack; }
+    static auto &onAir1(MainWindow &w) { return w.onAir1; }
+    static auto &onAir2(MainWindow &w) { return w.onAir2; }
+    static auto &nonStop(MainWindow &w) { return w.nonStop; }
+    static auto &micOn(MainWindow &w) { return w.micOn; }
+    static auto &silenceAlarm(MainWindow &w) { return w.silenceAlarm; }
+    static auto &crmMute(MainWindow &w) { return w.crmMute; }
+    static auto &telRing(MainWindow &w) { return w.telRing; }
+    static auto &silenceThreshold(MainWindow &w) { return w.silenceThreshold; }
+    static auto &silenceChannel(MainWindow &w) { return w.silenceChannel; }
+    static auto &silenceEnabled(MainWindow &w) { return w.silenceEnabled; }
+    static auto &levelProgLeft(MainWindow &w) { return w.levelProgLeft; }
+    static auto &levelProgRight(MainWindow &w) { return w.levelProgRight; }
+    static auto &levelCrmLeft(MainWindow &w) { return w.levelCrmLeft; }
+    static auto &levelCrmRight(MainWindow &w) { return w.levelCrmRight; }
+
+    // Every field of the console state, arrays as lists, so that a test can
+    // compare the whole state at once.
+    static QVariantMap state(MainWindow &w)
+    {
+        const auto list = [](const auto &array) {
+            QVariantList l;
+            for (const auto &v : array)
+                l << int(v);
+            return l;
+        };
+        QVariantList colours;
+        for (const auto &module : w.moduleColor)
+            colours << QVariant(list(module));
+        return {
+            {"levelProgLeft", w.levelProgLeft.load()},
+            {"levelProgRight", w.levelProgRight.load()},
+            {"levelCrmLeft", w.levelCrmLeft.load()},
+            {"levelCrmRight", w.levelCrmRight.load()},
+            {"moduleOn", list(w.moduleOn)},
+            {"moduleAlt", list(w.moduleAlt)},
+            {"moduleColor", colours},
+            {"moduleVoicetrack", list(w.moduleVoicetrack)},
+            {"silenceThreshold", int(w.silenceThreshold)},
+            {"silenceChannel", int(w.silenceChannel)},
+            {"silenceEnabled", int(w.silenceEnabled)},
+            {"onAir1", int(w.onAir1)},
+            {"onAir2", int(w.onAir2)},
+            {"nonStop", int(w.nonStop)},
+            {"micOn", int(w.micOn)},
+            {"silenceAlarm", int(w.silenceAlarm)},
+            {"crmMute", int(w.crmMute)},
+            {"telRing", int(w.telRing)},
+        };
+    }
+
+    // Timers, clocks and the seams that replace them.
+    static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
+    static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
+    static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
+    static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
+    static QTimer *keepAliveTimer(MainWindow &w) { return w.keepAliveTimer; }
+    static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
+    static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
+    static bool framesRunning(MainWindow &w) { return w.framesRunning; }
+    static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
+    static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
+    {
+        w.micElapsedSource = source;
+    }
+    static void setDisplayClockSource(MainWindow &w, qint64 (*source)())
+    {
+        w.displayClockSource = source;
+    }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.monotonicNs = clock; }
+
+    // Nothing moves behind the test's back: the test drives every tick itself.
+    static void stopTimers(MainWindow &w)
+    {
+        for (QTimer *t : {w.meterReleaseTimer, w.silenceAlarmTimer, w.voicetrackTimer,
+                          w.micDisplayTimer, w.keepAliveTimer, w.micAlertTimer})
+            t->stop();
+        // The kernel's answer is the machine's; a test that needs one sets it.
+        w.clockCheck->setQuery([] {
+            KernelClock good;
+            good.answered = true;
+            good.hasErrorBound = true;
+            good.maxErrorUs = 1000;
+            return good;
+        });
+        w.clockCheck->check();
+    }
+
+    // The slots, called as their signals or timers would.
+    static void onRedrawModules(MainWindow &w) { w.onRedrawModules(); }
+    static void onVoicetrack(MainWindow &w) { w.onVoicetrack(); }
+    static void onModuleClicked(MainWindow &w) { w.onModuleClicked(); }
+    static void onRedrawSignals(MainWindow &w) { w.onRedrawSignals(); }
+    static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
+    static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
+    static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
+    static void onKeepAliveTimeout(MainWindow &w) { w.onKeepAliveTimeout(); }
+    static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
+    static void meterRelease(MainWindow &w) { w.meterRelease(); }
+    static void resetMeters(MainWindow &w) { w.resetMeters(); }
+};
