@@ -493,6 +493,8 @@ void tst_MainWindowSettings::kioskFillsItsScreen()
             QVERIFY(window.isFullScreen());
             QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
             QTRY_COMPARE(window.geometry(), screen);
+            // This platform sizes a window below its minimum; X11 does not.
+            QVERIFY(window.minimumSize().boundedTo(screen.size()) == window.minimumSize());
         } else {
             QVERIFY(!window.isFullScreen());
             QCOMPARE(window.minimumSize(), QSize(986, 650));
