@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -142,3 +146,78 @@ inline QImage screenshot(const QString &display)
     }
     return image;
 }
+
+// A Wayland compositor of the test's own: weston's headless backend, drawing
+// into memory, with one output of the given size.
+class Weston
+{
+public:
+    // The socket's name (WAYLAND_DISPLAY), empty on failure.
+    QString start(QSize size)
+    {
+        // Wayland clients refuse a runtime folder that others may read.
+        if (!runtime.isValid() ||
+            !QFile::setPermissions(runtime.path(),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return QString();
+        socket = QStringLiteral("talvix-test-%1").arg(QCoreApplication::applicationPid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // --debug lets weston-screenshooter take pictures.
+        process.start(
+            QStringLiteral("weston"),
+            {QStringLiteral("--debug"), QStringLiteral("--no-config"),
+             QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket,
+             QStringLiteral("--width=%1").arg(size.width()),
+             QStringLiteral("--height=%1").arg(size.height()), QStringLiteral("--use-pixman")});
+        if (!process.waitForStarted(5000))
+            return QString();
+        QDeadlineTimer deadline(10000);
+        while (!QFile::exists(runtime.filePath(socket + QStringLiteral(".lock"))) ||
+               !QFile::exists(runtime.filePath(socket))) {
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+                return QString();
+            QTest::qWait(20);
+        }
+        return socket;
+    }
+    QProcessEnvironment clientEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.remove(QStringLiteral("DISPLAY"));
+        return env;
+    }
+    QImage screenshot()
+    {
+        QTemporaryDir folder;
+        QProcess shooter;
+        shooter.setProcessEnvironment(clientEnvironment());
+        shooter.setWorkingDirectory(folder.path());
+        shooter.start(QStringLiteral("weston-screenshooter"), QStringList());
+        if (!shooter.waitForFinished(10000))
+            return QImage();
+        const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+        if (shots.isEmpty())
+            return QImage();
+        return QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+    }
+    ~Weston()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    }
+
+    QTemporaryDir runtime;
+    QString socket;
+    QProcess process;
+};

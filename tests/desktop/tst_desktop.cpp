@@ -48,9 +48,44 @@ double differingShare(const QImage &a, const QImage &b, int firstRow, int endRow
     return all ? double(differing) / all : 1.0;
 }
 
+// How much of the form, on a 1024 x 600 screen, differs from the design
+// scaled down to fit it: 0 when all of it shows, as a share of the compared
+// area.
+double smallScreenDifference(const QImage &shot, const QImage &design)
+{
+    const QSize small(1024, 600);
+    if (shot.size() != small)
+        return 1.0;
+    // Scaled by the height, centred: 910 x 600 at x = 57.
+    const int width = small.height() * designSize.width() / designSize.height();
+    QImage expected(small, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.drawImage(
+            (small.width() - width) / 2, 0,
+            design.scaled(width, small.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    // Outside the clocks, which move: the title band above them, the module
+    // strip, its captions and the footer below them.
+    const int clockTop = 80 * small.height() / designSize.height();
+    const int clockBottom = 500 * small.height() / designSize.height();
+    const QRect artwork((small.width() - width) / 2, 0, width, small.height());
+    // Compared in blocks of 8 x 8 pixels: the legends are set at a smaller
+    // size than the scaled design shows them, so their edges differ.
+    const auto blocks = [&artwork](const QImage &image) {
+        return image.copy(artwork).scaled(artwork.size() / 8, Qt::IgnoreAspectRatio,
+                                          Qt::SmoothTransformation);
+    };
+    const QImage expectedBlocks = blocks(expected);
+    const QImage a = blocks(shot);
+    return qMax(differingShare(a, expectedBlocks, 0, clockTop / 8),
+                differingShare(a, expectedBlocks, clockBottom / 8, a.height()));
+}
+
 } // namespace
 
-class tst_XDesktop : public QObject
+class tst_Desktop : public QObject
 {
     Q_OBJECT
 
@@ -63,6 +98,7 @@ private slots:
     void kioskShowsWholeForm_data();
     void kioskShowsWholeForm();
     void alreadyRunningSaysSoOnScreen();
+    void kioskOnWayland();
 
 private:
     QString storeFile() const { return configHome->filePath("Zelmark/Talvix Meters.conf"); }
@@ -70,11 +106,14 @@ private:
     void stop(QProcess *meters);
     qulonglong waitForWindow(const QString &display, QProcess *meters);
 
+    QImage designPicture();
+
     std::unique_ptr<QTemporaryDir> configHome;
     std::vector<std::unique_ptr<QProcess>> processes;
+    QImage design;
 };
 
-void tst_XDesktop::initTestCase()
+void tst_Desktop::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(TALVIX_METERS_EXECUTABLE), TALVIX_METERS_EXECUTABLE);
     // scripts/setup installs them.
@@ -82,7 +121,7 @@ void tst_XDesktop::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
 }
 
-void tst_XDesktop::init()
+void tst_Desktop::init()
 {
     configHome = std::make_unique<QTemporaryDir>();
     QVERIFY(configHome->isValid());
@@ -92,7 +131,7 @@ void tst_XDesktop::init()
     store.setValue("remote_host", "127.0.0.1");
 }
 
-void tst_XDesktop::cleanup()
+void tst_Desktop::cleanup()
 {
     for (auto &meters : processes) {
         if (meters->state() != QProcess::NotRunning) {
@@ -103,7 +142,7 @@ void tst_XDesktop::cleanup()
     processes.clear();
 }
 
-QProcess *tst_XDesktop::startMeters(const QString &display, const QStringList &arguments)
+QProcess *tst_Desktop::startMeters(const QString &display, const QStringList &arguments)
 {
     auto meters = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,14 +155,14 @@ QProcess *tst_XDesktop::startMeters(const QString &display, const QStringList &a
     return processes.back().get();
 }
 
-void tst_XDesktop::stop(QProcess *meters)
+void tst_Desktop::stop(QProcess *meters)
 {
     QCOMPARE(::kill(pid_t(meters->processId()), SIGTERM), 0);
     QVERIFY(meters->waitForFinished(10000));
     QCOMPARE(meters->exitCode(), 0);
 }
 
-qulonglong tst_XDesktop::waitForWindow(const QString &display, QProcess *meters)
+qulonglong tst_Desktop::waitForWindow(const QString &display, QProcess *meters)
 {
     // QTRY_ cannot hand back a value.
     QDeadlineTimer deadline(10000);
@@ -133,7 +172,7 @@ qulonglong tst_XDesktop::waitForWindow(const QString &display, QProcess *meters)
     return window;
 }
 
-void tst_XDesktop::placeSurvivesKilledServer()
+void tst_Desktop::placeSurvivesKilledServer()
 {
     const QRect moved(200, 150, 1100, 700);
     {
@@ -168,7 +207,28 @@ void tst_XDesktop::placeSurvivesKilledServer()
     stop(meters);
 }
 
-void tst_XDesktop::kioskShowsWholeForm_data()
+QImage tst_Desktop::designPicture()
+{
+    if (!design.isNull())
+        return design;
+    // The form at its design size on a screen of that size, no console: the
+    // picture that a small screen must show, scaled down.
+    XServer x;
+    const QString display = x.start(designSize);
+    QProcess *meters = startMeters(display, {"--profile", "reference"});
+    if (display.isEmpty() || !waitForWindow(display, meters))
+        return QImage();
+    // QTRY_ cannot hand back a value.
+    QImage shot;
+    QDeadlineTimer deadline(10000);
+    while ((shot = screenshot(display)).pixel(480, 620) == qRgb(0, 0, 0) && !deadline.hasExpired())
+        QTest::qWait(50);
+    stop(meters);
+    design = shot;
+    return design;
+}
+
+void tst_Desktop::kioskShowsWholeForm_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QRect>("geometry");
@@ -180,25 +240,13 @@ void tst_XDesktop::kioskShowsWholeForm_data()
     QTest::newRow("windowed") << QStringList{} << QRect(QPoint(0, 0), designSize) << false;
 }
 
-void tst_XDesktop::kioskShowsWholeForm()
+void tst_Desktop::kioskShowsWholeForm()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QRect, geometry);
     QFETCH(bool, wholeForm);
 
-    // The form at its design size on a screen of that size, no console: the
-    // picture that the small screen must show, scaled down.
-    QImage design;
-    {
-        XServer x;
-        const QString display = x.start(designSize);
-        QVERIFY(!display.isEmpty());
-        QProcess *meters = startMeters(display, {"--profile", "reference"});
-        QVERIFY(waitForWindow(display, meters));
-        QTRY_VERIFY_WITH_TIMEOUT((design = screenshot(display)).pixel(480, 620) != qRgb(0, 0, 0),
-                                 10000);
-        stop(meters);
-    }
+    const QImage design = designPicture();
     QCOMPARE(design.size(), designSize);
 
     XServer x;
@@ -210,33 +258,7 @@ void tst_XDesktop::kioskShowsWholeForm()
     QVERIFY(window);
     QTRY_COMPARE(geometryOf(display, window), geometry);
 
-    // Scaled by the height, centred: 910 x 600 at x = 57.
-    const int width = small.height() * designSize.width() / designSize.height();
-    QImage expected(small, QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    {
-        QPainter p(&expected);
-        p.drawImage(
-            (small.width() - width) / 2, 0,
-            design.scaled(width, small.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    // Outside the clocks, which move: the title band above them, the module
-    // strip, its captions and the footer below them.
-    const int clockTop = 80 * small.height() / designSize.height();
-    const int clockBottom = 500 * small.height() / designSize.height();
-    const QRect artwork((small.width() - width) / 2, 0, width, small.height());
-    // Compared in blocks of 8 x 8 pixels: the legends are set at a smaller
-    // size than the scaled design shows them, so their edges differ.
-    const auto blocks = [&artwork](const QImage &image) {
-        return image.copy(artwork).scaled(artwork.size() / 8, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation);
-    };
-    const QImage expectedBlocks = blocks(expected);
-    const auto share = [&](const QImage &shot) {
-        const QImage a = blocks(shot);
-        return qMax(differingShare(a, expectedBlocks, 0, clockTop / 8),
-                    differingShare(a, expectedBlocks, clockBottom / 8, a.height()));
-    };
+    const auto share = [&](const QImage &shot) { return smallScreenDifference(shot, design); };
     if (wholeForm) {
         QTRY_VERIFY2_WITH_TIMEOUT(share(screenshot(display)) < 0.05,
                                   qPrintable(QString::number(share(screenshot(display)))), 10000);
@@ -248,7 +270,7 @@ void tst_XDesktop::kioskShowsWholeForm()
     stop(meters);
 }
 
-void tst_XDesktop::alreadyRunningSaysSoOnScreen()
+void tst_Desktop::alreadyRunningSaysSoOnScreen()
 {
     XServer x;
     const QString display = x.start(QSize(1280, 800));
@@ -272,5 +294,29 @@ void tst_XDesktop::alreadyRunningSaysSoOnScreen()
     stop(first);
 }
 
-QTEST_MAIN(tst_XDesktop)
-#include "tst_xdesktop.moc"
+void tst_Desktop::kioskOnWayland()
+{
+    for (const char *tool : {"weston", "weston-screenshooter"})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
+    const QImage design = designPicture();
+    QCOMPARE(design.size(), designSize);
+
+    Weston weston;
+    QVERIFY(!weston.start(QSize(1024, 600)).isEmpty());
+    auto meters = std::make_unique<QProcess>();
+    QProcessEnvironment env = weston.clientEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome->path());
+    meters->setProcessEnvironment(env);
+    meters->start(TALVIX_METERS_EXECUTABLE, {"--fullscreen", "--screen", "0"});
+    processes.push_back(std::move(meters));
+
+    // Full screen without the frame that the desktop shell draws around a
+    // normal window, the form scaled below its design size.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        smallScreenDifference(weston.screenshot(), design) < 0.05,
+        qPrintable(QString::number(smallScreenDifference(weston.screenshot(), design))), 15000);
+    stop(processes.back().get());
+}
+
+QTEST_MAIN(tst_Desktop)
+#include "tst_desktop.moc"
