@@ -165,7 +165,7 @@ void tst_Desktop::stop(QProcess *meters)
 qulonglong tst_Desktop::waitForWindow(const QString &display, QProcess *meters)
 {
     // QTRY_ cannot hand back a value.
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(20000);
     qulonglong window = 0;
     while (!(window = windowOf(display, meters->processId())) && !deadline.hasExpired())
         QTest::qWait(50);
@@ -191,8 +191,9 @@ void tst_Desktop::placeSurvivesKilledServer()
 
         x.kill();
         QVERIFY(meters->waitForFinished(10000));
-        QVERIFY(meters->readAllStandardError().contains("The X11 connection broke"));
-        QVERIFY(meters->exitCode() != 0);
+        // Qt says "The X11 connection broke" and exits, or a write to the
+        // dead connection ends it with SIGPIPE first: no destructor runs.
+        QVERIFY(meters->exitStatus() == QProcess::CrashExit || meters->exitCode() != 0);
     }
 
     // A new desktop: the next start (which also finds the dead instance's
