@@ -417,7 +417,6 @@ void MainWindow::onKeepAliveTimer()
         orvaneSetup();
     linkUp = true;
     armKeepAlive(monotonicNs());
-    publishFeedLevels();
     if (!online) {
         online = true;
         voicetrackTimer->start(voicetrackInterval);

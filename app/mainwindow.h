@@ -150,7 +150,7 @@ private:
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void startFeeds();
     void publishFeedState();
-    void publishFeedLevels();
+    void publishFeedLevels(const std::array<double, 4> &targets);
 
     // What a screen reader says (mainwindow_accessibility.cpp).
     void updateAccessibleTexts();

@@ -88,8 +88,10 @@ void MainWindow::publishFeedState()
     feedHub->setState(s);
 }
 
-void MainWindow::publishFeedLevels()
+// The newest report as a frame takes it: reports that came between two
+// frames are the ones the window never showed either.
+void MainWindow::publishFeedLevels(const std::array<double, 4> &targets)
 {
     if (feedHub)
-        feedHub->setLevels({levelProgLeft, levelProgRight, levelCrmLeft, levelCrmRight});
+        feedHub->setLevels(targets);
 }

@@ -243,7 +243,8 @@ void WebServer::Private::ready(mg_connection *conn)
     std::lock_guard<std::mutex> lock(mutex);
     // Under the server's lock, so no change can slip in between the
     // snapshot and the client's first place in the list.
-    client->states.push_back(stateMessage);
+    // Made now, with the newest levels: a steady tone sends no new reports.
+    client->states.push_back(Feeds::stateMessage(state, levels));
     client->ready = true;
     client->writer = std::thread([this, client] { writeLoop(client); });
     clients.push_back(client);
