@@ -204,7 +204,7 @@ private slots:
         startProgram({"--web", "--web-port", QString::number(webPort), "--mqtt", "--mqtt-host",
                       "127.0.0.1", "--mqtt-port", QString::number(broker.port), "--mqtt-prefix",
                       "test/e2e"});
-        QTRY_VERIFY_WITH_TIMEOUT(apiState().value("online").toBool(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(), 10000);
         for (const char *line :
              {"module 1 colour 1 2 0", "module 3 colour 1 2 0", "module 3 alt 1", "module 1 on 1",
               "module 3 on 1", "source 3 1", "signal onair1 1", "signal crmmute 1"})
@@ -257,7 +257,7 @@ private slots:
     void webSocketFeed()
     {
         startProgram({"--web", "--web-port", QString::number(webPort)});
-        QTRY_VERIFY_WITH_TIMEOUT(apiState().value("online").toBool(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(), 10000);
         QWebSocket ws;
         QList<QJsonObject> messages;
         connect(&ws, &QWebSocket::textMessageReceived, this, [&](const QString &m) {
@@ -285,7 +285,7 @@ private slots:
     void nothingReachesTheConsole()
     {
         startProgram({"--web", "--web-port", QString::number(webPort)});
-        QTRY_VERIFY_WITH_TIMEOUT(apiState().value("online").toBool(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(), 10000);
         QTest::qWait(300);
         const QStringList before = consoleCommands();
         QVERIFY(!before.isEmpty());
