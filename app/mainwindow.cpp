@@ -3,6 +3,7 @@
 // and the supervision of the console link.
 #include "mainwindow.h"
 #include "lamps.h"
+#include "linkbanner.h"
 #include "ui_mainwindow.h"
 
 #include "hub.h"
@@ -18,6 +19,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -128,6 +132,13 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
         connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
     }
 
+    // Over the title band, beneath the settings button, which stays usable.
+    linkBanner = new LinkBanner(this);
+    linkBanner->setObjectName(QStringLiteral("linkBanner"));
+    linkBanner->setGeometry(40, 27, 850, 27);
+    linkBanner->stackUnder(settingsButton);
+    linkBanner->hide();
+
     initModuleIcons();
     createClockFace();
     createBusMarks();
@@ -217,6 +228,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     keepAliveTimer->setTimerType(Qt::PreciseTimer);
     connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::checkKeepAlive);
     connect(this, &MainWindow::doKeepAliveTimer, this, &MainWindow::onKeepAliveTimer);
+    reopenTimer = new QTimer(this);
+    reopenTimer->setSingleShot(true);
+    connect(reopenTimer, &QTimer::timeout, this, &MainWindow::startCommunication);
 
     background = QPixmap(QString::fromLatin1(offlineArtwork));
     backgroundFill = QPixmap(QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png"));
@@ -389,14 +403,69 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
 
 void MainWindow::startCommunication()
 {
+    reopenTimer->stop();
     const QByteArray host = remoteHost.toUtf8();
     consoleHandle = orvane_open(host.constData(), udpRecvPort, udpSendPort);
-    if (!consoleHandle)
+    if (!consoleHandle) {
+        const int error = errno;
+        switch (error) {
+        case EADDRINUSE:
+            openFailure =
+                tr("Receive port %1 is in use, perhaps by another Talvix Meters").arg(udpRecvPort);
+            break;
+        case EACCES:
+            openFailure = tr("Receive port %1 is reserved for the system").arg(udpRecvPort);
+            break;
+        case ENOENT:
+            openFailure = tr("Host \"%1\" not found").arg(remoteHost);
+            break;
+        case EAGAIN:
+            openFailure = tr("Host \"%1\" could not be looked up").arg(remoteHost);
+            break;
+        default:
+            openFailure = tr("The link cannot be opened: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(error)));
+            break;
+        }
+        if (openFailure != reportedFailure) {
+            const QByteArray line =
+                tr("No console link: %1. Trying again.").arg(openFailure).toLocal8Bit();
+            std::fprintf(stderr, "%s\n", line.constData());
+            reportedFailure = openFailure;
+        }
+        reopenTimer->start(reopenDelay);
+        reopenDelay = std::min(2 * reopenDelay, longestReopenDelay);
+        showLinkState();
         return;
+    }
+    if (!reportedFailure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", tr("The console link is open.").toLocal8Bit().constData());
+        reportedFailure.clear();
+    }
+    openFailure.clear();
+    reopenDelay = firstReopenDelay;
     orvane_logging(consoleHandle, 1);
     orvane_register_callback(consoleHandle, myCallback, this);
     keepAliveTimer->start(keepAliveInterval);
     orvaneSetup();
+    showLinkState();
+}
+
+void MainWindow::showLinkState()
+{
+    if (online) {
+        linkBanner->hide();
+        return;
+    }
+    linkBanner->setHeading(tr("NO CONSOLE"));
+    if (!openFailure.isEmpty())
+        linkBanner->setDetail(openFailure);
+    else if (keepAliveTimer->isActive())
+        linkBanner->setDetail(tr("Waiting for the console at %1").arg(remoteHost));
+    else
+        linkBanner->setDetail(tr("No levels from the console at %1 since %2")
+                                  .arg(remoteHost, lostAt.toString(QStringLiteral("hh:mm:ss"))));
+    linkBanner->show();
 }
 
 void MainWindow::orvaneSetup()
@@ -453,6 +522,7 @@ void MainWindow::checkKeepAlive()
 
 void MainWindow::onKeepAliveTimeout()
 {
+    lostAt = QTime::currentTime();
     linkUp = false;
     online = false;
     onlineStatusChanged();
@@ -487,4 +557,5 @@ void MainWindow::onlineStatusChanged()
     backgroundRescale = true;
     updateAccessibleTexts();
     publishFeedState();
+    showLinkState();
 }

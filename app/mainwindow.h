@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <atomic>
@@ -28,6 +29,7 @@ namespace Feeds {
 class Hub;
 }
 class ClockCheck;
+class LinkBanner;
 class QTimer;
 class ZELBadge;
 class PointerHider;
@@ -102,6 +104,8 @@ private:
     // Console link and supervision (mainwindow.cpp).
     void startCommunication();
     void orvaneSetup();
+    // Shows the link's state in the title band while offline.
+    void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
 
     // Settings store (mainwindow_settings.cpp).
@@ -127,7 +131,7 @@ private:
     void recordDesignRects();
     void rescale();
     // The widgets of the form and those made in code, in designRects' order.
-    static constexpr size_t scaledWidgetCount = 37;
+    static constexpr size_t scaledWidgetCount = 38;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
 
     // The clock face's warning and end time (mainwindow_clockface.cpp).
@@ -162,6 +166,7 @@ private:
     myLabel *settingsButton = nullptr;
     myLabel *nonStopButton = nullptr;
     std::array<myLabel *, 6> moduleButtons{};
+    LinkBanner *linkBanner = nullptr;
 
     std::array<QRect, scaledWidgetCount> designRects;
     QSize windowSize;
@@ -181,6 +186,20 @@ private:
 
     orvane_link *consoleHandle = nullptr;
     bool online = false;
+    // Why the last open failed, for the window; empty while a link is open.
+    QString openFailure;
+    // The same, as last written to stderr, so a retry that fails the same
+    // way does not repeat it.
+    QString reportedFailure;
+    // When the watchdog last expired: the banner says since when.
+    QTime lostAt;
+    // A failed open is tried again after 2 s, then 4, 8, 16 and every 30 s:
+    // soon after a second instance that held the port has gone, without a
+    // busy loop for a console that is away for the day. A successful open or
+    // new settings start again from the first delay.
+    static constexpr int firstReopenDelay = 2000;
+    static constexpr int longestReopenDelay = 30000;
+    int reopenDelay = firstReopenDelay;
 
     uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
     uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
@@ -273,6 +292,7 @@ private:
     QTimer *voicetrackTimer = nullptr;
     QTimer *micDisplayTimer = nullptr;
     QTimer *keepAliveTimer = nullptr;
+    QTimer *reopenTimer = nullptr;
 
     StartOptions startOptions;
     // Only while a feed is switched on.

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "linkbanner.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 #include "zeldigitalclock.h"
@@ -67,7 +68,7 @@ std::array<QWidget *, MainWindow::scaledWidgetCount> MainWindow::scaledWidgets()
             ui->label_telring, ui->label_onair1,    ui->label_onair2,    nonStopButton,
             ui->label_silence, ui->label_micon,     ui->label_crmmute,   ui->label_mictime,
             clockWarning,      peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
-            overMarks[1]};
+            overMarks[1],      linkBanner};
 }
 
 void MainWindow::recordDesignRects()

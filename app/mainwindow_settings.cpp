@@ -137,6 +137,9 @@ void MainWindow::openSettings()
     if (accepted) {
         orvane_close(consoleHandle);
         consoleHandle = nullptr;
+        // New settings are tried at once, and a failure with them is tried
+        // again soon, whatever the earlier ones had come to.
+        reopenDelay = firstReopenDelay;
         startCommunication();
         writeSettings();
     }

@@ -373,7 +373,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+107"/>
+        <location filename="../app/mainwindow.cpp" line="+111"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -383,7 +383,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+63"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -416,6 +416,56 @@
         <location line="+1"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+231"/>
+        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
+        <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Receive port %1 is reserved for the system</source>
+        <translation>Empfangsport %1 ist dem System vorbehalten</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; not found</source>
+        <translation>Host „%1“ nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; could not be looked up</source>
+        <translation>Host „%1“ konnte nicht aufgelöst werden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The link cannot be opened: %1</source>
+        <translation>Die Verbindung kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No console link: %1. Trying again.</source>
+        <translation>Keine Verbindung zum Pult: %1. Neuer Versuch folgt.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The console link is open.</source>
+        <translation>Die Verbindung zum Pult ist offen.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>NO CONSOLE</source>
+        <translation>KEIN PULT</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Waiting for the console at %1</source>
+        <translation>Warte auf das Pult unter %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No levels from the console at %1 since %2</source>
+        <translation>Keine Pegel vom Pult unter %1 seit %2</translation>
     </message>
     <message>
         <location filename="../app/mainwindow_accessibility.cpp" line="+33"/>

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <cerrno>
+
+using OrvaneFake::Function;
 using OrvaneFake::Payload;
 
 namespace {
@@ -55,6 +58,9 @@ private slots:
     void unreachableConsoleTimesOutOnce();
     void steadyLevelsStayOnline();
     void lossAndReturn();
+    void openFailureSaysWhy_data();
+    void openFailureSaysWhy();
+    void failedOpenIsTriedAgain();
 };
 
 void tst_LinkSupervision::init()
@@ -147,6 +153,14 @@ void tst_LinkSupervision::lossAndReturn()
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
+    LinkBanner *banner = MainWindowProbe::linkBanner(w);
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
+    QVERIFY2(banner->detail().startsWith("No levels from the console at 127.0.0.1 since "),
+             qPrintable(banner->detail()));
+    // The open link is kept: the console is waited for, nothing is reopened.
+    QVERIFY(!MainWindowProbe::reopenTimer(w)->isActive());
+    QCOMPARE(OrvaneFake::count(Function::Open), 1);
 
     // Only the microphone and the levels are reset; the rest is kept for the
     // first redraw after the link returns.
@@ -169,7 +183,76 @@ void tst_LinkSupervision::lossAndReturn()
     QVERIFY(MainWindowProbe::voicetrackTimer(w)->isActive());
     QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
+    QVERIFY(!banner->isVisible());
     QCOMPARE(timeouts.count(), 1);
+}
+
+void tst_LinkSupervision::openFailureSaysWhy_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("port in use")
+        << EADDRINUSE << "Receive port 18150 is in use, perhaps by another Talvix Meters";
+    QTest::newRow("privileged port") << EACCES << "Receive port 18150 is reserved for the system";
+    QTest::newRow("host not found") << ENOENT << "Host \"127.0.0.1\" not found";
+    QTest::newRow("resolver away") << EAGAIN << "Host \"127.0.0.1\" could not be looked up";
+    QTest::newRow("anything else")
+        << EMFILE << "The link cannot be opened: " + QString(strerror(EMFILE));
+}
+
+void tst_LinkSupervision::openFailureSaysWhy()
+{
+    QFETCH(int, error);
+    QFETCH(QString, detail);
+
+    OrvaneFake::setOpenFails(true, error);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LinkBanner *banner = MainWindowProbe::linkBanner(w);
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
+    QCOMPARE(banner->detail(), detail);
+}
+
+void tst_LinkSupervision::failedOpenIsTriedAgain()
+{
+    OrvaneFake::setOpenFails(true);
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow w;
+    QTimer *reopen = MainWindowProbe::reopenTimer(w);
+    QVERIFY(reopen->isActive());
+    QCOMPARE(reopen->interval(), 2000);
+
+    // The first try again comes by itself after 2 s.
+    QTRY_COMPARE_WITH_TIMEOUT(OrvaneFake::count(Function::Open), 2, 10000);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
+    // Each failure waits twice as long, up to 30 s; the later timeouts are
+    // let out at once rather than waited for.
+    for (int delay : {4000, 8000, 16000, 30000, 30000}) {
+        QVERIFY(reopen->isActive());
+        QCOMPARE(reopen->interval(), delay);
+        const int opens = OrvaneFake::count(Function::Open);
+        QVERIFY(QMetaObject::invokeMethod(reopen, "timeout"));
+        QCOMPARE(OrvaneFake::count(Function::Open), opens + 1);
+    }
+    QVERIFY(OrvaneFake::requestCodes().empty());
+
+    // The port is free: the next try opens the link, asks for the state and
+    // waits for the console.
+    OrvaneFake::setOpenFails(false);
+    QVERIFY(QMetaObject::invokeMethod(reopen, "timeout"));
+    QVERIFY(MainWindowProbe::consoleHandle(w));
+    QVERIFY(!reopen->isActive());
+    QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
+    QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
+             QStringLiteral("Waiting for the console at 127.0.0.1"));
+    QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
+    QTRY_VERIFY(MainWindowProbe::online(w));
+    QVERIFY(!MainWindowProbe::linkBanner(w)->isVisible());
 }
 
 QTEST_MAIN(tst_LinkSupervision)

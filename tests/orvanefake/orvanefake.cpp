@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@ struct Fake
     orvane_link *lastHandle = nullptr;
     uintptr_t nextHandle = 0x1000;
     bool openFails = false;
+    int openError = EADDRINUSE;
     bool versionIsNull = false;
     std::string version = defaultVersion;
     std::function<void(orvane_link *)> closeHook;
@@ -72,16 +74,18 @@ void reset()
     f.links.clear();
     f.lastHandle = nullptr;
     f.openFails = false;
+    f.openError = EADDRINUSE;
     f.versionIsNull = false;
     f.version = defaultVersion;
     f.closeHook = nullptr;
 }
 
-void setOpenFails(bool fails)
+void setOpenFails(bool fails, int error)
 {
     Fake &f = fake();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.openFails = fails;
+    f.openError = error;
 }
 
 void setLibraryVersion(const char *text)
@@ -217,6 +221,8 @@ orvane_link *orvane_open(const char *host, uint16_t recv_port, uint16_t send_por
     call.recvPort = recv_port;
     call.sendPort = send_port;
     f.calls.push_back(call);
+    if (!link)
+        errno = f.openError;
     return link;
 }
 

@@ -8,6 +8,7 @@
 #include "orvane.h"
 #include "orvane_protocol.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -51,8 +52,9 @@ struct Call
 // version text and removes the close hook.
 void reset();
 
-// While set, orvane_open returns null (the call is still recorded).
-void setOpenFails(bool fails);
+// While set, orvane_open returns null with errno set to error (the call is
+// still recorded).
+void setOpenFails(bool fails, int error = EADDRINUSE);
 
 // The text orvane_library_version returns; null makes it return null.
 void setLibraryVersion(const char *text);

@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "clockcheck.h"
+#include "linkbanner.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 
@@ -28,6 +29,7 @@ struct MainWindowProbe
     // The link and its settings.
     static orvane_link *consoleHandle(MainWindow &w) { return w.consoleHandle; }
     static bool online(MainWindow &w) { return w.online; }
+    static LinkBanner *linkBanner(MainWindow &w) { return w.linkBanner; }
     static uint16_t udpSendPort(MainWindow &w) { return w.udpSendPort; }
     static uint16_t udpRecvPort(MainWindow &w) { return w.udpRecvPort; }
     static bool useDefaultPorts(MainWindow &w) { return w.useDefaultPorts; }
@@ -104,6 +106,7 @@ struct MainWindowProbe
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.keepAliveTimer; }
+    static QTimer *reopenTimer(MainWindow &w) { return w.reopenTimer; }
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
     static bool framesRunning(MainWindow &w) { return w.framesRunning; }
