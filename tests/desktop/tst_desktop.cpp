@@ -66,8 +66,10 @@ double smallScreenDifference(const QImage &shot, const QImage &design)
             (small.width() - width) / 2, 0,
             design.scaled(width, small.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
-    // Outside the clocks, which move: the title band above them, the module
+    // Outside the clocks, which move, and the title band, whose "no console"
+    // state says since when: the meter tops above the clocks, the module
     // strip, its captions and the footer below them.
+    const int bandBottom = 54 * small.height() / designSize.height();
     const int clockTop = 80 * small.height() / designSize.height();
     const int clockBottom = 500 * small.height() / designSize.height();
     const QRect artwork((small.width() - width) / 2, 0, width, small.height());
@@ -79,7 +81,7 @@ double smallScreenDifference(const QImage &shot, const QImage &design)
     };
     const QImage expectedBlocks = blocks(expected);
     const QImage a = blocks(shot);
-    return qMax(differingShare(a, expectedBlocks, 0, clockTop / 8),
+    return qMax(differingShare(a, expectedBlocks, bandBottom / 8 + 1, clockTop / 8),
                 differingShare(a, expectedBlocks, clockBottom / 8, a.height()));
 }
 
