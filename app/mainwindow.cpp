@@ -215,6 +215,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(voicetrackTimer, &QTimer::timeout, this, &MainWindow::onVoicetrack);
     micElapsed.invalidate();
     micDisplayTimer = new QTimer(this);
+    micDisplayTimer->setSingleShot(true);
+    micDisplayTimer->setTimerType(Qt::PreciseTimer);
     connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
     micTimerSheet = ui->label_mictime->styleSheet();
     micAlertTimer = new QTimer(this);
@@ -470,6 +472,7 @@ void MainWindow::showLinkState()
 
 void MainWindow::orvaneSetup()
 {
+    micDisplayLive = true;
     micDisplayTimer->start(micDisplayInterval);
     micElapsed.start();
     for (uint32_t code : stateRequests)
@@ -527,6 +530,8 @@ void MainWindow::onKeepAliveTimeout()
     online = false;
     onlineStatusChanged();
 
+    micDisplayLive = false;
+    keepAliveTimer->stop();
     micDisplayTimer->stop();
     silenceAlarmTimer->stop();
     voicetrackTimer->stop();

@@ -291,6 +291,8 @@ private:
     QTimer *silenceAlarmTimer = nullptr;
     QTimer *voicetrackTimer = nullptr;
     QTimer *micDisplayTimer = nullptr;
+    // The link is up or coming up: the microphone time is shown.
+    bool micDisplayLive = false;
     QTimer *keepAliveTimer = nullptr;
     QTimer *reopenTimer = nullptr;
 

@@ -22,6 +22,10 @@ void MainWindow::onHandleMicTimer()
     if (micOn == 1)
         micElapsed.restart();
     publishFeedState();
+    // Shown or hidden at once; from then on the display tick is aimed at
+    // each whole second of the open time, when the text changes.
+    if (micDisplayLive)
+        onShowMicTimer();
 }
 
 void MainWindow::onShowMicTimer()
@@ -37,6 +41,13 @@ void MainWindow::onShowMicTimer()
     const int seconds = int((ms / 1000) % 60);
     ui->label_mictime->setText(QTime(hours, minutes, seconds).toString(QStringLiteral("hh:mm:ss")));
     applyMicAlert(ms);
+    if (!micDisplayLive)
+        return;
+    // Nothing changes while the microphone is off until the console says so.
+    if (micOn == 1)
+        micDisplayTimer->start(int(1000 - ms % 1000));
+    else
+        micDisplayTimer->stop();
 }
 
 void MainWindow::onMicAlertTick()
@@ -53,8 +64,8 @@ void MainWindow::applyMicAlert(qint64 openMs)
         ui->label_mictime->setStyleSheet(alert == MicAlert::None ? micTimerSheet
                                                                  : alertSheet(alert));
     }
-    // The display tick comes every 100 ms; the flash's edges are 250 ms
-    // apart, so they get a timer of their own, aimed at each edge.
+    // The display tick comes at each whole second; the flash's edges are
+    // 250 ms apart, so they get a timer of their own, aimed at each edge.
     const qint64 next = micOn == 1 ? msToNextMicAlertChange(openMs, times) : -1;
     if (next >= 0 && next < 1000)
         micAlertTimer->start(int(next));

@@ -2,9 +2,9 @@
 #include "zelanalogclock.h"
 
 #include "zelclocksource.h"
+#include "zelsecondticker.h"
 
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
@@ -22,9 +22,10 @@ ZELAnalogClock::ZELAnalogClock(QWidget *parent)
 {
     setWindowTitle(tr("Analog Clock"));
     resize(200, 200);
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &ZELAnalogClock::checkTime);
-    timer->start(100);
+    // Shown when each second begins, by the ticker all clocks share.
+    connect(ZELSecondTicker::instance(), &ZELSecondTicker::secondChanged, this,
+            &ZELAnalogClock::checkTime);
+    checkTime();
 }
 
 ZELAnalogClock::~ZELAnalogClock() = default;

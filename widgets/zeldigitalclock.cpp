@@ -2,17 +2,18 @@
 #include "zeldigitalclock.h"
 
 #include "zelclocksource.h"
+#include "zelsecondticker.h"
 
 #include <QPainter>
-#include <QTimer>
 
 ZELDigitalClock::ZELDigitalClock(QWidget *parent)
     : QWidget(parent), TimeDisplay(true), DateDisplay(true), lastSecond(0),
       dateFormat(translatedDateFormat())
 {
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &ZELDigitalClock::checkTime);
-    timer->start(100);
+    // Shown when each second begins, by the ticker all clocks share.
+    connect(ZELSecondTicker::instance(), &ZELSecondTicker::secondChanged, this,
+            &ZELDigitalClock::checkTime);
+    checkTime();
     setWindowTitle(tr("Digital Clock"));
     resize(100, 30);
 }

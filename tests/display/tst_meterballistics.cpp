@@ -2,6 +2,7 @@
 #include "probe.h"
 
 #include "zelppmmeter.h"
+#include "zelsecondticker.h"
 
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private slots:
     void reportsDuringFall();
     void riseNeedsNoFrameTick();
     void frameClockRests();
+    void restWakesOnlyForTheClocks();
     void aboveFullScaleSchedulesNoRepaint();
     void clampAtFloorThenIdle();
     void silenceMarkers_data();
@@ -284,6 +286,28 @@ void TestMeterBallistics::frameClockRests()
     QVERIFY(!frames->isActive());
     report(-40.0);
     QTRY_VERIFY(frames->isActive());
+}
+
+// Offline with every bar on the floor, nothing but the clocks' aimed second
+// may wake the program often: no timer of the window runs faster than once a
+// second (the system clock's check runs every few seconds).
+void TestMeterBallistics::restWakesOnlyForTheClocks()
+{
+    report(-10.0);
+    QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -10.0);
+    P::onKeepAliveTimeout(*w);
+    now += ms(10000);
+    P::meterRelease(*w);
+    QCOMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -50.0);
+
+    QStringList running;
+    for (QTimer *timer : w->findChildren<QTimer *>()) {
+        if (timer->isActive() && timer->interval() < 1000)
+            running << timer->objectName() + QLatin1Char('/') + QString::number(timer->interval());
+    }
+    QVERIFY2(running.isEmpty(), qPrintable(running.join(QLatin1String(", "))));
+    const int wait = ZELSecondTicker::instance()->remainingMs();
+    QVERIFY(wait >= 0 && wait <= 1000);
 }
 
 void TestMeterBallistics::aboveFullScaleSchedulesNoRepaint()

@@ -163,7 +163,9 @@ void TestMicTimer::hiddenAfterMicOff()
     display->start(100);
     micReport(1);
     QTRY_VERIFY(!label()->isHidden());
-    QCOMPARE(display->interval(), 100);
+    // Aimed at the next whole second of the open time.
+    QVERIFY(display->isActive());
+    QVERIFY(display->interval() <= 1000);
 
     micReport(0);
     QTRY_VERIFY(label()->isHidden());

@@ -150,13 +150,14 @@ void tst_ZELDigitalClock::nextDayAfterMidnight()
     COMPARE_DRAWING(renderOn(face, Qt::white), expected("00:00:00", "Sat 19 Dec 2026", dateTop));
 }
 
-// A tick in the second already seen requests no repaint, but a paint in
-// between still shows the newest texts.
+// A new clock shows the time at once, not only from the next second on; a
+// tick shows the newest texts.
 void tst_ZELDigitalClock::textsFollowEveryTick()
 {
+    clock.set(QDateTime(day, QTime(9, 4, 59)));
     Clock face;
     const int dateTop = QFontMetrics(dejaVu(40)).height();
-    COMPARE_DRAWING(renderOn(face, Qt::white), expected(QString(), QString(), dateTop));
+    COMPARE_DRAWING(renderOn(face, Qt::white), expected("09:04:59", "Fri 18 Dec 2026", dateTop));
 
     clock.set(QDateTime(day, QTime(9, 5, 0)));
     face.checkTime();

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+class QTimer;
+
+// Wakes once a second, just after each second of the wall clock begins, for
+// every clock of the thread that created it. A precise timer is aimed at the
+// next second boundary each time; when the system time is set (an NTP step,
+// a manual change, a resume), the kernel cancels a sentinel timer and the
+// clocks are told at once and the aim is taken anew.
+class ZELSecondTicker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one ticker the clock widgets share.
+    static ZELSecondTicker *instance();
+
+    explicit ZELSecondTicker(QObject *parent = nullptr);
+    ~ZELSecondTicker() override;
+
+    // Milliseconds from the clock source's present to the next second.
+    static int msToNextSecond();
+    // Milliseconds until the aimed timer fires; -1 when it is not running.
+    int remainingMs() const;
+
+signals:
+    void secondChanged();
+
+public slots:
+    // Aims at the next second boundary; what a time jump also does.
+    void aim();
+    void timeWasSet();
+
+private slots:
+    void onTimer();
+
+private:
+    void armSentinel();
+
+    QTimer *timer;
+    int sentinel = -1;
+    QSocketNotifier *notifier = nullptr;
+};
