@@ -27,6 +27,7 @@ struct Sample
     double app = -1;
     double xserver = -1;
     double rssMb = -1;
+    double wakeups = -1;
     QSize window;
     bool ok = false;
 };
@@ -58,6 +59,20 @@ QByteArray geometryFor(QSize size)
 }
 
 // The size of the meter bridge's top-level window as the X server has it.
+// Voluntary context switches of the main thread: each return of the GUI
+// thread from its poll, and each wait for the X server, is one.
+double mainThreadSwitches(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(24).trimmed().toDouble();
+    }
+    return -1;
+}
+
 QSize windowSize(const QString &display)
 {
     QProcess xwininfo;
@@ -150,16 +165,19 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
         s.window = windowSize(QStringLiteral(":") + display);
         const double appStart = Bench::processCpuSeconds(app.processId());
         const double xStart = Bench::processCpuSeconds(xvfb.processId());
+        const double switchesStart = mainThreadSwitches(app.processId());
         const double wallStart = Bench::nowMs();
         QThread::msleep(static_cast<unsigned long>(seconds * 1000));
         const double appEnd = Bench::processCpuSeconds(app.processId());
         const double xEnd = Bench::processCpuSeconds(xvfb.processId());
+        const double switchesEnd = mainThreadSwitches(app.processId());
         const double wall = (Bench::nowMs() - wallStart) / 1000.0;
         s.rssMb = Bench::statusMb(app.processId(), "VmRSS");
         s.ok = s.window == size && appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
                app.state() == QProcess::Running;
         s.app = 100.0 * (appEnd - appStart) / wall;
         s.xserver = 100.0 * (xEnd - xStart) / wall;
+        s.wakeups = (switchesEnd - switchesStart) / wall;
     } else {
         std::fprintf(stderr, "bench_cpu: talvix-meters did not start\n");
     }
@@ -192,49 +210,88 @@ int main(int argc, char *argv[])
     const QString appPath = path(QStringLiteral("--app"));
     const QString simPath = path(QStringLiteral("--sim"));
     if (appPath.isEmpty() || simPath.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_cpu --app TALVIX-METERS --sim CONSOLE-SIM [--runs N] "
-                             "[--seconds S] [--warm-up S]\n");
+        std::fprintf(stderr, "usage: bench_cpu --app TALVIX-METERS --sim CONSOLE-SIM "
+                             "[--reference-app TALVIX-METERS] [--runs N] [--seconds S] "
+                             "[--warm-up S]\n");
         return 2;
     }
+
+    // The design before the drawing work, built by scripts/bench from its
+    // commit, runs in the same run, one run of each in turn, as the machine's
+    // load changes.
+    const QString referencePath = path(QStringLiteral("--reference-app"));
+
+    struct Series
+    {
+        std::vector<double> app, xserver, both, rss, wakeups;
+        void add(const Sample &s)
+        {
+            app.push_back(s.app);
+            xserver.push_back(s.xserver);
+            both.push_back(s.app + s.xserver);
+            rss.push_back(s.rssMb);
+            wakeups.push_back(s.wakeups);
+        }
+    };
+    const auto beside = [](const std::vector<double> &runs) {
+        if (runs.empty())
+            return QStringLiteral("; unchanged design not measured");
+        return QStringLiteral("; unchanged design %1")
+            .arg(Bench::summarise(runs).median, 0, 'f', 2);
+    };
 
     bool allOk = true;
     for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        const bool fullHd = size.width() == 1920;
         for (const bool online : {true, false}) {
-            std::vector<double> app, xserver, both, rss;
+            Series now, before;
             for (int r = 0; r < runs; ++r) {
                 const Sample s = measure(appPath, simPath, size, online, seconds, warmUp);
-                if (!s.ok) {
+                if (s.ok)
+                    now.add(s);
+                else
                     allOk = false;
-                    continue;
+                if (!referencePath.isEmpty()) {
+                    const Sample b = measure(referencePath, simPath, size, online, seconds, warmUp);
+                    if (b.ok)
+                        before.add(b);
                 }
-                app.push_back(s.app);
-                xserver.push_back(s.xserver);
-                both.push_back(s.app + s.xserver);
-                rss.push_back(s.rssMb);
             }
-            const QString note =
-                QStringLiteral("%1 of %2 runs x %3 s").arg(app.size()).arg(runs).arg(seconds);
+            const QString runsNote =
+                QStringLiteral("%1 of %2 runs x %3 s").arg(now.app.size()).arg(runs).arg(seconds);
+            const auto note = [&](const std::vector<double> &ref) {
+                return runsNote + beside(ref);
+            };
             if (online) {
                 const QString what = QStringLiteral(" online, 25 reports/s, programme");
                 Bench::report(QStringLiteral("CPU talvix-meters ") + at + what,
-                              Bench::summarise(app), QStringLiteral("% of a core"), 1.5, false,
-                              note);
+                              Bench::summarise(now.app), QStringLiteral("% of a core"),
+                              fullHd ? 1.0 : 1.5, false, note(before.app));
                 Bench::reportInfo(QStringLiteral("CPU Xvfb ") + at + what,
-                                  Bench::summarise(xserver), QStringLiteral("% of a core"), note);
+                                  Bench::summarise(now.xserver), QStringLiteral("% of a core"),
+                                  note(before.xserver));
                 Bench::report(QStringLiteral("CPU talvix-meters + Xvfb ") + at + what,
-                              Bench::summarise(both), QStringLiteral("% of a core"), 2.0, false,
-                              note);
-                if (size.width() == 1920)
+                              Bench::summarise(now.both), QStringLiteral("% of a core"),
+                              fullHd ? 1.5 : 2.0, false, note(before.both));
+                Bench::report(QStringLiteral("main-thread wake-ups ") + at + what,
+                              Bench::summarise(now.wakeups), QStringLiteral("per s"), 70.0, false,
+                              note(before.wakeups));
+                if (fullHd)
                     Bench::report(QStringLiteral("resident memory talvix-meters ") + at + what,
-                                  Bench::summarise(rss), QStringLiteral("MB"), 60.0, false, note);
+                                  Bench::summarise(now.rss), QStringLiteral("MB"), 60.0, false,
+                                  note(before.rss));
             } else {
-                const QString what = QStringLiteral(" offline");
+                const QString what = QStringLiteral(" offline, at rest");
                 Bench::report(QStringLiteral("CPU talvix-meters ") + at + what,
-                              Bench::summarise(app), QStringLiteral("% of a core"), 0.3, false,
-                              note);
+                              Bench::summarise(now.app), QStringLiteral("% of a core"), 0.2, false,
+                              note(before.app));
                 Bench::reportInfo(QStringLiteral("CPU Xvfb ") + at + what,
-                                  Bench::summarise(xserver), QStringLiteral("% of a core"), note);
+                                  Bench::summarise(now.xserver), QStringLiteral("% of a core"),
+                                  note(before.xserver));
+                Bench::report(QStringLiteral("main-thread wake-ups ") + at + what,
+                              Bench::summarise(now.wakeups), QStringLiteral("per s"), 5.0, false,
+                              note(before.wakeups));
             }
         }
     }

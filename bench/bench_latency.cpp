@@ -73,19 +73,9 @@ std::vector<double> run(int reports, QSize size, int *lost)
             // is a visible rise and its bar follows at the next tick.
             OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(-50, -50));
             QMetaObject::invokeMethod(
-                &window,
-                [&] {
-                    Ui::MainWindow *ui = MainWindowProbe::ui(window);
-                    for (ZELPPMMeter *each :
-                         {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight}) {
-                        each->storeLevel(-50);
-                        if (each->CalculateMeter())
-                            each->update();
-                    }
-                },
+                &window, [&] { MainWindowProbe::restMeters(window); },
                 Qt::BlockingQueuedConnection);
-            // A random phase against the 10 ms release tick, as a console's
-            // clock has.
+            // A random phase against the frame clock, as a console's clock has.
             std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
 
             const float level = float(-20 + i % 15);

@@ -8,6 +8,7 @@
 #include "linkbanner.h"
 #include "mylabel.h"
 #include "zelbadge.h"
+#include "zelppmmeter.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -101,6 +102,16 @@ struct MainWindowProbe
     }
 
     // Timers, clocks and the seams that replace them.
+    // Every bar and its ballistics on the floor at once, no fall to wait for.
+    static void restMeters(MainWindow &w)
+    {
+        for (MeterBallistics &b : w.ballistics)
+            b = MeterBallistics(-50.0, 5.0, 0.133, 10000000);
+        for (std::atomic<double> &level : w.shownLevel)
+            level = -50.0;
+        for (ZELPPMMeter *meter : w.meters())
+            meter->showLevel(-50.0);
+    }
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
