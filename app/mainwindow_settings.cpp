@@ -128,12 +128,32 @@ void MainWindow::openSettings()
         new CSettingsDialog(static_cast<short>(udpSendPort), static_cast<short>(udpRecvPort),
                             useDefaultPorts, remoteHost, this);
     connect(dialog, &CSettingsDialog::setUdpPorts, this, &MainWindow::onSetUdpPorts);
+    const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
+    const Feeds::Config feedsStored = Feeds::Config::load(*store);
+    const QString secretsPath = feedsStored.secretsPath(*store);
+    Feeds::Secrets secrets;
+    QString secretsError;
+    Feeds::readSecrets(secretsPath, &secrets, &secretsError);
+    dialog->setFeeds(feedsStored, secrets, secretsPath);
 
     const bool accepted = dialog->exec() == QDialog::Accepted;
+    const Feeds::Config feedsChosen = dialog->feeds();
+    const Feeds::Secrets secretsChosen = dialog->feedSecrets(secrets);
     // Each opening makes a new dialog; one kept until the window goes would
     // also keep answering look-ups that were still running when it closed.
     delete dialog;
 
+    if (accepted && (feedsChosen != feedsStored ||
+                     secretsChosen.accessToken != secrets.accessToken ||
+                     secretsChosen.mqttPassword != secrets.mqttPassword)) {
+        feedsChosen.save(*store);
+        store->sync();
+        if ((secretsChosen.accessToken != secrets.accessToken ||
+             secretsChosen.mqttPassword != secrets.mqttPassword) &&
+            !Feeds::writeSecrets(secretsPath, secretsChosen, &secretsError))
+            qWarning("%s", qPrintable(tr("The feeds could not be saved: %1").arg(secretsError)));
+        startFeeds();
+    }
     if (accepted) {
         orvane_close(consoleHandle);
         consoleHandle = nullptr;

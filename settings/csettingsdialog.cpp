@@ -75,6 +75,7 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
 
     const char *version = orvane_library_version(0);
     ui->label_libversion->setText(version ? QString::fromLatin1(version) : QString());
+    setFeeds(Feeds::Config(), Feeds::Secrets(), QString());
 }
 
 CSettingsDialog::~CSettingsDialog()
@@ -119,7 +120,7 @@ bool CSettingsDialog::portsValid()
 
 void CSettingsDialog::on_buttonBox_accepted()
 {
-    if (!portsValid())
+    if (!portsValid() || !feedsValid())
         return;
     showMessage(QString());
     // The dialog closes only once the host has resolved, in lookedUp.

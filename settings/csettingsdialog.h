@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "config.h"
+
 #include <QDialog>
 #include <QHostInfo>
 #include <QString>
@@ -26,6 +28,14 @@ public:
                     QString remote_host, QWidget *parent = nullptr);
     ~CSettingsDialog() override;
 
+    // The Feeds tab (feedstab.cpp). Secrets are never shown: a stored one is
+    // only said to be there, and an empty field keeps it.
+    void setFeeds(const Feeds::Config &config, const Feeds::Secrets &stored,
+                  const QString &secretsPath);
+    Feeds::Config feeds() const;
+    // The stored secrets with what was typed or forgotten on the tab.
+    Feeds::Secrets feedSecrets(const Feeds::Secrets &stored) const;
+
 signals:
     void setUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
                      QString remote_host);
@@ -42,6 +52,9 @@ private:
     void showMessage(const QString &message);
     // Both ports are 1 to 65535; otherwise says which is not and returns false.
     bool portsValid();
+    // The Feeds tab's fields; otherwise says which is not right there.
+    bool feedsValid();
+    Feeds::Config feedsBase;
 
     Ui::CSettingsDialog *ui;
 };

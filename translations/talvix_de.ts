@@ -39,7 +39,104 @@
         <translation>Empfangen:</translation>
     </message>
     <message>
-        <location line="-23"/>
+        <location line="+62"/>
+        <source>Feeds</source>
+        <translation>Feeds</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Web view</source>
+        <translation>Web-Ansicht</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Serve the web view</source>
+        <translation>Web-Ansicht anbieten</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Listen address:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+88"/>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <location line="-74"/>
+        <source>Clients at most:</source>
+        <translation>Höchstens Clients:</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Access token:</source>
+        <translation>Zugangsschlüssel:</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+82"/>
+        <source>Forget</source>
+        <translation>Vergessen</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <source>MQTT</source>
+        <translation>MQTT</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Publish to an MQTT broker</source>
+        <translation>An einen MQTT-Broker senden</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Broker:</source>
+        <translation>Broker:</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>User:</source>
+        <translation>Benutzer:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Use TLS (the certificate is always verified)</source>
+        <translation>TLS verwenden (das Zertifikat wird immer geprüft)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>CA file:</source>
+        <translation>CA-Datei:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Topic prefix:</source>
+        <translation>Themen-Präfix:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Levels every:</source>
+        <translation>Pegel alle:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <location line="-306"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -49,7 +146,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+108"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+109"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -77,6 +174,51 @@
         <location line="+9"/>
         <source>No address found for &quot;%1&quot;.</source>
         <translation>Keine Adresse für „%1“ gefunden.</translation>
+    </message>
+    <message>
+        <location filename="../settings/feedstab.cpp" line="+20"/>
+        <source>stored; type to replace</source>
+        <translation>gespeichert; tippen zum Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>none</source>
+        <translation>keins</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Default: %1</source>
+        <translation>Vorgabe: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The secrets are kept in %1, readable by you only.</source>
+        <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>The web view listens on an IPv4 address such as 127.0.0.1.</source>
+        <translation>Die Web-Ansicht horcht auf einer IPv4-Adresse wie 127.0.0.1.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The web view&apos;s port must be a number from 1 to 65535.</source>
+        <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Enter the MQTT broker&apos;s host.</source>
+        <translation>Geben Sie den Host des MQTT-Brokers ein.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The broker&apos;s port must be a number from 1 to 65535.</source>
+        <translation>Der Port des Brokers muss eine Zahl von 1 bis 65535 sein.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>A secret cannot hold a line break.</source>
+        <translation>Ein Geheimnis darf keinen Zeilenumbruch enthalten.</translation>
     </message>
 </context>
 <context>
@@ -597,6 +739,11 @@
         <location line="+47"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>The feeds could not be saved: %1</source>
+        <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
         <location filename="../app/mainwindow_feeds.cpp" line="+32"/>

@@ -45,7 +45,8 @@ void reportTexts(const QWidget &top)
 {
     report(top.objectName(), top.windowTitle());
     for (const QLabel *label : top.findChildren<QLabel *>()) {
-        if (!label->objectName().isEmpty() && !label->text().isEmpty())
+        // A label that wraps its text has no width to run out of.
+        if (!label->objectName().isEmpty() && !label->text().isEmpty() && !label->wordWrap())
             report(label->objectName(), label->text(),
                    label->fontMetrics().horizontalAdvance(label->text()),
                    label->contentsRect().width());
@@ -63,6 +64,21 @@ void reportTexts(const QWidget &top)
     }
 }
 
+// A tab page is laid out when it is first shown; each is shown once, so that
+// every page's texts are measured in the room they get.
+void layOutEveryTab(QWidget &dialog)
+{
+    for (QTabWidget *tabs : dialog.findChildren<QTabWidget *>()) {
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        tabs->setCurrentIndex(current);
+        QApplication::processEvents();
+    }
+}
+
 int reportDialogFit(int points, bool icons)
 {
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
@@ -77,6 +93,7 @@ int reportDialogFit(int points, bool icons)
     }
     dialog.show();
     QApplication::processEvents();
+    layOutEveryTab(dialog);
     reportTexts(dialog);
     for (const QPushButton *button : buttons->findChildren<QPushButton *>())
         report(button->text(), button->text(), button->sizeHint().width(), button->width());
@@ -112,6 +129,7 @@ int main(int argc, char *argv[])
     // Laid out only once shown.
     dialog.show();
     QApplication::processEvents();
+    layOutEveryTab(dialog);
     reportTexts(dialog);
     const auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     report(QStringLiteral("Ok"), buttons->button(QDialogButtonBox::Ok)->text());
