@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real meter bridge started while another program holds its receive
+// port, as a second instance would: it says why it has no console, and comes
+// online by itself against the real simulator once the port is free.
+#include "desktop.h"
+
+#include <QtTest>
+
+namespace {
+
+const QSize designSize(986, 650);
+// The heading of the "no console" state, in the left part of the title band.
+const QRect heading(40, 27, 300, 27);
+// The bar under the emblem: green only on the online artwork.
+const QPoint onlineBar(879, 150);
+
+bool noConsoleShown(const QImage &shot)
+{
+    if (shot.isNull())
+        return false;
+    int red = 0;
+    for (int y = heading.top(); y <= heading.bottom(); ++y) {
+        for (int x = heading.left(); x <= heading.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 140 && c.blue() < 140;
+        }
+    }
+    return red > 100;
+}
+
+bool onlineShown(const QImage &shot)
+{
+    if (shot.isNull())
+        return false;
+    const QColor bar = shot.pixelColor(onlineBar);
+    return bar.green() > 200 && bar.red() < 80 && bar.blue() < 80 && !noConsoleShown(shot);
+}
+
+} // namespace
+
+class tst_LinkRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void comesOnlineOncePortIsFree();
+};
+
+void tst_LinkRecovery::comesOnlineOncePortIsFree()
+{
+    // Bound the way the library binds, to every address, and not shared.
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    const quint16 recvPort = holder.localPort();
+    const quint16 consolePort = freeUdpPort();
+    QVERIFY(consolePort);
+
+    QTemporaryDir configHome;
+    QVERIFY(configHome.isValid());
+    {
+        QSettings store(configHome.filePath("Zelmark/Talvix Meters.conf"), QSettings::IniFormat);
+        store.setValue("remote_host", "127.0.0.1");
+        store.setValue("udp_send", int(consolePort));
+        store.setValue("udp_recv", int(recvPort));
+        store.setValue("use_default_ports", false);
+    }
+
+    QProcess simulator;
+    QByteArray simulatorLog;
+    connect(&simulator, &QProcess::readyReadStandardError, this,
+            [&] { simulatorLog += simulator.readAllStandardError(); });
+    simulator.start(CONSOLE_SIM,
+                    {"--host", "127.0.0.1", "--listen-port", QString::number(consolePort),
+                     "--send-port", QString::number(recvPort), "--motion", "tone", "--verbose"});
+    QVERIFY2(simulator.waitForStarted(5000), qPrintable(simulator.errorString()));
+    QTRY_VERIFY2_WITH_TIMEOUT(simulatorLog.contains("listening"), simulatorLog.constData(), 5000);
+
+    XServer x;
+    const QString display = x.start(designSize);
+    QVERIFY(!display.isEmpty());
+
+    QProcess meters;
+    QByteArray said;
+    connect(&meters, &QProcess::readyReadStandardError, this,
+            [&] { said += meters.readAllStandardError(); });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    meters.setProcessEnvironment(env);
+    meters.start(TALVIX_METERS_EXECUTABLE, QStringList());
+    QVERIFY2(meters.waitForStarted(5000), qPrintable(meters.errorString()));
+
+    // Said on stderr and in the window.
+    const QByteArray why =
+        QStringLiteral("Receive port %1 is in use, perhaps by another Talvix Meters")
+            .arg(recvPort)
+            .toUtf8();
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains(why), said.constData(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 10000);
+    QVERIFY(!onlineShown(screenshot(display)));
+    QVERIFY(!simulatorLog.contains("request "));
+
+    // The port is freed: a later try opens the link, without a hand on the
+    // settings, and the console's levels take the window online.
+    holder.close();
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains("The console link is open."), said.constData(), 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(onlineShown(screenshot(display)), 15000);
+    QVERIFY(simulatorLog.contains("request 100"));
+    // One report of the failure, however often it was tried again.
+    QCOMPARE(said.count(why), 1);
+
+    QCOMPARE(::kill(pid_t(meters.processId()), SIGTERM), 0);
+    QVERIFY(meters.waitForFinished(10000));
+    QCOMPARE(meters.exitCode(), 0);
+    simulator.write("quit\n");
+    if (!simulator.waitForFinished(3000)) {
+        simulator.kill();
+        simulator.waitForFinished(3000);
+    }
+}
+
+QTEST_MAIN(tst_LinkRecovery)
+#include "tst_linkrecovery.moc"
