@@ -26,7 +26,7 @@ QString nameOf(QObject *object)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class tst_Accessibility : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestAccessibility::init()
+void tst_Accessibility::init()
 {
     OrvaneFake::reset();
     ZEL::currentDateTime = fixedMoment;
@@ -48,13 +48,13 @@ void TestAccessibility::init()
     P::stopTimers(*w);
 }
 
-void TestAccessibility::cleanup()
+void tst_Accessibility::cleanup()
 {
     w.reset();
     ZEL::currentDateTime = &QDateTime::currentDateTime;
 }
 
-void TestAccessibility::offline()
+void tst_Accessibility::offline()
 {
     Ui::MainWindow *ui = P::ui(*w);
     QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
@@ -67,7 +67,7 @@ void TestAccessibility::offline()
     QCOMPARE(nameOf(P::settingsButton(*w)), QStringLiteral("Settings"));
 }
 
-void TestAccessibility::online()
+void tst_Accessibility::online()
 {
     Ui::MainWindow *ui = P::ui(*w);
     const float levels[6] = {-12.2f, 3.4f, 0, 0, -30.0f, -0.4f};
@@ -113,5 +113,5 @@ void TestAccessibility::online()
     QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
 }
 
-QTEST_MAIN(TestAccessibility)
+QTEST_MAIN(tst_Accessibility)
 #include "tst_accessibility.moc"

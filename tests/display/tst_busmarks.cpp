@@ -35,7 +35,7 @@ int pixelsOf(const QImage &image, QRgb colour)
 
 } // namespace
 
-class TestBusMarks : public QObject
+class tst_BusMarks : public QObject
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestBusMarks::init()
+void tst_BusMarks::init()
 {
     OrvaneFake::reset();
     QCoreApplication::setOrganizationName(QStringLiteral("Zelmark"));
@@ -76,13 +76,13 @@ void TestBusMarks::init()
     now = 0;
 }
 
-void TestBusMarks::cleanup()
+void tst_BusMarks::cleanup()
 {
     w.reset();
     QSettings().clear();
 }
 
-void TestBusMarks::makeWindow(const QVariantMap &values)
+void tst_BusMarks::makeWindow(const QVariantMap &values)
 {
     {
         QSettings settings;
@@ -97,7 +97,7 @@ void TestBusMarks::makeWindow(const QVariantMap &values)
     P::stopTimers(*w);
 }
 
-void TestBusMarks::offByDefault()
+void tst_BusMarks::offByDefault()
 {
     makeWindow({});
     report(3, 3, 3, 3);
@@ -109,7 +109,7 @@ void TestBusMarks::offByDefault()
     QVERIFY(P::ui(*w)->ProgLeft->peakHoldRows().isEmpty());
 }
 
-void TestBusMarks::overCount_data()
+void tst_BusMarks::overCount_data()
 {
     QTest::addColumn<double>("threshold");
     QTest::addColumn<QVector<float>>("programmeLeft");
@@ -125,7 +125,7 @@ void TestBusMarks::overCount_data()
     QTest::newRow("threshold -9 dB") << -9.0 << QVector<float>{-8, -10, -5} << true << "OVER 2";
 }
 
-void TestBusMarks::overCount()
+void tst_BusMarks::overCount()
 {
     QFETCH(double, threshold);
     QFETCH(QVector<float>, programmeLeft);
@@ -143,7 +143,7 @@ void TestBusMarks::overCount()
     QCOMPARE(P::overMark(*w, 1)->text(), QStringLiteral("OVER"));
 }
 
-void TestBusMarks::overMarkLit()
+void tst_BusMarks::overMarkLit()
 {
     makeWindow({{"over_mark", true}});
     ZELBadge *mark = P::overMark(*w, 1);
@@ -161,7 +161,7 @@ void TestBusMarks::overMarkLit()
     QVERIFY(pixelsOf(mark->grab().toImage(), lit) > mark->width() * mark->height() / 4);
 }
 
-void TestBusMarks::clickResetsItsBusOnly()
+void tst_BusMarks::clickResetsItsBusOnly()
 {
     makeWindow({{"over_mark", true}, {"peak_readout", true}});
     report(2, 2, 2, 2);
@@ -181,7 +181,7 @@ void TestBusMarks::clickResetsItsBusOnly()
     QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("+1.0 dB"));
 }
 
-void TestBusMarks::readout_data()
+void tst_BusMarks::readout_data()
 {
     QTest::addColumn<QVector<float>>("reports"); // programme left, right in turn
     QTest::addColumn<QString>("text");
@@ -193,7 +193,7 @@ void TestBusMarks::readout_data()
     QTest::newRow("zero") << QVector<float>{0, -1} << "0.0 dB";
 }
 
-void TestBusMarks::readout()
+void tst_BusMarks::readout()
 {
     QFETCH(QVector<float>, reports);
     QFETCH(QString, text);
@@ -206,7 +206,7 @@ void TestBusMarks::readout()
     QCOMPARE(P::peakReadoutMark(*w, 1)->text(), QStringLiteral("\u221240.0 dB"));
 }
 
-void TestBusMarks::readoutResetsAfterSetTime()
+void tst_BusMarks::readoutResetsAfterSetTime()
 {
     makeWindow({{"peak_readout", true}, {"peak_readout_reset_seconds", 10}});
     report(-6, -6, -6, -6);
@@ -220,7 +220,7 @@ void TestBusMarks::readoutResetsAfterSetTime()
     QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("\u2014"));
 }
 
-void TestBusMarks::holdMarkRowsAndFall()
+void tst_BusMarks::holdMarkRowsAndFall()
 {
     makeWindow({{"peak_hold", true}});
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
@@ -264,7 +264,7 @@ void TestBusMarks::holdMarkRowsAndFall()
     QVERIFY(paints.seen() > 0);
 }
 
-void TestBusMarks::micWarning_data()
+void tst_BusMarks::micWarning_data()
 {
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<qint64>("openMs");
@@ -281,7 +281,7 @@ void TestBusMarks::micWarning_data()
     QTest::newRow("flash, shown again") << both << qint64(120600) << amber;
 }
 
-void TestBusMarks::micWarning()
+void tst_BusMarks::micWarning()
 {
     QFETCH(QVariantMap, settings);
     QFETCH(qint64, openMs);
@@ -300,5 +300,5 @@ void TestBusMarks::micWarning()
     }
 }
 
-QTEST_MAIN(TestBusMarks)
+QTEST_MAIN(tst_BusMarks)
 #include "tst_busmarks.moc"

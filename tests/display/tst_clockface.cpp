@@ -34,7 +34,7 @@ KernelClock answer(bool unsynchronised, bool hasBound, qint64 maxErrorUs)
 
 } // namespace
 
-class TestClockFace : public QObject
+class tst_ClockFace : public QObject
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestClockFace::init()
+void tst_ClockFace::init()
 {
     OrvaneFake::reset();
     ZEL::currentDateTime = fixedMoment;
@@ -68,14 +68,14 @@ void TestClockFace::init()
     QSettings().clear();
 }
 
-void TestClockFace::cleanup()
+void tst_ClockFace::cleanup()
 {
     w.reset();
     ZEL::currentDateTime = &QDateTime::currentDateTime;
     QSettings().clear();
 }
 
-void TestClockFace::makeWindow(QSize size)
+void tst_ClockFace::makeWindow(QSize size)
 {
     w = std::make_unique<MainWindow>();
     w->resize(size);
@@ -91,7 +91,7 @@ void TestClockFace::makeWindow(QSize size)
     QTRY_VERIFY(!P::backgroundRescale(*w));
 }
 
-void TestClockFace::warningShowsAndGoes()
+void tst_ClockFace::warningShowsAndGoes()
 {
     makeWindow(QSize(986, 650));
     ZELBadge *warning = P::clockWarning(*w);
@@ -133,7 +133,7 @@ void TestClockFace::warningShowsAndGoes()
     QCOMPARE(w->grab().toImage(), good);
 }
 
-void TestClockFace::warningLettersScale_data()
+void tst_ClockFace::warningLettersScale_data()
 {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<double>("scale");
@@ -141,7 +141,7 @@ void TestClockFace::warningLettersScale_data()
     QTest::newRow("double") << QSize(1972, 1300) << 2.0;
 }
 
-void TestClockFace::warningLettersScale()
+void tst_ClockFace::warningLettersScale()
 {
     QFETCH(QSize, window);
     QFETCH(double, scale);
@@ -160,7 +160,7 @@ void TestClockFace::warningLettersScale()
              QRect(int(368 * scale), int(214 * scale), int(370 * scale), int(40 * scale)));
 }
 
-void TestClockFace::notAskedOnTheTick()
+void tst_ClockFace::notAskedOnTheTick()
 {
     makeWindow(QSize(986, 650));
     for (int i = 0; i < 500; ++i)
@@ -168,7 +168,7 @@ void TestClockFace::notAskedOnTheTick()
     QCOMPARE(kernelAsked, 1);
 }
 
-void TestClockFace::endTimeFromSettings_data()
+void tst_ClockFace::endTimeFromSettings_data()
 {
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<bool>("shown");
@@ -188,7 +188,7 @@ void TestClockFace::endTimeFromSettings_data()
         << 0;
 }
 
-void TestClockFace::endTimeFromSettings()
+void tst_ClockFace::endTimeFromSettings()
 {
     QFETCH(QVariantMap, settings);
     QFETCH(bool, shown);
@@ -212,5 +212,5 @@ void TestClockFace::endTimeFromSettings()
     QCOMPARE(clock->getCountDownTime(), 0.0f);
 }
 
-QTEST_MAIN(TestClockFace)
+QTEST_MAIN(tst_ClockFace)
 #include "tst_clockface.moc"

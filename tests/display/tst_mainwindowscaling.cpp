@@ -29,7 +29,7 @@ bool near(const QColor &a, const QColor &b)
 
 using P = MainWindowProbe;
 
-class TestMainWindowScaling : public QObject
+class tst_MainWindowScaling : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestMainWindowScaling::init()
+void tst_MainWindowScaling::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
@@ -61,12 +61,12 @@ void TestMainWindowScaling::init()
     P::backgroundFill(*w) = solid(QSize(1024, 580), fillColor);
 }
 
-void TestMainWindowScaling::cleanup()
+void tst_MainWindowScaling::cleanup()
 {
     w.reset();
 }
 
-void TestMainWindowScaling::showAt(QSize size)
+void tst_MainWindowScaling::showAt(QSize size)
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -75,7 +75,7 @@ void TestMainWindowScaling::showAt(QSize size)
     QTRY_VERIFY(!P::backgroundRescale(*w));
 }
 
-void TestMainWindowScaling::geometryFontsAndArtwork_data()
+void tst_MainWindowScaling::geometryFontsAndArtwork_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("progLeft");
@@ -114,7 +114,7 @@ void TestMainWindowScaling::geometryFontsAndArtwork_data()
         << QList<int>{27, 18, 18, 21, 73, 43} << QPoint(0, 0);
 }
 
-void TestMainWindowScaling::geometryFontsAndArtwork()
+void tst_MainWindowScaling::geometryFontsAndArtwork()
 {
     QFETCH(QSize, size);
     QFETCH(QRect, progLeft);
@@ -168,7 +168,7 @@ void TestMainWindowScaling::geometryFontsAndArtwork()
 }
 
 // The design place of every scaled widget, in the order the window keeps them.
-void TestMainWindowScaling::everyWidgetScales()
+void tst_MainWindowScaling::everyWidgetScales()
 {
     QList<QRect> design = {{54, 73, 12, 415},   {143, 73, 12, 415},  {210, 73, 12, 415},
                            {299, 73, 12, 415},  {348, 85, 410, 410}, {348, 260, 410, 111},
@@ -236,7 +236,7 @@ void TestMainWindowScaling::everyWidgetScales()
     }
 }
 
-void TestMainWindowScaling::resizeOnlyMarksStale()
+void tst_MainWindowScaling::resizeOnlyMarksStale()
 {
     showAt(QSize(986, 650));
     Ui::MainWindow *ui = P::ui(*w);
@@ -249,7 +249,7 @@ void TestMainWindowScaling::resizeOnlyMarksStale()
     QCOMPARE(ui->ProgLeft->geometry(), QRect(108, 146, 24, 830));
 }
 
-void TestMainWindowScaling::twoResizesRescaleOnce()
+void tst_MainWindowScaling::twoResizesRescaleOnce()
 {
     showAt(QSize(986, 650));
     EventCounter resizes(P::ui(*w)->ProgLeft, QEvent::Resize);
@@ -261,7 +261,7 @@ void TestMainWindowScaling::twoResizesRescaleOnce()
     QCOMPARE(resizes.seen(), 1);
 }
 
-void TestMainWindowScaling::artworkChangeRescalesWithoutResize()
+void tst_MainWindowScaling::artworkChangeRescalesWithoutResize()
 {
     showAt(QSize(1500, 900));
     const QColor online(30, 220, 60);
@@ -277,7 +277,7 @@ void TestMainWindowScaling::artworkChangeRescalesWithoutResize()
     QVERIFY(near(image.pixelColor(66, 899), fillColor));
 }
 
-void TestMainWindowScaling::nullArtworkKeepsLayoutAndFlag()
+void tst_MainWindowScaling::nullArtworkKeepsLayoutAndFlag()
 {
     showAt(QSize(986, 650));
     P::background(*w) = QPixmap();
@@ -295,5 +295,5 @@ void TestMainWindowScaling::nullArtworkKeepsLayoutAndFlag()
     QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(141, 101, 16, 574));
 }
 
-QTEST_MAIN(TestMainWindowScaling)
+QTEST_MAIN(tst_MainWindowScaling)
 #include "tst_mainwindowscaling.moc"

@@ -8,7 +8,7 @@
 
 using P = MainWindowProbe;
 
-class TestMeterBallistics : public QObject
+class tst_MeterBallistics : public QObject
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestMeterBallistics::init()
+void tst_MeterBallistics::init()
 {
     OrvaneFake::reset();
     now = ms(100000);
@@ -76,12 +76,12 @@ void TestMeterBallistics::init()
     P::stopTimers(*w);
 }
 
-void TestMeterBallistics::cleanup()
+void tst_MeterBallistics::cleanup()
 {
     w.reset();
 }
 
-void TestMeterBallistics::resetSetsFloorTargets()
+void tst_MeterBallistics::resetSetsFloorTargets()
 {
     QVERIFY(P::meterReleaseTimer(*w) != nullptr);
     setTargets(3.0);
@@ -99,7 +99,7 @@ void TestMeterBallistics::resetSetsFloorTargets()
         QVERIFY(qAbs(m->getdBPosition() - (3.0 - 0.133)) < 1e-6);
 }
 
-void TestMeterBallistics::riseInOneTick()
+void tst_MeterBallistics::riseInOneTick()
 {
     // A level report, as the console sends it: each meter gets its own bus.
     const float levels[6] = {-10.0f, -12.0f, 99.0f, 99.0f, -20.0f, -22.0f};
@@ -111,7 +111,7 @@ void TestMeterBallistics::riseInOneTick()
         QCOMPARE(meters()[i]->getdBPosition(), expected[i]);
 }
 
-void TestMeterBallistics::fallOfTwentyDb()
+void tst_MeterBallistics::fallOfTwentyDb()
 {
     setTargets(-10.0);
     ticks(1);
@@ -129,7 +129,7 @@ void TestMeterBallistics::fallOfTwentyDb()
         QVERIFY(qAbs(m->getdBPosition() + 30.0) < 1e-6);
 }
 
-void TestMeterBallistics::fullScaleFall()
+void tst_MeterBallistics::fullScaleFall()
 {
     setTargets(5.0);
     ticks(1);
@@ -144,7 +144,7 @@ void TestMeterBallistics::fullScaleFall()
         QVERIFY(qAbs(m->getdBPosition() + 50.0) < 1e-6);
 }
 
-void TestMeterBallistics::smallFallInOneStep()
+void tst_MeterBallistics::smallFallInOneStep()
 {
     setTargets(-10.0);
     ticks(1);
@@ -154,7 +154,7 @@ void TestMeterBallistics::smallFallInOneStep()
         QVERIFY(qAbs(m->getdBPosition() + 10.1) < 1e-6);
 }
 
-void TestMeterBallistics::fallAtFrameTimes_data()
+void tst_MeterBallistics::fallAtFrameTimes_data()
 {
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
@@ -171,7 +171,7 @@ void TestMeterBallistics::fallAtFrameTimes_data()
 // At any frame time t the bar shows max(target, L0 - n * 0.133 dB) with
 // n = floor((t - t0) / 10 ms), the step in float as the old tick added it;
 // and the widget's pixels are those of a meter simply set to that level.
-void TestMeterBallistics::fallAtFrameTimes()
+void tst_MeterBallistics::fallAtFrameTimes()
 {
     QFETCH(double, from);
     QFETCH(double, to);
@@ -208,7 +208,7 @@ void TestMeterBallistics::fallAtFrameTimes()
     }
 }
 
-void TestMeterBallistics::reportsDuringFall()
+void tst_MeterBallistics::reportsDuringFall()
 {
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     report(5.0);
@@ -243,7 +243,7 @@ void TestMeterBallistics::reportsDuringFall()
 
 // A report that raises a bar asks for a frame of its own, whether the frame
 // clock runs (with the next frame far off) or rests.
-void TestMeterBallistics::riseNeedsNoFrameTick()
+void tst_MeterBallistics::riseNeedsNoFrameTick()
 {
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     QVERIFY(!P::framesRunning(*w));
@@ -261,7 +261,7 @@ void TestMeterBallistics::riseNeedsNoFrameTick()
 }
 
 // While every bar rests the frame clock stops; the next change starts it.
-void TestMeterBallistics::frameClockRests()
+void tst_MeterBallistics::frameClockRests()
 {
     QTimer *frames = P::meterReleaseTimer(*w);
     report(-20.0);
@@ -291,7 +291,7 @@ void TestMeterBallistics::frameClockRests()
 // Offline with every bar on the floor, nothing but the clocks' aimed second
 // may wake the program often: no timer of the window runs faster than once a
 // second (the system clock's check runs every few seconds).
-void TestMeterBallistics::restWakesOnlyForTheClocks()
+void tst_MeterBallistics::restWakesOnlyForTheClocks()
 {
     report(-10.0);
     QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -10.0);
@@ -310,7 +310,7 @@ void TestMeterBallistics::restWakesOnlyForTheClocks()
     QVERIFY(wait >= 0 && wait <= 1000);
 }
 
-void TestMeterBallistics::aboveFullScaleSchedulesNoRepaint()
+void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -334,7 +334,7 @@ void TestMeterBallistics::aboveFullScaleSchedulesNoRepaint()
     QCOMPARE(paints.take(), 0);
 }
 
-void TestMeterBallistics::clampAtFloorThenIdle()
+void tst_MeterBallistics::clampAtFloorThenIdle()
 {
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     meter->storeLevel(-49.95);
@@ -346,7 +346,7 @@ void TestMeterBallistics::clampAtFloorThenIdle()
     QCOMPARE(meter->getdBPosition(), -50.0);
 }
 
-void TestMeterBallistics::silenceMarkers_data()
+void tst_MeterBallistics::silenceMarkers_data()
 {
     QTest::addColumn<int>("enabled");
     QTest::addColumn<int>("channel");
@@ -363,7 +363,7 @@ void TestMeterBallistics::silenceMarkers_data()
     QTest::newRow("enabled 2 is off") << 2 << 2 << false << false;
 }
 
-void TestMeterBallistics::silenceMarkers()
+void tst_MeterBallistics::silenceMarkers()
 {
     QFETCH(int, enabled);
     QFETCH(int, channel);
@@ -389,7 +389,7 @@ void TestMeterBallistics::silenceMarkers()
     QVERIFY(!ui->CrmRight->getSilenceDetectionEnable());
 }
 
-void TestMeterBallistics::silenceMarkerDrawn()
+void tst_MeterBallistics::silenceMarkerDrawn()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -449,5 +449,5 @@ void TestMeterBallistics::silenceMarkerDrawn()
         QVERIFY(m->grab().toImage().pixelColor(12, 759) != QColor(255, 0, 0));
 }
 
-QTEST_MAIN(TestMeterBallistics)
+QTEST_MAIN(tst_MeterBallistics)
 #include "tst_meterballistics.moc"

@@ -15,7 +15,7 @@ qint64 readFakeElapsed()
 
 } // namespace
 
-class TestMicTimer : public QObject
+class tst_MicTimer : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestMicTimer::init()
+void tst_MicTimer::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
@@ -45,12 +45,12 @@ void TestMicTimer::init()
     P::micElapsed(*w).start();
 }
 
-void TestMicTimer::cleanup()
+void tst_MicTimer::cleanup()
 {
     w.reset();
 }
 
-void TestMicTimer::timeText_data()
+void tst_MicTimer::timeText_data()
 {
     QTest::addColumn<qint64>("ms");
     QTest::addColumn<QString>("text");
@@ -65,7 +65,7 @@ void TestMicTimer::timeText_data()
     QTest::newRow("a week and 5 s") << qint64(7LL * 86400000 + 5000) << "00:00:05";
 }
 
-void TestMicTimer::timeText()
+void tst_MicTimer::timeText()
 {
     QFETCH(qint64, ms);
     QFETCH(QString, text);
@@ -77,7 +77,7 @@ void TestMicTimer::timeText()
     QCOMPARE(label()->text(), text);
 }
 
-void TestMicTimer::shownAndCountingAfterMicOn()
+void tst_MicTimer::shownAndCountingAfterMicOn()
 {
     QCOMPARE(label()->text(), QStringLiteral("time"));
     micReport(1);
@@ -99,7 +99,7 @@ void TestMicTimer::shownAndCountingAfterMicOn()
 
 // QElapsedTimer compares its start times to the nanosecond, so a restart
 // shows without waiting for the clock to move on.
-void TestMicTimer::secondMicOnRestartsCount()
+void tst_MicTimer::secondMicOnRestartsCount()
 {
     micReport(1);
     const QElapsedTimer first = P::micElapsed(*w);
@@ -117,7 +117,7 @@ void TestMicTimer::secondMicOnRestartsCount()
 
 // The text follows the count also while the label is hidden, so it is
 // right at the moment the label shows again.
-void TestMicTimer::textFollowsWhileHidden()
+void tst_MicTimer::textFollowsWhileHidden()
 {
     P::setMicElapsedSource(*w, readFakeElapsed);
     P::micOn(*w) = 0;
@@ -132,7 +132,7 @@ void TestMicTimer::textFollowsWhileHidden()
 
 // After a link loss the count starts again when the state is asked for, and
 // the label comes back with the console's microphone report.
-void TestMicTimer::countRestartsAtReconnection()
+void tst_MicTimer::countRestartsAtReconnection()
 {
     micReport(1);
     P::onShowMicTimer(*w);
@@ -157,7 +157,7 @@ void TestMicTimer::countRestartsAtReconnection()
     QCOMPARE(label()->text(), QStringLiteral("00:00:00"));
 }
 
-void TestMicTimer::hiddenAfterMicOff()
+void tst_MicTimer::hiddenAfterMicOff()
 {
     QTimer *display = P::micDisplayTimer(*w);
     display->start(100);
@@ -176,5 +176,5 @@ void TestMicTimer::hiddenAfterMicOff()
     QCOMPARE(label()->text().left(7), QStringLiteral("00:00:0"));
 }
 
-QTEST_MAIN(TestMicTimer)
+QTEST_MAIN(tst_MicTimer)
 #include "tst_mictimer.moc"

@@ -38,7 +38,7 @@ bool isRed(const QColor &c)
 
 } // namespace
 
-class TestModuleStrip : public QObject
+class tst_ModuleStrip : public QObject
 {
     Q_OBJECT
 
@@ -64,32 +64,32 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestModuleStrip::init()
+void tst_ModuleStrip::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
     P::stopTimers(*w);
 }
 
-void TestModuleStrip::cleanup()
+void tst_ModuleStrip::cleanup()
 {
     w.reset();
 }
 
-void TestModuleStrip::setColours(int module, int on, int alt, int off)
+void tst_ModuleStrip::setColours(int module, int on, int alt, int off)
 {
     P::moduleColor(*w)[module][0] = on;
     P::moduleColor(*w)[module][1] = alt;
     P::moduleColor(*w)[module][2] = off;
 }
 
-void TestModuleStrip::startsGrey()
+void tst_ModuleStrip::startsGrey()
 {
     for (int i = 0; i < 6; ++i)
         QCOMPARE(shown(i), sheet(i + 1, "grey"));
 }
 
-void TestModuleStrip::steadyColour_data()
+void tst_ModuleStrip::steadyColour_data()
 {
     QTest::addColumn<int>("module");
     QTest::addColumn<QList<int>>("colours");
@@ -109,7 +109,7 @@ void TestModuleStrip::steadyColour_data()
     QTest::newRow("module 6") << 5 << console << 1 << 0 << sheet(6, "green");
 }
 
-void TestModuleStrip::steadyColour()
+void tst_ModuleStrip::steadyColour()
 {
     QFETCH(int, module);
     QFETCH(QList<int>, colours);
@@ -129,7 +129,7 @@ void TestModuleStrip::steadyColour()
         QCOMPARE(shown(i), i == module ? expected : sheet(i + 1, "red"));
 }
 
-void TestModuleStrip::imageDrawn()
+void tst_ModuleStrip::imageDrawn()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -148,7 +148,7 @@ void TestModuleStrip::imageDrawn()
     QCOMPARE(share(red, isGreen), 0.0);
 }
 
-void TestModuleStrip::voicetrackFlashes_data()
+void tst_ModuleStrip::voicetrackFlashes_data()
 {
     QTest::addColumn<int>("module");
     QTest::addColumn<int>("on");
@@ -162,7 +162,7 @@ void TestModuleStrip::voicetrackFlashes_data()
     QTest::newRow("module 1 off stays off") << 0 << 0 << sheet(1, "grey") << sheet(1, "grey");
 }
 
-void TestModuleStrip::voicetrackFlashes()
+void tst_ModuleStrip::voicetrackFlashes()
 {
     QFETCH(int, module);
     QFETCH(int, on);
@@ -193,7 +193,7 @@ void TestModuleStrip::voicetrackFlashes()
     }
 }
 
-void TestModuleStrip::moduleMessageDoesNotInterruptFlash()
+void tst_ModuleStrip::moduleMessageDoesNotInterruptFlash()
 {
     setColours(0, 2, 1, 0);
     P::moduleOn(*w)[0] = 1;
@@ -213,7 +213,7 @@ void TestModuleStrip::moduleMessageDoesNotInterruptFlash()
     QCOMPARE(shown(0), sheet(1, "green"));
 }
 
-void TestModuleStrip::clearedFlagReturnsToSteady()
+void tst_ModuleStrip::clearedFlagReturnsToSteady()
 {
     setColours(0, 2, 1, 0);
     P::moduleOn(*w)[0] = 1;
@@ -232,7 +232,7 @@ void TestModuleStrip::clearedFlagReturnsToSteady()
     QCOMPARE(shown(0), sheet(1, "green"));
 }
 
-void TestModuleStrip::clickSendsRemoteOnOnly()
+void tst_ModuleStrip::clickSendsRemoteOnOnly()
 {
     setColours(3, 2, 1, 0);
     P::moduleOn(*w)[3] = 1;
@@ -250,14 +250,14 @@ void TestModuleStrip::clickSendsRemoteOnOnly()
     QCOMPARE(shown(3), sheet(4, "green"));
 }
 
-void TestModuleStrip::clickFromOtherSenderIgnored()
+void tst_ModuleStrip::clickFromOtherSenderIgnored()
 {
     OrvaneFake::clearCalls();
     P::onModuleClicked(*w); // no sender at all
     QCOMPARE(callsOf(OrvaneFake::Function::RemoteOn).size(), size_t(0));
 }
 
-void TestModuleStrip::allGreyAfterLoss()
+void tst_ModuleStrip::allGreyAfterLoss()
 {
     for (int i = 0; i < 6; ++i) {
         setColours(i, 2, 1, 0);
@@ -275,5 +275,5 @@ void TestModuleStrip::allGreyAfterLoss()
     QCOMPARE(shown(1), sheet(2, "red"));
 }
 
-QTEST_MAIN(TestModuleStrip)
+QTEST_MAIN(tst_ModuleStrip)
 #include "tst_modulestrip.moc"

@@ -17,7 +17,7 @@ QString lampSheet(const char *name, bool active)
 
 } // namespace
 
-class TestSignalLamps : public QObject
+class tst_SignalLamps : public QObject
 {
     Q_OBJECT
 
@@ -44,19 +44,19 @@ private:
     std::unique_ptr<MainWindow> w;
 };
 
-void TestSignalLamps::init()
+void tst_SignalLamps::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
     P::stopTimers(*w);
 }
 
-void TestSignalLamps::cleanup()
+void tst_SignalLamps::cleanup()
 {
     w.reset();
 }
 
-QList<TestSignalLamps::Lamp> TestSignalLamps::lamps()
+QList<tst_SignalLamps::Lamp> tst_SignalLamps::lamps()
 {
     Ui::MainWindow *ui = P::ui(*w);
     return {{"phone", ui->label_telring, &P::telRing(*w)},
@@ -68,7 +68,7 @@ QList<TestSignalLamps::Lamp> TestSignalLamps::lamps()
             {"crmmute", ui->label_crmmute, &P::crmMute(*w)}};
 }
 
-void TestSignalLamps::lampFollowsItsField_data()
+void tst_SignalLamps::lampFollowsItsField_data()
 {
     QTest::addColumn<int>("lamp");
     QTest::addColumn<int>("value");
@@ -82,7 +82,7 @@ void TestSignalLamps::lampFollowsItsField_data()
     }
 }
 
-void TestSignalLamps::lampFollowsItsField()
+void tst_SignalLamps::lampFollowsItsField()
 {
     QFETCH(int, lamp);
     QFETCH(int, value);
@@ -97,7 +97,7 @@ void TestSignalLamps::lampFollowsItsField()
         QCOMPARE(all[i].label->styleSheet(), lampSheet(all[i].name, i == lamp && active));
 }
 
-void TestSignalLamps::onAirMessageLightsOnlyOnAir1()
+void tst_SignalLamps::onAirMessageLightsOnlyOnAir1()
 {
     const int32_t onAir[2] = {1, 0};
     QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, onAir));
@@ -105,7 +105,7 @@ void TestSignalLamps::onAirMessageLightsOnlyOnAir1()
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.field == &P::onAir1(*w)));
 }
 
-void TestSignalLamps::silenceAlarmTimer()
+void tst_SignalLamps::silenceAlarmTimer()
 {
     QTimer *timer = P::silenceAlarmTimer(*w);
     QLabel *silence = P::ui(*w)->label_silence;
@@ -128,7 +128,7 @@ void TestSignalLamps::silenceAlarmTimer()
     QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
 }
 
-void TestSignalLamps::silenceLampFlashes()
+void tst_SignalLamps::silenceLampFlashes()
 {
     QLabel *silence = P::ui(*w)->label_silence;
     P::silenceAlarm(*w) = 1;
@@ -152,7 +152,7 @@ void TestSignalLamps::silenceLampFlashes()
     QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
 }
 
-void TestSignalLamps::nonStopClick()
+void tst_SignalLamps::nonStopClick()
 {
     OrvaneFake::clearCalls();
     QTest::mouseClick(P::nonStopButton(*w), Qt::LeftButton);
@@ -164,7 +164,7 @@ void TestSignalLamps::nonStopClick()
     QCOMPARE(P::nonStopButton(*w)->styleSheet(), lampSheet("nonstop", false));
 }
 
-void TestSignalLamps::telephoneKeptAfterLoss()
+void tst_SignalLamps::telephoneKeptAfterLoss()
 {
     const QList<Lamp> all = lamps();
     for (const Lamp &l : all)
@@ -176,5 +176,5 @@ void TestSignalLamps::telephoneKeptAfterLoss()
     QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
 }
 
-QTEST_MAIN(TestSignalLamps)
+QTEST_MAIN(tst_SignalLamps)
 #include "tst_signallamps.moc"
