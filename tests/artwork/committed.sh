@@ -11,11 +11,7 @@ imagediff=$2
 source_dir=$3
 scratch=$4
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 rm -rf "$scratch"
 if ! QT_QPA_PLATFORM=offscreen "$artwork" "$scratch" >"$scratch.log" 2>&1; then
@@ -41,8 +37,4 @@ while read -r path; do
 done <<<"$drawn"
 [ "$checked" -ge 37 ] || fail "only $checked pictures were drawn"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) of the committed artwork failed"
-  exit 1
-fi
-echo "committed artwork: $checked pictures match the drawing"
+finish "the committed artwork" "committed artwork: $checked pictures match the drawing"

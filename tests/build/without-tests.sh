@@ -10,11 +10,7 @@ source_dir=$1
 scratch=$2
 build=$scratch/build
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 rm -rf "$scratch"
 mkdir -p "$scratch/empty"
@@ -39,8 +35,4 @@ built=$(find "$build" \( -name 'tst_*' -o -name 'bench_*' -o -name 'fuzz_*' -o -
 tests=$(cd "$build" && ctest -N | sed -n 's/^Total Tests: //p')
 [ "$tests" = 0 ] || fail "ctest knows $tests test(s)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) of the build without tests failed"
-  exit 1
-fi
-echo "build without tests: the programs built, no test"
+finish "the build without tests" "build without tests: the programs built, no test"

@@ -13,11 +13,7 @@ source_dir=$3
 scratch=$4
 id=example.zelmark.TalvixMeters
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 rm -rf "$scratch"
 if ! QT_QPA_PLATFORM=offscreen "$artwork" "$scratch/resources" "$scratch/icons" >"$scratch.log" 2>&1; then
@@ -44,8 +40,4 @@ fi
 extra=$(cd "$source_dir/packaging/icons" && find . -type f | sort | comm -23 - <(cd "$scratch/icons" && find . -type f | sort))
 [ -z "$extra" ] || fail "packaging/icons holds pictures the program no longer draws: $extra"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) of the icons failed"
-  exit 1
-fi
-echo "icons: all checks passed"
+finish "the icons" "icons: all checks passed"

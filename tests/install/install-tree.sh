@@ -9,11 +9,7 @@ scratch=$2
 prefix=$scratch/prefix
 id=example.zelmark.TalvixMeters
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -196,8 +192,4 @@ else
   fail "pkg-config orvane: $flags $pc_version"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) of the install tree failed"
-  exit 1
-fi
-echo "install tree in $prefix: all checks passed"
+finish "the install tree" "install tree in $prefix: all checks passed"

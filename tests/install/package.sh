@@ -10,11 +10,7 @@ source_dir=$1
 scratch=$2
 id=example.zelmark.TalvixMeters
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 rm -rf "$scratch/out" "$scratch/root" "$scratch/roots" "$scratch/config"
 mkdir -p "$scratch/out" "$scratch/roots"
@@ -185,8 +181,4 @@ if ! lint=$(lintian --fail-on error,warning --display-level '>=pedantic' "${deb[
 fi
 echo "$lint" | grep -E '^[EWIPX]:' | sed 's/^/lintian: /'
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) of the packages failed"
-  exit 1
-fi
-echo "packages ${packages[*]} $version: all checks passed"
+finish "the packages" "packages ${packages[*]} $version: all checks passed"

@@ -9,11 +9,7 @@ source_dir=$1
 build=$2
 scratch=$3
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # Waits up to 20 s for a command to succeed.
 wait_for() {
@@ -98,9 +94,5 @@ if start_demo interrupted; then
 fi
 finish interrupted
 
-if [ "$failures" -ne 0 ]; then
-  cat tail -n 20 "$scratch"/*/err
-  echo "$failures check(s) of the demo failed"
-  exit 1
-fi
-echo "demo: typed commands reached the simulator; the demo ended with either program"
+[ "$failures" -eq 0 ] || tail -n 20 "$scratch"/*/err
+finish "the demo" "demo: typed commands reached the simulator; the demo ended with either program"
