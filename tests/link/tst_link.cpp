@@ -3,6 +3,7 @@
 #include "orvane.h"
 
 #include "commands.h"
+#include "simulatedconsole.h"
 #include "simulator.h"
 #include "wire.h"
 
@@ -164,47 +165,6 @@ uint16_t freePort(int family = AF_INET)
                               : ntohs(reinterpret_cast<sockaddr_in &>(a).sin_port);
 }
 
-class RunningSimulator
-{
-public:
-    RunningSimulator(const std::string &host, uint16_t sendPort, int rate = 25)
-        : m_sim(options(host, sendPort, rate))
-    {
-    }
-    ~RunningSimulator()
-    {
-        m_sim.stop();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    bool start()
-    {
-        std::string error;
-        if (!m_sim.open(&error))
-            return false;
-        m_thread = std::thread([this] { m_sim.run(-1); });
-        return true;
-    }
-
-    consolesim::Simulator &sim() { return m_sim; }
-
-private:
-    static consolesim::Options options(const std::string &host, uint16_t sendPort, int rate)
-    {
-        consolesim::Options o;
-        o.host = host;
-        o.listenPort = 0;
-        o.sendPort = sendPort;
-        o.rate = rate;
-        o.seed = 7;
-        return o;
-    }
-
-    consolesim::Simulator m_sim;
-    std::thread m_thread;
-};
-
 struct Link
 {
     explicit Link(orvane_link *h) : handle(h) {}
@@ -262,7 +222,7 @@ void tst_Link::requestIsAnswered()
 {
     QFETCH(uint32_t, code);
     const uint16_t port = freePort();
-    RunningSimulator console("127.0.0.1", port);
+    SimulatedConsole console("127.0.0.1", 0, port, 25, 7);
     QVERIFY(console.start());
     Inbox inbox;
     Link link(orvane_open("127.0.0.1", port, console.sim().listenPort()));
@@ -292,7 +252,7 @@ void tst_Link::requestIsAnswered()
 void tst_Link::remoteCommandsSwitchTheConsole()
 {
     const uint16_t port = freePort();
-    RunningSimulator console("127.0.0.1", port);
+    SimulatedConsole console("127.0.0.1", 0, port, 25, 7);
     QVERIFY(console.start());
     Inbox inbox;
     Link link(orvane_open("127.0.0.1", port, console.sim().listenPort()));
@@ -507,7 +467,7 @@ void tst_Link::openFailsAndLeavesNothingOpen()
 void tst_Link::noCallbackAfterClose()
 {
     const uint16_t port = freePort();
-    RunningSimulator console("127.0.0.1", port, 1000);
+    SimulatedConsole console("127.0.0.1", 0, port, 1000, 7);
     QVERIFY(console.start());
 
     struct Watch
@@ -636,7 +596,7 @@ void tst_Link::otherAddressForms()
     orvane::Endpoint resolved;
     QVERIFY(orvane::resolve(simulatorHost.constData(), 0, &resolved));
     const uint16_t port = freePort(resolved.family());
-    RunningSimulator console(simulatorHost.toStdString(), port);
+    SimulatedConsole console(simulatorHost.toStdString(), 0, port, 25, 7);
     QVERIFY(console.start());
     Inbox inbox;
     Link link(orvane_open(host.constData(), port, console.sim().listenPort()));

@@ -7,8 +7,7 @@
 
 #include "mainwindowprobe.h"
 
-#include "commands.h"
-#include "simulator.h"
+#include "simulatedconsole.h"
 
 #include "mylabel.h"
 #include "zelppmmeter.h"
@@ -54,60 +53,6 @@ inline void storeLinkSettings(quint16 appPort, quint16 consolePort)
     settings.setValue("udp_recv", appPort);
     settings.sync();
 }
-
-class SimulatedConsole
-{
-public:
-    SimulatedConsole(quint16 listenPort, quint16 appPort, int rate = 25)
-        : m_simulator(options(listenPort, appPort, rate))
-    {
-    }
-    ~SimulatedConsole() { stop(); }
-
-    bool start(std::string *error)
-    {
-        if (!m_simulator.open(error))
-            return false;
-        m_thread = std::thread([this] { m_simulator.run(-1); });
-        return true;
-    }
-
-    void stop()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_simulator.stop();
-        m_thread.join();
-    }
-
-    // A line of the simulator's command language, run on its thread.
-    bool command(const std::string &line)
-    {
-        consolesim::Command c;
-        std::string error;
-        if (consolesim::parseCommand(line, &c, &error) != consolesim::ParseResult::Ok)
-            return false;
-        m_simulator.post(c);
-        return true;
-    }
-
-    consolesim::ConsoleState state() const { return m_simulator.state(); }
-
-private:
-    static consolesim::Options options(quint16 listenPort, quint16 appPort, int rate)
-    {
-        consolesim::Options o;
-        o.host = "127.0.0.1";
-        o.listenPort = listenPort;
-        o.sendPort = appPort;
-        o.rate = rate;
-        o.seed = 1;
-        return o;
-    }
-
-    consolesim::Simulator m_simulator;
-    std::thread m_thread;
-};
 
 inline QStringList shownDifferences(MainWindow &w, const consolesim::ConsoleState &c)
 {

@@ -204,7 +204,7 @@ void tst_HostileTraffic::floodReachesNothing()
 
     const auto ports = freePorts();
     storeLinkSettings(ports.first, ports.second);
-    SimulatedConsole console(ports.second, ports.first);
+    SimulatedConsole console("127.0.0.1", ports.second, ports.first);
     std::string error;
     QVERIFY2(console.start(&error), error.c_str());
     QVERIFY(console.command("levels -10 -11 -18 -19"));

@@ -37,7 +37,7 @@ void tst_LinkCycles::reopenLeavesNothingBehind()
 {
     const auto ports = freePorts();
     // Fast reports, so that many closes meet a datagram in flight.
-    SimulatedConsole console(ports.second, ports.first, 1000);
+    SimulatedConsole console("127.0.0.1", ports.second, ports.first, 1000);
     std::string error;
     QVERIFY2(console.start(&error), error.c_str());
 

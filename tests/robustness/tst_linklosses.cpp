@@ -25,7 +25,7 @@ void tst_LinkLosses::lossesAndRecoveries()
 
     const auto ports = freePorts();
     storeLinkSettings(ports.first, ports.second);
-    SimulatedConsole console(ports.second, ports.first);
+    SimulatedConsole console("127.0.0.1", ports.second, ports.first);
     std::string error;
     QVERIFY2(console.start(&error), error.c_str());
     QVERIFY(console.command("levels -12 -14 -20 -22"));
