@@ -1,8 +1,7 @@
 /* SPDX-License-Identifier: LGPL-2.1-or-later */
 // Host resolution and source-address comparison, shared by the library and
 // the console simulator.
-#ifndef ORVANE_ADDRESS_H
-#define ORVANE_ADDRESS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -38,5 +37,3 @@ Endpoint wildcard(int family, uint16_t port);
 std::string toString(const Endpoint &endpoint);
 
 } // namespace orvane
-
-#endif

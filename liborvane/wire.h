@@ -1,8 +1,7 @@
 /* SPDX-License-Identifier: LGPL-2.1-or-later */
 // The datagram format shared by the library and the console simulator. Pure
 // functions over byte buffers: no sockets, no allocation on the decode path.
-#ifndef ORVANE_WIRE_H
-#define ORVANE_WIRE_H
+#pragma once
 
 #include "orvane_protocol.h"
 
@@ -76,5 +75,3 @@ void writeU16(uint8_t *p, uint16_t value);
 
 } // namespace wire
 } // namespace orvane
-
-#endif

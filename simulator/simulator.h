@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console's end of the link: receives the meter bridge's commands, holds
 // the console state, reports levels and runs commands from its inputs.
-#ifndef SIMULATOR_H
-#define SIMULATOR_H
+#pragma once
 
 #include "address.h"
 #include "commands.h"
@@ -108,5 +107,3 @@ private:
 bool applyAction(int32_t action, int32_t *flag);
 
 } // namespace consolesim
-
-#endif
