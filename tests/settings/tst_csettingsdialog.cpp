@@ -69,6 +69,24 @@ struct DialogFixture
     QTabWidget *tabs;
     QWidget *connectionTab;
 };
+
+// A dialog opened as the window opens it, with spies on what it hands on.
+struct OpenDialog
+{
+    OpenDialog(short sendPort, short recvPort, bool useDefaults, const QString &host)
+        : dialog(sendPort, recvPort, useDefaults, host, nullptr), ui(dialog),
+          emitted(&dialog, &CSettingsDialog::setUdpPorts), finished(&dialog, &QDialog::finished),
+          accepted(&dialog, &QDialog::accepted)
+    {
+        dialog.open();
+    }
+
+    CSettingsDialog dialog;
+    DialogFixture ui;
+    QSignalSpy emitted;
+    QSignalSpy finished;
+    QSignalSpy accepted;
+};
 } // namespace
 
 class tst_CSettingsDialog : public QObject
@@ -301,12 +319,9 @@ void tst_CSettingsDialog::acceptedLookupEmits()
     std::unique_ptr<FakeHostLookup> lookup;
     if (!answer.isEmpty())
         lookup = std::make_unique<FakeHostLookup>();
-    CSettingsDialog dialog(1000, 1001, false, "old.host", nullptr);
-    DialogFixture ui(dialog);
+    OpenDialog opened(1000, 1001, false, "old.host");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
     QVERIFY(ui.complete());
-    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
-    QSignalSpy accepted(&dialog, &QDialog::accepted);
-    dialog.open();
 
     ui.host->setText(host);
     ui.send->setText(sendText);
@@ -340,12 +355,9 @@ void tst_CSettingsDialog::acceptedLookupEmits()
 void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
 {
     FakeHostLookup lookup;
-    CSettingsDialog dialog(static_cast<short>(40000), 2000, false, "", nullptr);
-    DialogFixture ui(dialog);
+    OpenDialog opened(static_cast<short>(40000), 2000, false, "");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
     QVERIFY(ui.complete());
-    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
-    QSignalSpy finished(&dialog, &QDialog::finished);
-    dialog.open();
 
     ui.clickOk();
     QVERIFY(lookup.fail(0));
@@ -371,11 +383,9 @@ void tst_CSettingsDialog::failedLookupKeepsDialogOpen()
 void tst_CSettingsDialog::cancelAfterFailedLookup()
 {
     FakeHostLookup lookup;
-    CSettingsDialog dialog(2000, 3000, false, "no.such.host", nullptr);
-    DialogFixture ui(dialog);
-    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
-    QSignalSpy finished(&dialog, &QDialog::finished);
-    dialog.open();
+    OpenDialog opened(2000, 3000, false, "no.such.host");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
+    QVERIFY(ui.complete());
 
     ui.clickOk();
     QVERIFY(lookup.fail(0));
@@ -486,11 +496,9 @@ void tst_CSettingsDialog::lookupFailureSaysWhy()
     QFETCH(int, error);
     QFETCH(QString, message);
 
-    CSettingsDialog dialog(2000, 3000, false, host, nullptr);
-    DialogFixture ui(dialog);
+    OpenDialog opened(2000, 3000, false, host);
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
     QVERIFY(ui.complete());
-    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
-    dialog.open();
 
     QHostInfo info;
     info.setHostName(host);
@@ -508,11 +516,9 @@ void tst_CSettingsDialog::lookupFailureSaysWhy()
 void tst_CSettingsDialog::successWithoutAddressIsFailure()
 {
     FakeHostLookup lookup;
-    CSettingsDialog dialog(2000, 3000, false, "console.studio", nullptr);
-    DialogFixture ui(dialog);
-    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
-    QSignalSpy finished(&dialog, &QDialog::finished);
-    dialog.open();
+    OpenDialog opened(2000, 3000, false, "console.studio");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
+    QVERIFY(ui.complete());
 
     ui.clickOk();
     QVERIFY(lookup.answer(0, {}));
@@ -541,12 +547,9 @@ void tst_CSettingsDialog::answerAfterCloseIsIgnored()
     QFETCH(int, result);
 
     FakeHostLookup lookup;
-    CSettingsDialog dialog(2000, 3000, false, "127.0.0.2", nullptr);
-    DialogFixture ui(dialog);
+    OpenDialog opened(2000, 3000, false, "127.0.0.2");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
     QVERIFY(ui.complete());
-    QSignalSpy emitted(&dialog, &CSettingsDialog::setUdpPorts);
-    QSignalSpy finished(&dialog, &QDialog::finished);
-    dialog.open();
 
     ui.clickOk();
     if (secondOk) {
