@@ -44,6 +44,8 @@ class tst_LinkRecovery : public QObject
 
 private slots:
     void comesOnlineOncePortIsFree();
+    void dialogRefuses_data();
+    void dialogRefuses();
 };
 
 void tst_LinkRecovery::comesOnlineOncePortIsFree()
@@ -118,6 +120,86 @@ void tst_LinkRecovery::comesOnlineOncePortIsFree()
         simulator.kill();
         simulator.waitForFinished(3000);
     }
+}
+
+void tst_LinkRecovery::dialogRefuses_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("said");
+    QTest::addColumn<QString>("fix");
+
+    // From the host field: emptied; or the port boxes freed and the transmit
+    // port set to 0, which never gets as far as a look-up.
+    QTest::newRow("empty host") << "ctrl+a BackSpace Return"
+                                << QByteArray("Lookup failed: No host name given")
+                                << "1 2 7 period 0 period 0 period 1 Return";
+    QTest::newRow("port 0") << "Tab space Tab ctrl+a BackSpace 0 Return" << QByteArray()
+                            << "BackSpace 2 0 0 0 Return";
+}
+
+// The real program's dialog, driven by keys: OK leaves it open, and nothing
+// reaches the connection.
+void tst_LinkRecovery::dialogRefuses()
+{
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, said);
+    QFETCH(QString, fix);
+
+    QTemporaryDir configHome;
+    QVERIFY(configHome.isValid());
+    {
+        QSettings store(configHome.filePath("Zelmark/Talvix Meters.conf"), QSettings::IniFormat);
+        store.setValue("udp_send", int(freeUdpPort()));
+        store.setValue("udp_recv", int(freeUdpPort()));
+    }
+    XServer x;
+    const QString display = x.start(designSize);
+    QVERIFY(!display.isEmpty());
+    QProcess meters;
+    QByteArray log;
+    connect(&meters, &QProcess::readyReadStandardError, this,
+            [&] { log += meters.readAllStandardError(); });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    meters.setProcessEnvironment(env);
+    meters.start(TALVIX_METERS_EXECUTABLE, QStringList());
+    QVERIFY2(meters.waitForStarted(5000), qPrintable(meters.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 10000);
+
+    const auto xdotool = [&display](const QStringList &args) {
+        return runOn(display, QStringLiteral("xdotool"), args);
+    };
+    // The settings button, then the host field: no window manager gives
+    // the dialog the keyboard.
+    xdotool({"mousemove", "912", "40", "click", "1"});
+    QByteArray dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(dialog = xdotool({"search", "--onlyvisible", "--name", "^Settings$"}).trimmed())
+             .isEmpty(),
+        10000);
+    dialog = dialog.split('\n').value(0);
+    xdotool({"windowfocus", "--sync", dialog});
+    xdotool({"mousemove", "--window", dialog, "120", "108", "click", "1"});
+    QTest::qWait(300);
+    xdotool(QStringList{"key"} + keys.split(' '));
+
+    if (!said.isEmpty())
+        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(said), log.constData(), 10000);
+    else
+        QTest::qWait(1000);
+    QVERIFY2(!log.contains("QHostInfo: "), log.constData());
+    QVERIFY(!xdotool({"search", "--onlyvisible", "--name", "^Settings$"}).trimmed().isEmpty());
+
+    // Corrected in the same field, OK goes through: the keys did reach it.
+    xdotool(QStringList{"key"} + fix.split(' '));
+    QTRY_VERIFY2_WITH_TIMEOUT(log.contains("QHostInfo: "), log.constData(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        xdotool({"search", "--onlyvisible", "--name", "^Settings$"}).trimmed().isEmpty(), 10000);
+
+    QCOMPARE(::kill(pid_t(meters.processId()), SIGTERM), 0);
+    QVERIFY(meters.waitForFinished(10000));
 }
 
 QTEST_MAIN(tst_LinkRecovery)
