@@ -243,9 +243,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     scaledBackgroundFill = QPixmap();
 
     readSettings();
-    applyEndTime();
-    applyBusSettings();
-    clockCheck->setLimitMs(display.clockMaxErrorMs);
+    applyDisplay();
     clockCheck->start();
     updateAccessibleTexts();
     startFeeds();

@@ -111,6 +111,8 @@ private:
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
     void writeSettings();
+    void applyDisplay();
+    void applyDisplaySettings(const DisplaySettings &chosen);
     int currentScreenNumber() const;
     void enterKiosk(int screen);
 

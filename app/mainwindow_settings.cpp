@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QWindow>
 
+#include "clockcheck.h"
 #include "csettingsdialog.h"
 #include "pointerhider.h"
 #include "screennumber.h"
@@ -136,7 +137,10 @@ void MainWindow::openSettings()
     Feeds::readSecrets(secretsPath, &secrets, &secretsError);
     dialog->setFeeds(feedsStored, secrets, secretsPath);
 
+    dialog->setDisplaySettings(display);
+
     const bool accepted = dialog->exec() == QDialog::Accepted;
+    const DisplaySettings chosen = dialog->displaySettings();
     const Feeds::Config feedsChosen = dialog->feeds();
     const Feeds::Secrets secretsChosen = dialog->feedSecrets(secrets);
     // Each opening makes a new dialog; one kept until the window goes would
@@ -155,6 +159,7 @@ void MainWindow::openSettings()
         startFeeds();
     }
     if (accepted) {
+        applyDisplaySettings(chosen);
         orvane_close(consoleHandle);
         consoleHandle = nullptr;
         // New settings are tried at once, and a failure with them is tried
@@ -163,6 +168,23 @@ void MainWindow::openSettings()
         startCommunication();
         writeSettings();
     }
+}
+
+void MainWindow::applyDisplay()
+{
+    applyEndTime();
+    applyBusSettings();
+    clockCheck->setLimitMs(display.clockMaxErrorMs);
+}
+
+void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
+{
+    if (chosen == display)
+        return;
+    display = chosen;
+    applyDisplay();
+    // A warning no longer wanted leaves with its colours at once.
+    onShowMicTimer();
 }
 
 void MainWindow::onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,

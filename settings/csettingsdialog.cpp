@@ -76,6 +76,12 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     const char *version = orvane_library_version(0);
     ui->label_libversion->setText(version ? QString::fromLatin1(version) : QString());
     setFeeds(Feeds::Config(), Feeds::Secrets(), QString());
+
+    setDisplaySettings(DisplaySettings());
+    connect(ui->comboEndTime, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CSettingsDialog::enableDisplayFields);
+    for (QCheckBox *box : {ui->checkPeakHold, ui->checkPeakReadout, ui->checkOverMark})
+        connect(box, &QCheckBox::toggled, this, &CSettingsDialog::enableDisplayFields);
 }
 
 CSettingsDialog::~CSettingsDialog()

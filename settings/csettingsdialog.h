@@ -7,6 +7,8 @@
 #include <QHostInfo>
 #include <QString>
 
+#include "displaysettings.h"
+
 namespace Ui {
 class CSettingsDialog;
 }
@@ -35,6 +37,9 @@ public:
     Feeds::Config feeds() const;
     // The stored secrets with what was typed or forgotten on the tab.
     Feeds::Secrets feedSecrets(const Feeds::Secrets &stored) const;
+    // The display tab (csettingsdialog_display.cpp).
+    void setDisplaySettings(const DisplaySettings &display);
+    DisplaySettings displaySettings() const;
 
 signals:
     void setUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
@@ -55,6 +60,7 @@ private:
     // The Feeds tab's fields; otherwise says which is not right there.
     bool feedsValid();
     Feeds::Config feedsBase;
+    void enableDisplayFields();
 
     Ui::CSettingsDialog *ui;
 };

@@ -40,6 +40,120 @@
     </message>
     <message>
         <location line="+62"/>
+        <source>Display</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Count-down to an end time</source>
+        <translation>Countdown bis zu einer Endzeit</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Mark the end time:</source>
+        <translation>Endzeit markieren:</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Every day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Every hour</source>
+        <translation>Jede Stunde</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Time of day:</source>
+        <translation>Uhrzeit:</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Minute of the hour:</source>
+        <translation>Minute der Stunde:</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Meters</source>
+        <translation>Aussteuerungsmesser</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Peak hold for</source>
+        <translation>Spitzenwert halten für</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+26"/>
+        <location line="+64"/>
+        <location line="+26"/>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <location line="-97"/>
+        <source>Peak readout, reset after</source>
+        <translation>Spitzenwertanzeige, zurücksetzen nach</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>a click only</source>
+        <translation>nur per Klick</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Over mark above</source>
+        <translation>Übersteuerung über</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Microphone open too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Time in amber after:</source>
+        <translation>Zeit in Orange nach:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+26"/>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>Time flashing after:</source>
+        <translation>Zeit blinkt nach:</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>System clock</source>
+        <translation>Systemuhr</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Warn when it may be off by more than:</source>
+        <translation>Warnen, wenn sie mehr falsch gehen kann als:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>never warn</source>
+        <translation>nie warnen</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Feeds</source>
         <translation>Feeds</translation>
     </message>
@@ -131,12 +245,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-238"/>
+        <location line="+241"/>
         <source> ms</source>
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-306"/>
+        <location line="-583"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -146,7 +261,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+109"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+115"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -731,7 +846,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+47"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+48"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
@@ -741,7 +856,7 @@
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+63"/>
         <source>The feeds could not be saved: %1</source>
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
@@ -762,7 +877,7 @@
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+25"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+26"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation>ddd d. MMM yyyy</translation>

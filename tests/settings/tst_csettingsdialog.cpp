@@ -117,6 +117,7 @@ private slots:
     void answerAfterCloseIsIgnored();
     void versionLabelIsLibraryText();
     void logoAndVersionArePainted();
+    void displayTabRoundTrip();
 };
 
 void tst_CSettingsDialog::initTestCase()
@@ -654,6 +655,35 @@ void tst_CSettingsDialog::logoAndVersionArePainted()
                  qAbs(darkestColor.blue() - 120) <= 6,
              qPrintable(darkestColor.name()));
     OrvaneFake::reset();
+}
+
+// Every field of the display tab shows the value given and gives it back;
+// only the field of the chosen kind of end time can be edited.
+void tst_CSettingsDialog::displayTabRoundTrip()
+{
+    CSettingsDialog dialog(18153, 18150, true, "127.0.0.1");
+    QCOMPARE(dialog.displaySettings(), DisplaySettings());
+    QVERIFY(!dialog.findChild<QWidget *>("timeEndTime")->isEnabled());
+    QVERIFY(!dialog.findChild<QWidget *>("spinOverThreshold")->isEnabled());
+
+    DisplaySettings d;
+    d.endTime = DisplaySettings::EndTime::Daily;
+    d.endTimeOfDay = QTime(17, 59, 30);
+    d.endMinute = 55;
+    d.peakHold = true;
+    d.peakHoldSeconds = 3.5;
+    d.peakReadout = true;
+    d.peakReadoutResetSeconds = 30;
+    d.overMark = true;
+    d.overThresholdDb = -4.5;
+    d.micWarningSeconds = 300;
+    d.micFlashSeconds = 600;
+    d.clockMaxErrorMs = 250;
+    dialog.setDisplaySettings(d);
+    QCOMPARE(dialog.displaySettings(), d);
+    QVERIFY(dialog.findChild<QWidget *>("timeEndTime")->isEnabled());
+    QVERIFY(!dialog.findChild<QWidget *>("spinEndMinute")->isEnabled());
+    QVERIFY(dialog.findChild<QWidget *>("spinOverThreshold")->isEnabled());
 }
 
 QTEST_MAIN(tst_CSettingsDialog)

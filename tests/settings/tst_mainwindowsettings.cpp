@@ -2,12 +2,16 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
@@ -19,6 +23,7 @@
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "orvanefake.h"
+#include "zelanalogclock.h"
 
 using OrvaneFake::callsOf;
 using OrvaneFake::Function;
@@ -146,6 +151,7 @@ private slots:
     void kioskFillsItsScreen_data();
     void kioskFillsItsScreen();
     void cancellingChangesNothing();
+    void displayTabAppliesAndIsStored();
     void cancellingDuringLookupChangesNothing();
     void unchangedSettingsStayOnline();
     void failedReopenGoesOffline();
@@ -508,6 +514,50 @@ void tst_MainWindowSettings::kioskFillsItsScreen()
     if (kiosk)
         QCOMPARE(settings.value("geometry").toByteArray(), windowedPlace);
     QCOMPARE(settings.value("fullscreen"), storedFullscreen);
+}
+
+void tst_MainWindowSettings::displayTabAppliesAndIsStored()
+{
+    {
+        MainWindow window;
+        auto *clock = window.findChild<ZELAnalogClock *>("AnalogClock");
+        QWidget *over = window.findChild<QWidget *>("overProgramme");
+        QVERIFY(!clock->getEndTime());
+        QVERIFY(over->isHidden());
+
+        FakeHostLookup lookup;
+        bool answered = false;
+        whenDialogShows(window, [&](CSettingsDialog *dialog) {
+            auto *tabs = dialog->findChild<QTabWidget *>("tabWidget");
+            QWidget *page = dialog->findChild<QWidget *>("tabDisplay");
+            QCOMPARE(tabs->tabText(tabs->indexOf(page)), QStringLiteral("Display"));
+            tabs->setCurrentWidget(page);
+            dialog->findChild<QComboBox *>("comboEndTime")->setCurrentIndex(2);
+            dialog->findChild<QSpinBox *>("spinEndMinute")->setValue(30);
+            dialog->findChild<QCheckBox *>("checkOverMark")->setChecked(true);
+            dialog->findChild<QDoubleSpinBox *>("spinOverThreshold")->setValue(-3.0);
+            clickButton(dialog, QDialogButtonBox::Ok);
+            answered = lookup.answer(0, {"127.0.0.1"});
+        });
+        MainWindowProbe::openSettings(window);
+        QVERIFY(answered);
+
+        QVERIFY(clock->getEndTime());
+        QCOMPARE(clock->getEndTimeHour(), 24);
+        QCOMPARE(clock->getEndTimeMinute(), 30);
+        QVERIFY(!over->isHidden());
+        QVERIFY(QSettings().allKeys().isEmpty());
+    }
+    QSettings settings;
+    QCOMPARE(settings.value("end_time_mode").toString(), QStringLiteral("hourly"));
+    QCOMPARE(settings.value("end_minute").toInt(), 30);
+    QCOMPARE(settings.value("over_mark").toBool(), true);
+    QCOMPARE(settings.value("over_threshold").toDouble(), -3.0);
+    QCOMPARE(settings.value("peak_hold").toBool(), false);
+
+    // Read back at the next start.
+    MainWindow again;
+    QCOMPARE(again.findChild<ZELAnalogClock *>("AnalogClock")->getEndTimeMinute(), 30);
 }
 
 void tst_MainWindowSettings::cancellingChangesNothing()
