@@ -367,14 +367,14 @@ void MainWindow::Callback(Callback_st *record)
         levelCrmRight.store(levels[3], std::memory_order_relaxed);
         levelReportNs.store(now, std::memory_order_relaxed);
         levelSeq.fetch_add(1, std::memory_order_release);
-        takeReportedLevels(levels);
+        // A new over is shown by the next frame, even if no bar moves for it.
+        bool wake = takeReportedLevels(levels);
 
         // A running frame clock picks the new targets up by itself, unless a
         // bar rises and the next frame is too far off; a resting one is
         // started by any change.
         const bool running = framesRunning.load();
         const int64_t wait = nextFrameNs.load() - now;
-        bool wake = false;
         for (size_t i = 0; i < 4; ++i) {
             const double target = ballistics[i].shownTarget(levels[i]);
             const double shown = shownLevel[i].load();

@@ -143,8 +143,10 @@ private:
     // Peak hold, peak readouts and overs (mainwindow_peaks.cpp).
     void createBusMarks();
     void applyBusSettings();
-    void takeReportedLevels(const double levels[4]);
-    void updateBusMarks(const double peaks[4]);
+    // Returns whether an over count changed.
+    bool takeReportedLevels(const double levels[4]);
+    // Returns whether a mark will change without a new report.
+    bool updateBusMarks(const double peaks[4]);
     void showPeakReadout(int bus);
     void showOvers(int bus);
     void resetBus(int bus);
@@ -281,9 +283,6 @@ private:
     std::array<int, 2> overCountsShown{{-1, -1}};
     // ProgLeft, ProgRight, CrmLeft, CrmRight.
     std::array<PeakHold, 4> peakHolds;
-    // Milliseconds for the peak marks; tests replace it.
-    QElapsedTimer displayClock;
-    qint64 (*displayClockSource)() = nullptr;
 
     MicAlert micAlertShown = MicAlert::None;
     QString micTimerSheet;

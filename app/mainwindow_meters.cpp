@@ -112,9 +112,8 @@ void MainWindow::runFrame(bool immediate)
     double peaks[4];
     for (size_t i = 0; i < reportedPeaks.size(); ++i)
         peaks[i] = reportedPeaks[i].exchange(-std::numeric_limits<double>::infinity());
-    updateBusMarks(peaks);
     // The peak marks hold and fall and the readouts clear on their own time.
-    moving = moving || display.peakHold || display.peakReadout || display.overMark;
+    moving = updateBusMarks(peaks) || moving;
 
     if (!moving) {
         framesRunning = false;

@@ -53,12 +53,12 @@ void MainWindow::createBusMarks()
 
     for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
         meter->installEventFilter(this);
-    displayClock.start();
 }
 
+// The meters' clock, in milliseconds.
 qint64 MainWindow::displayNow() const
 {
-    return displayClockSource ? displayClockSource() : displayClock.elapsed();
+    return qint64(monotonicNs() / 1000000);
 }
 
 void MainWindow::applyBusSettings()
@@ -80,7 +80,7 @@ void MainWindow::applyBusSettings()
 }
 
 // Runs in Callback, on the library's thread.
-void MainWindow::takeReportedLevels(const double levels[4])
+bool MainWindow::takeReportedLevels(const double levels[4])
 {
     for (size_t i = 0; i < reportedPeaks.size(); ++i) {
         double seen = reportedPeaks[i].load();
@@ -88,37 +88,52 @@ void MainWindow::takeReportedLevels(const double levels[4])
         }
     }
     if (!overCounting)
-        return;
+        return false;
     const double threshold = overThreshold;
+    bool changed = false;
     for (int bus = 0; bus < 2; ++bus) {
         OverCounter &counter = overCounters[bus];
         const bool wasReset = overResetRequested[bus].exchange(false);
         if (wasReset)
             counter.reset();
         counter.setThreshold(threshold);
-        if (counter.feed(levels[2 * bus], levels[2 * bus + 1]) || wasReset)
+        if (counter.feed(levels[2 * bus], levels[2 * bus + 1]) || wasReset) {
+            changed = changed || overCounts[bus] != counter.count();
             overCounts[bus] = counter.count();
+        }
     }
+    return changed;
 }
 
 // Runs on the meter tick with the highest level of each channel since the
 // previous tick (minus infinity where none came).
-void MainWindow::updateBusMarks(const double peaks[4])
+bool MainWindow::updateBusMarks(const double peaks[4])
 {
     const qint64 now = displayNow();
+    bool changing = false;
     if (display.peakHold) {
-        ZELPPMMeter *const meters[4] = {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight};
+        const std::array<ZELPPMMeter *, 4> bars = meters();
         for (int i = 0; i < 4; ++i) {
             peakHolds[i].feed(peaks[i], now);
-            meters[i]->setPeakHoldLevel(peakHolds[i].level(now));
+            const double level = peakHolds[i].level(now);
+            bars[i]->setPeakHoldLevel(level);
+            // Held or falling until it rests on the floor.
+            changing = changing || level > bars[i]->getMindBPosition();
         }
     }
     for (int bus = 0; bus < 2; ++bus) {
-        if (display.peakReadout && peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now))
-            showPeakReadout(bus);
+        if (display.peakReadout) {
+            if (peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now))
+                showPeakReadout(bus);
+            // A readout that resets itself has a time to keep.
+            changing =
+                changing || (peakReadouts[bus].hasPeak() && display.peakReadoutResetSeconds > 0);
+        }
+        // Overs come only with reports, and every report is seen by a frame.
         if (display.overMark && overCounts[bus] != overCountsShown[bus])
             showOvers(bus);
     }
+    return changing;
 }
 
 void MainWindow::showPeakReadout(int bus)

@@ -11,10 +11,11 @@ using P = MainWindowProbe;
 
 namespace {
 
+// The meters' clock, in milliseconds here.
 qint64 now = 0;
-qint64 readNow()
+int64_t readNow()
 {
-    return now;
+    return int64_t(now) * 1000000;
 }
 
 qint64 micOpenMs = 0;
@@ -51,6 +52,8 @@ private slots:
     void readout();
     void readoutResetsAfterSetTime();
     void holdMarkRowsAndFall();
+    void framesRestWithTheMarks_data();
+    void framesRestWithTheMarks();
     void micWarning_data();
     void micWarning();
 
@@ -90,7 +93,7 @@ void tst_BusMarks::makeWindow(const QVariantMap &values)
             settings.setValue(it.key(), it.value());
     }
     w = std::make_unique<MainWindow>();
-    P::setDisplayClockSource(*w, readNow);
+    P::setMonotonicNs(*w, readNow);
     w->resize(986, 650);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -262,6 +265,38 @@ void tst_BusMarks::holdMarkRowsAndFall()
     QVERIFY(image.pixel(meter->width() / 2, top - 1) != qRgb(255, 255, 255));
     QVERIFY(image.pixel(meter->width() / 2, topRowFor(-10)) != qRgb(255, 255, 255));
     QVERIFY(paints.seen() > 0);
+}
+
+void tst_BusMarks::framesRestWithTheMarks_data()
+{
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<qint64>("busyUntilMs");
+    QTest::newRow("none") << QVariantMap() << qint64(3000);
+    // The bar falls 40 dB at 13.3 dB/s, the hold mark after its 2 s.
+    QTest::newRow("peak hold") << QVariantMap{{"peak_hold", true}} << qint64(5100);
+    QTest::newRow("readout resetting after 30 s")
+        << QVariantMap{{"peak_readout", true}, {"peak_readout_reset_seconds", 30}} << qint64(30000);
+    QTest::newRow("over mark") << QVariantMap{{"over_mark", true}} << qint64(3000);
+}
+
+// The meters' frames stop once nothing moves, the marks included; a mark
+// that holds or falls, or a readout that will reset, keeps them coming.
+void tst_BusMarks::framesRestWithTheMarks()
+{
+    QFETCH(QVariantMap, settings);
+    QFETCH(qint64, busyUntilMs);
+    makeWindow(settings);
+    QTimer *frames = P::meterReleaseTimer(*w);
+    report(-10, -10, -10, -10);
+    tick();
+    report(-50, -50, -50, -50);
+    for (now = 10; now < busyUntilMs - 100; now += 100) {
+        tick();
+        QVERIFY2(frames->isActive(), qPrintable(QString::number(now)));
+    }
+    now = busyUntilMs + 100;
+    tick();
+    QVERIFY(!frames->isActive());
 }
 
 void tst_BusMarks::micWarning_data()

@@ -126,10 +126,6 @@ struct MainWindowProbe
     {
         w.micElapsedSource = source;
     }
-    static void setDisplayClockSource(MainWindow &w, qint64 (*source)())
-    {
-        w.displayClockSource = source;
-    }
     static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.monotonicNs = clock; }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
