@@ -546,7 +546,8 @@ void tst_MainWindowSettings::displayTabAppliesAndIsStored()
         QCOMPARE(clock->getEndTimeHour(), 24);
         QCOMPARE(clock->getEndTimeMinute(), 30);
         QVERIFY(!over->isHidden());
-        QVERIFY(QSettings().allKeys().isEmpty());
+        // Stored with the dialog's other settings, on acceptance.
+        QCOMPARE(QSettings().value("end_time_mode").toString(), QStringLiteral("hourly"));
     }
     QSettings settings;
     QCOMPARE(settings.value("end_time_mode").toString(), QStringLiteral("hourly"));
