@@ -675,7 +675,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+231"/>
+        <location line="+229"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -766,7 +766,7 @@
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/mainwindow_peaks.cpp" line="+145"/>
+        <location filename="../app/mainwindow_peaks.cpp" line="+159"/>
         <source>%1, off</source>
         <translation type="unfinished"></translation>
     </message>
