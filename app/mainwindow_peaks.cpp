@@ -15,8 +15,6 @@
 namespace {
 
 const double noReport = -std::numeric_limits<double>::infinity();
-// The meters' own fall, 0.133 dB every 10 ms.
-const double holdFallPerSecond = 13.3;
 
 const QColor readoutPlate(0, 0, 0, 200);
 const QColor readoutInk(255, 255, 255);
@@ -65,7 +63,8 @@ void MainWindow::applyBusSettings()
 {
     for (PeakHold &hold : peakHolds) {
         hold.setHoldMs(qint64(display.peakHoldSeconds * 1000.0 + 0.5));
-        hold.setFallPerSecond(holdFallPerSecond);
+        // The meters' own fall.
+        hold.setFallPerSecond(meterReleaseStep * 1000.0 / meterReleaseInterval);
         hold.reset();
     }
     for (PeakReadout &readout : peakReadouts)

@@ -4,6 +4,7 @@
 
 #include "zelppmmeter.h"
 
+#include <QPaintEvent>
 #include <QSettings>
 #include <QtTest>
 
@@ -33,6 +34,22 @@ int pixelsOf(const QImage &image, QRgb colour)
             n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
     return n;
 }
+
+// Collects what a widget is asked to repaint.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -255,6 +272,20 @@ void tst_BusMarks::holdMarkRowsAndFall()
     for (; now <= 3000; now += 10)
         tick();
     QCOMPARE(meter->peakHoldRows().top(), topRowFor(-23.3));
+
+    // Each move repaints the rows it leaves and takes, nothing else of the
+    // meter (the bar lies still on the floor).
+    QCOMPARE(meter->getBarHeight(), 0);
+    QApplication::processEvents();
+    PaintedRegion painted(meter);
+    const QRect before = meter->peakHoldRows();
+    while (meter->peakHoldRows() == before) {
+        now += 10;
+        tick();
+    }
+    const QRect after = meter->peakHoldRows();
+    QTRY_VERIFY(!painted.region.isEmpty());
+    QCOMPARE(painted.region.boundingRect(), before.united(after));
 
     // Drawn where it stands, and only there above the bar: the rows the mark
     // left show the background again.
