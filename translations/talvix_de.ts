@@ -675,7 +675,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+229"/>
+        <location line="+231"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
