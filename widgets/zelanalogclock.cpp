@@ -5,6 +5,7 @@
 #include "zelsecondticker.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ void ZELAnalogClock::setHourLines(bool value)
 {
     if (value != HourLines) {
         HourLines = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -42,7 +43,7 @@ void ZELAnalogClock::setHourLinesLength(int value)
 {
     if (value != HourLinesLength) {
         HourLinesLength = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -50,7 +51,7 @@ void ZELAnalogClock::setHourLinesWidth(int value)
 {
     if (value != HourLinesWidth) {
         HourLinesWidth = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -58,7 +59,7 @@ void ZELAnalogClock::setHourLinesColor(QColor value)
 {
     if (value != HourLinesColor) {
         HourLinesColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -66,7 +67,7 @@ void ZELAnalogClock::setMinuteLines(bool value)
 {
     if (value != MinuteLines) {
         MinuteLines = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -74,7 +75,7 @@ void ZELAnalogClock::setMinuteLinesLength(int value)
 {
     if (value != MinuteLinesLength) {
         MinuteLinesLength = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -82,7 +83,7 @@ void ZELAnalogClock::setMinuteLinesWidth(int value)
 {
     if (value != MinuteLinesWidth) {
         MinuteLinesWidth = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -90,7 +91,7 @@ void ZELAnalogClock::setMinuteLinesColor(QColor value)
 {
     if (value != MinuteLinesColor) {
         MinuteLinesColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -98,7 +99,7 @@ void ZELAnalogClock::setSecondDots(bool value)
 {
     if (value != SecondDots) {
         SecondDots = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -106,7 +107,7 @@ void ZELAnalogClock::setSecondDotsCountDown(bool value)
 {
     if (value != SecondDotsCountDown) {
         SecondDotsCountDown = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -114,7 +115,7 @@ void ZELAnalogClock::setDotSize(int value)
 {
     if (value != DotSize) {
         DotSize = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -122,7 +123,7 @@ void ZELAnalogClock::setDotColor(QColor value)
 {
     if (value != DotColor) {
         DotColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -130,7 +131,7 @@ void ZELAnalogClock::setHands(bool value)
 {
     if (value != Hands) {
         Hands = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -138,7 +139,7 @@ void ZELAnalogClock::setHourHandColor(QColor value)
 {
     if (value != HourHandColor) {
         HourHandColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -146,7 +147,7 @@ void ZELAnalogClock::setHourHandBorder(int value)
 {
     if (value != HourHandBorder) {
         HourHandBorder = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -154,7 +155,7 @@ void ZELAnalogClock::setHourHandLength(int value)
 {
     if (value != HourHandLength) {
         HourHandLength = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -162,7 +163,7 @@ void ZELAnalogClock::setHourHandWidth(int value)
 {
     if (value != HourHandWidth) {
         HourHandWidth = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -170,7 +171,7 @@ void ZELAnalogClock::setMinuteHandColor(QColor value)
 {
     if (value != MinuteHandColor) {
         MinuteHandColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -178,7 +179,7 @@ void ZELAnalogClock::setMinuteHandBorder(int value)
 {
     if (value != MinuteHandBorder) {
         MinuteHandBorder = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -186,7 +187,7 @@ void ZELAnalogClock::setMinuteHandLength(int value)
 {
     if (value != MinuteHandLength) {
         MinuteHandLength = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -194,7 +195,7 @@ void ZELAnalogClock::setMinuteHandWidth(int value)
 {
     if (value != MinuteHandWidth) {
         MinuteHandWidth = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -202,7 +203,7 @@ void ZELAnalogClock::setEndTime(bool value)
 {
     if (value != EndTime) {
         EndTime = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -210,7 +211,7 @@ void ZELAnalogClock::setEndTimeLength(int value)
 {
     if (value != EndTimeLength) {
         EndTimeLength = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -218,7 +219,7 @@ void ZELAnalogClock::setEndTimeWidth(int value)
 {
     if (value != EndTimeWidth) {
         EndTimeWidth = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -226,7 +227,7 @@ void ZELAnalogClock::setEndTimeHour(int value)
 {
     if (value != EndTimeHour) {
         EndTimeHour = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -234,7 +235,7 @@ void ZELAnalogClock::setEndTimeMinute(int value)
 {
     if (value != EndTimeMinute) {
         EndTimeMinute = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -242,7 +243,7 @@ void ZELAnalogClock::setEndTimeSecond(int value)
 {
     if (value != EndTimeSecond) {
         EndTimeSecond = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -250,7 +251,7 @@ void ZELAnalogClock::setEndTimeColor(QColor value)
 {
     if (value != EndTimeColor) {
         EndTimeColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -258,7 +259,7 @@ void ZELAnalogClock::setCountDownTime(float value)
 {
     if (value != CountDownTime) {
         CountDownTime = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -266,7 +267,7 @@ void ZELAnalogClock::setCountDownWidth(int value)
 {
     if (value != CountDownWidth) {
         CountDownWidth = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -274,7 +275,7 @@ void ZELAnalogClock::setCountDownSpacing(int value)
 {
     if (value != CountDownSpacing) {
         CountDownSpacing = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -282,7 +283,7 @@ void ZELAnalogClock::setCountDownColor(QColor value)
 {
     if (value != CountDownColor) {
         CountDownColor = value;
-        update();
+        faceChanged();
     }
 }
 
@@ -291,6 +292,10 @@ void ZELAnalogClock::checkTime()
     const QTime now = ZEL::currentDateTime().time();
     if (now.second() == second)
         return;
+    const QRegion before = secondRegion();
+    // Only the next second adds or takes a single dot; a jump of the time may
+    // change any number of them, and second 0 empties or fills the ring.
+    const bool wholeRing = now.second() != second + 1 || now.second() == 0;
     second = now.second();
     if (now.minute() != minute)
         minute = now.minute();
@@ -298,7 +303,35 @@ void ZELAnalogClock::checkTime()
     // otherwise show hour 0 until the minute first changes.
     if (now.hour() != hour)
         hour = now.hour();
+    // The end-time arc and a count-down may change anywhere on the rim;
+    // otherwise only the pointers and the dot that comes or goes have moved.
+    if (wholeRing || EndTime || (CountDownTime != 0.0f && !std::isnan(CountDownTime)))
+        update();
+    else
+        update(before | secondRegion());
+}
+
+void ZELAnalogClock::setBackdrop(const QPixmap &pixmap)
+{
+    backdrop = pixmap;
+    // With the picture beneath it the clock covers every pixel itself, so the
+    // window need not be drawn beneath it on each second.
+    setAttribute(Qt::WA_OpaquePaintEvent, !backdrop.isNull());
     update();
+}
+
+void ZELAnalogClock::faceChanged()
+{
+    dialCache = QPixmap();
+    dotsCache = QPixmap();
+    update();
+}
+
+void ZELAnalogClock::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    dialCache = QPixmap();
+    dotsCache = QPixmap();
 }
 
 static QPen linePen(const QColor &color, int width)
@@ -332,30 +365,145 @@ static qint64 endTimeSecondsLeft(int endHour, int endMinute, int endSecond, int 
     return diff;
 }
 
-void ZELAnalogClock::paintEvent(QPaintEvent *event)
+// Centred, 200 dial units across the shorter side; built the way the
+// painter's own translate and scale build it, so that a cached layer and a
+// direct paint place every shape on the same pixels.
+QTransform ZELAnalogClock::dialTransform() const
 {
-    Q_UNUSED(event);
     const int side = qMin(width(), height());
+    QTransform t;
+    t.translate(width() / 2, height() / 2);
+    t.scale(side / 200.0, side / 200.0);
+    return t;
+}
 
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(width() / 2, height() / 2);
-    painter.scale(side / 200.0, side / 200.0);
+QRect ZELAnalogClock::dotShape() const
+{
+    const int s = DotSize;
+    return QRect(-halfUp(s), s - 100, s, s);
+}
 
+// Each dot's pixels: the dot, half its one-unit pen, and a pixel of
+// antialiasing around it. The rotation adds up step by step as the ring is
+// drawn.
+QVector<QRect> ZELAnalogClock::dotBounds() const
+{
+    QVector<QRect> bounds;
+    bounds.reserve(60);
+    const QRectF dot = QRectF(dotShape()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QTransform t = dialTransform();
+    for (int i = 0; i < 60; ++i) {
+        bounds.append(t.mapRect(dot).toAlignedRect().adjusted(-1, -1, 1, 1));
+        t.rotate(6.0);
+    }
+    return bounds;
+}
+
+static QPolygon handShape(int border, int length, int width)
+{
+    const int h = halfUp(width);
+    const int base = border + length - 100;
+    return QPolygon({QPoint(h, base), QPoint(-h, base), QPoint(0, border - 100)});
+}
+
+// What the time of this second draws: the pointers and the newest dot.
+QRegion ZELAnalogClock::secondRegion() const
+{
+    QRegion region;
+    if (Hands) {
+        QTransform hourAt = dialTransform();
+        hourAt.rotate((hour + minute / 60.0) * 30.0);
+        region += hourAt.map(QPolygonF(handShape(HourHandBorder, HourHandLength, HourHandWidth)))
+                      .boundingRect()
+                      .toAlignedRect()
+                      .adjusted(-2, -2, 2, 2);
+        QTransform minuteAt = dialTransform();
+        minuteAt.rotate((minute + second / 60.0) * 6.0);
+        region +=
+            minuteAt.map(QPolygonF(handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth)))
+                .boundingRect()
+                .toAlignedRect()
+                .adjusted(-2, -2, 2, 2);
+    }
+    if (SecondDots && second >= 0 && second < 60)
+        region += dotBounds().at(second);
+    return region;
+}
+
+static void drawTicks(QPainter &painter, bool hourLines, int hourLength, int hourWidth,
+                      const QColor &hourColor, bool minuteLines, int minuteLength, int minuteWidth,
+                      const QColor &minuteColor)
+{
     for (int i = 0; i < 60; ++i) {
         if (i % 5 == 0) {
-            if (HourLines) {
-                const int w = HourLinesWidth;
-                painter.setPen(linePen(HourLinesColor, w));
-                painter.drawLine(QPoint(0, w / 2 - 96 + HourLinesLength), QPoint(0, w / 2 - 96));
+            if (hourLines) {
+                const int w = hourWidth;
+                painter.setPen(linePen(hourColor, w));
+                painter.drawLine(QPoint(0, w / 2 - 96 + hourLength), QPoint(0, w / 2 - 96));
             }
-        } else if (MinuteLines) {
-            const int w = MinuteLinesWidth;
-            painter.setPen(linePen(MinuteLinesColor, w));
-            painter.drawLine(QPoint(0, w / 2 - 96 + MinuteLinesLength), QPoint(0, w / 2 - 96));
+        } else if (minuteLines) {
+            const int w = minuteWidth;
+            painter.setPen(linePen(minuteColor, w));
+            painter.drawLine(QPoint(0, w / 2 - 96 + minuteLength), QPoint(0, w / 2 - 96));
         }
         painter.rotate(6.0);
     }
+}
+
+// A transparent layer of the widget's size at the screen's pixel ratio, with
+// the dial's transform and the render hints of the direct paint.
+QPixmap ZELAnalogClock::newLayer() const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap layer(size() * ratio);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
+void ZELAnalogClock::buildCaches()
+{
+    if (dialCache.isNull() && (HourLines || MinuteLines)) {
+        dialCache = newLayer();
+        QPainter painter(&dialCache);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(dialTransform());
+        drawTicks(painter, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
+                  MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
+    }
+    if (dotsCache.isNull() && SecondDots) {
+        // The whole ring, of which each second shows a part. Only where no
+        // two dots share a pixel can a part be cut out of it unchanged.
+        dotRects = dotBounds();
+        dotsApart = true;
+        for (int i = 0; i < 60; ++i)
+            dotsApart = dotsApart && !dotRects[i].intersects(dotRects[(i + 1) % 60]);
+        dotsCache = newLayer();
+        QPainter painter(&dotsCache);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(dialTransform());
+        painter.setPen(QPen(DotColor, 1));
+        painter.setBrush(DotColor);
+        for (int i = 0; i < 60; ++i) {
+            painter.drawEllipse(dotShape());
+            painter.rotate(6.0);
+        }
+    }
+}
+
+void ZELAnalogClock::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    buildCaches();
+
+    QPainter painter(this);
+    if (!backdrop.isNull())
+        painter.drawPixmap(0, 0, backdrop);
+    if (!dialCache.isNull())
+        painter.drawPixmap(0, 0, dialCache);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(dialTransform());
 
     if (EndTime) {
         const qint64 diff =
@@ -390,38 +538,36 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
         painter.setBrush(HourHandColor);
         painter.save();
         painter.rotate((hour + minute / 60.0) * 30.0);
-        {
-            const int h = halfUp(HourHandWidth);
-            const int base = HourHandBorder + HourHandLength - 100;
-            const QPoint hand[3] = {QPoint(h, base), QPoint(-h, base),
-                                    QPoint(0, HourHandBorder - 100)};
-            painter.drawConvexPolygon(hand, 3);
-        }
+        painter.drawConvexPolygon(handShape(HourHandBorder, HourHandLength, HourHandWidth));
         painter.restore();
 
         painter.setBrush(MinuteHandColor);
         painter.save();
         painter.rotate((minute + second / 60.0) * 6.0);
-        {
-            const int h = halfUp(MinuteHandWidth);
-            const int base = MinuteHandBorder + MinuteHandLength - 100;
-            const QPoint hand[3] = {QPoint(h, base), QPoint(-h, base),
-                                    QPoint(0, MinuteHandBorder - 100)};
-            painter.drawConvexPolygon(hand, 3);
-        }
+        painter.drawConvexPolygon(handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth));
         painter.restore();
     }
 
-    if (SecondDots) {
-        const int s = DotSize;
-        const QRect dot(-halfUp(s), s - 100, s, s);
-        painter.setPen(QPen(DotColor, 1));
-        painter.setBrush(DotColor);
+    if (!SecondDots)
+        return;
+    // The current second's dot shows in both modes.
+    const auto shown = [this](int i) { return SecondDotsCountDown ? i >= second : i <= second; };
+    if (dotsApart) {
+        QRegion dots;
         for (int i = 0; i < 60; ++i) {
-            // The current second's dot shows in both modes.
-            if (SecondDotsCountDown ? i >= second : i <= second)
-                painter.drawEllipse(dot);
-            painter.rotate(6.0);
+            if (shown(i))
+                dots += dotRects[i];
         }
+        painter.resetTransform();
+        painter.setClipRegion(dots, Qt::IntersectClip);
+        painter.drawPixmap(0, 0, dotsCache);
+        return;
+    }
+    painter.setPen(QPen(DotColor, 1));
+    painter.setBrush(DotColor);
+    for (int i = 0; i < 60; ++i) {
+        if (shown(i))
+            painter.drawEllipse(dotShape());
+        painter.rotate(6.0);
     }
 }

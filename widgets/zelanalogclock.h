@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
+#include <QRegion>
+#include <QTransform>
+#include <QVector>
 #include <QWidget>
 
 // The face of a studio clock without a background: hour and minute ticks, a
@@ -144,13 +148,36 @@ public:
     QColor getCountDownColor() const { return CountDownColor; }
     void setCountDownColor(QColor value);
 
+    // What lies beneath the clock, drawn first: with one the clock covers
+    // every pixel itself and nothing beneath it is drawn again each second.
+    // A null pixmap leaves the clock transparent.
+    void setBackdrop(const QPixmap &pixmap);
+    QPixmap getBackdrop() const { return backdrop; }
+
 public slots:
     void checkTime();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void faceChanged();
+    QTransform dialTransform() const;
+    QRect dotShape() const;
+    QVector<QRect> dotBounds() const;
+    QRegion secondRegion() const;
+    QPixmap newLayer() const;
+    void buildCaches();
+
+    // What changes only with a property or the size: the tick lines, and the
+    // whole ring of dots of which each second shows a part.
+    QPixmap dialCache;
+    QPixmap dotsCache;
+    QVector<QRect> dotRects;
+    bool dotsApart = false;
+    QPixmap backdrop;
+
     bool HourLines;
     int HourLinesLength;
     int HourLinesWidth;

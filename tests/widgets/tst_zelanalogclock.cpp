@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include <QBackingStore>
 #include <QtMath>
 
 #include "widgettest.h"
@@ -74,6 +75,8 @@ private slots:
     void defaultsDrawDotsAndHandsOnly();
     void repaintRules();
     void repaintOncePerSecond();
+    void secondsRepaintOnlyWhatChanged_data();
+    void secondsRepaintOnlyWhatChanged();
 
 private:
     FakeClock clock;
@@ -353,6 +356,63 @@ void tst_ZELAnalogClock::repaintOncePerSecond()
     // The clock's own timer reads the clock too.
     clock.set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 2)));
     QTRY_COMPARE(counter.seen(), 1);
+}
+
+void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged_data()
+{
+    QTest::addColumn<bool>("countDown");
+    QTest::addColumn<int>("dotSize");
+
+    QTest::newRow("dots fill") << false << 4;
+    QTest::newRow("dots empty") << true << 4;
+    // Dots this large share pixels: the ring is drawn dot by dot.
+    QTest::newRow("dots touch") << false << 12;
+}
+
+// Each second repaints only the pointers and the dot that changed, over the
+// cached tick lines and ring: what the screen holds afterwards must be what
+// a whole paint of the same moment gives, at every second of a minute's turn.
+void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged()
+{
+    QFETCH(bool, countDown);
+    QFETCH(int, dotSize);
+
+    QWidget screen;
+    screen.resize(420, 420);
+    screen.setAutoFillBackground(true);
+    screen.setPalette(QPalette(QColor(40, 60, 80)));
+    BareClock face;
+    face.setParent(&screen);
+    face.setGeometry(10, 10, 400, 400);
+    face.setHourLines(true);
+    face.setMinuteLines(true);
+    face.setSecondDots(true);
+    face.setSecondDotsCountDown(countDown);
+    face.setDotSize(dotSize);
+    face.setDotColor(Qt::white);
+    face.setHands(true);
+    face.setHourHandColor(QColor(255, 0, 0, 128));
+    face.setMinuteHandColor(QColor(0, 0, 255, 128));
+    face.setMinuteHandBorder(8);
+    face.setMinuteHandLength(28);
+    face.showTime(QTime(10, 14, 57), clock);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QImage *shown = dynamic_cast<QImage *>(screen.backingStore()->paintDevice());
+    QVERIFY(shown);
+
+    EventCounter counter(&face);
+    for (const QTime &time : {QTime(10, 14, 58), QTime(10, 14, 59), QTime(10, 15, 0),
+                              QTime(10, 15, 1), QTime(10, 15, 2),
+                              // A jump of the clock, as when the system time is set.
+                              QTime(10, 15, 30), QTime(10, 15, 12)}) {
+        counter.take();
+        clock.set(QDateTime(QDate(2026, 12, 18), time));
+        face.checkTime();
+        QCOMPARE(counter.take(), 1);
+        const QImage whole = screen.grab(face.geometry()).toImage();
+        QCOMPARE(shown->copy(face.geometry()).convertToFormat(whole.format()), whole);
+    }
 }
 
 QTEST_MAIN(tst_ZELAnalogClock)
