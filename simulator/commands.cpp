@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 namespace {
 
@@ -413,4 +413,4 @@ const char *commandHelp()
     return help.c_str();
 }
 
-} // namespace consolesim
+} // namespace ConsoleSim

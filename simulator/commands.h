@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 struct Command
 {
@@ -71,6 +71,6 @@ ParseResult parseCommand(const std::string &line, Command *command, std::string 
 // Every command with its syntax, for --help and the help command.
 const char *commandHelp();
 
-} // namespace consolesim
+} // namespace ConsoleSim
 
 #endif

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 namespace {
 
@@ -193,4 +193,4 @@ std::string ConsoleState::describe() const
     return out.str();
 }
 
-} // namespace consolesim
+} // namespace ConsoleSim

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 constexpr int ModuleCount = ORVANE_MODULE_COUNT;
 constexpr int SourceCount = ORVANE_SOURCE_COUNT;
@@ -62,6 +62,6 @@ struct ConsoleState
     std::string describe() const;
 };
 
-} // namespace consolesim
+} // namespace ConsoleSim
 
 #endif

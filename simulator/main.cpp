@@ -13,7 +13,7 @@
 
 namespace {
 
-consolesim::Simulator *running = nullptr;
+ConsoleSim::Simulator *running = nullptr;
 
 void onSignal(int)
 {
@@ -75,7 +75,7 @@ bool toPort(const std::string &text, uint16_t *port)
     return true;
 }
 
-bool loadScript(const std::string &path, std::vector<std::pair<int, consolesim::Command>> *out)
+bool loadScript(const std::string &path, std::vector<std::pair<int, ConsoleSim::Command>> *out)
 {
     std::ifstream in(path);
     if (!in) {
@@ -86,18 +86,18 @@ bool loadScript(const std::string &path, std::vector<std::pair<int, consolesim::
     std::string line;
     bool ok = true;
     for (int number = 1; std::getline(in, line); ++number) {
-        consolesim::Command c;
+        ConsoleSim::Command c;
         std::string error;
-        switch (consolesim::parseCommand(line, &c, &error)) {
-        case consolesim::ParseResult::Ok:
+        switch (ConsoleSim::parseCommand(line, &c, &error)) {
+        case ConsoleSim::ParseResult::Ok:
             out->emplace_back(number, c);
             break;
-        case consolesim::ParseResult::Error:
+        case ConsoleSim::ParseResult::Error:
             std::cerr << "console-sim: " << path << " line " << number << ": " << error
                       << std::endl;
             ok = false;
             break;
-        case consolesim::ParseResult::Empty:
+        case ConsoleSim::ParseResult::Empty:
             break;
         }
     }
@@ -108,7 +108,7 @@ bool loadScript(const std::string &path, std::vector<std::pair<int, consolesim::
 
 int main(int argc, char **argv)
 {
-    consolesim::Options options;
+    ConsoleSim::Options options;
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
             return true;
         };
         if (arg == "--help") {
-            std::cout << usage() << consolesim::commandHelp();
+            std::cout << usage() << ConsoleSim::commandHelp();
             return 0;
         } else if (arg == "--exit-on-eof" && !hasValue) {
             options.exitOnEof = true;
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
                                   "to 1000");
             options.rate = int(rate);
         } else if (arg == "--motion") {
-            if (!needValue() || !consolesim::Motion::parseKind(value, &options.motion))
+            if (!needValue() || !ConsoleSim::Motion::parseKind(value, &options.motion))
                 return usageError("--motion needs one of programme, tone, silence, sweep");
         } else if (arg == "--seed") {
             char *end = nullptr;
@@ -173,11 +173,11 @@ int main(int argc, char **argv)
         }
     }
 
-    std::vector<std::pair<int, consolesim::Command>> script;
+    std::vector<std::pair<int, ConsoleSim::Command>> script;
     if (!scriptPath.empty() && !loadScript(scriptPath, &script))
         return 2;
 
-    consolesim::Simulator simulator(options);
+    ConsoleSim::Simulator simulator(options);
     std::string error;
     if (!simulator.open(&error)) {
         std::cerr << "console-sim: " << error << std::endl;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 namespace {
 
@@ -139,4 +139,4 @@ Levels Motion::next(double dt)
     return l;
 }
 
-} // namespace consolesim
+} // namespace ConsoleSim

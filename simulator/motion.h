@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 class Motion
 {
@@ -52,6 +52,6 @@ private:
     double m_crmLeft = -50, m_crmRight = -50;
 };
 
-} // namespace consolesim
+} // namespace ConsoleSim
 
 #endif

@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 bool applyAction(int32_t action, int32_t *flag)
 {
@@ -462,4 +462,4 @@ void Simulator::run(int inputFd, std::vector<std::pair<int, Command>> script)
     }
 }
 
-} // namespace consolesim
+} // namespace ConsoleSim

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace consolesim {
+namespace ConsoleSim {
 
 struct Options
 {
@@ -106,4 +106,4 @@ private:
 // toggles; false for any other action.
 bool applyAction(int32_t action, int32_t *flag);
 
-} // namespace consolesim
+} // namespace ConsoleSim

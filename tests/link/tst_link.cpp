@@ -231,13 +231,13 @@ void tst_Link::requestIsAnswered()
 
     // A state the defaults do not have, so that an answer from a stale or
     // default state would show.
-    consolesim::Command c;
-    QCOMPARE(consolesim::parseCommand("module 5 colour 7 8 9", &c, nullptr),
-             consolesim::ParseResult::Ok);
+    ConsoleSim::Command c;
+    QCOMPARE(ConsoleSim::parseCommand("module 5 colour 7 8 9", &c, nullptr),
+             ConsoleSim::ParseResult::Ok);
     console.sim().post(c);
-    QCOMPARE(consolesim::parseCommand("silence -60 1 0", &c, nullptr), consolesim::ParseResult::Ok);
+    QCOMPARE(ConsoleSim::parseCommand("silence -60 1 0", &c, nullptr), ConsoleSim::ParseResult::Ok);
     console.sim().post(c);
-    QCOMPARE(consolesim::parseCommand("signal onair2 1", &c, nullptr), consolesim::ParseResult::Ok);
+    QCOMPARE(ConsoleSim::parseCommand("signal onair2 1", &c, nullptr), ConsoleSim::ParseResult::Ok);
     console.sim().post(c);
     // Each change goes out as the console sends it, the on-air change last.
     QTRY_COMPARE(inbox.count(ORVANE_MSG_ON_AIR), 1);
@@ -276,11 +276,11 @@ void tst_Link::remoteCommandsSwitchTheConsole()
     QCOMPARE(int32At(inbox.last(ORVANE_MSG_MODULE_ON), 0), 1);
     QCOMPARE(int32At(inbox.last(ORVANE_MSG_MIC_ON), 0), 1);
 
-    QCOMPARE(console.sim().state().signal[consolesim::NonStop], 0);
+    QCOMPARE(console.sim().state().signal[ConsoleSim::NonStop], 0);
     orvane_remote_non_stop(link.handle, 2);
     QTRY_COMPARE(inbox.count(ORVANE_MSG_NON_STOP), 1);
     QCOMPARE(int32At(inbox.last(ORVANE_MSG_NON_STOP), 0), 1);
-    QCOMPARE(console.sim().state().signal[consolesim::NonStop], 1);
+    QCOMPARE(console.sim().state().signal[ConsoleSim::NonStop], 1);
     orvane_remote_non_stop(link.handle, 2);
     QTRY_COMPARE(inbox.count(ORVANE_MSG_NON_STOP), 2);
     QCOMPARE(int32At(inbox.last(ORVANE_MSG_NON_STOP), 0), 0);
@@ -611,7 +611,7 @@ void tst_Link::otherAddressForms()
     QCOMPARE(int32At(inbox.last(ORVANE_MSG_ON_AIR), 0), 1);
     orvane_remote_non_stop(link.handle, 2);
     QTRY_COMPARE(inbox.count(ORVANE_MSG_NON_STOP), 1);
-    QCOMPARE(console.sim().state().signal[consolesim::NonStop], 1);
+    QCOMPARE(console.sim().state().signal[ConsoleSim::NonStop], 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Link)

@@ -24,7 +24,7 @@
 
 // Every difference between what the window holds and shows and the
 // console's state; empty when the window is right.
-QStringList shownDifferences(MainWindow &w, const consolesim::ConsoleState &c);
+QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleState &c);
 
 // Waits until the window holds and shows the console's state; names what
 // still differs when it never does.
@@ -54,7 +54,7 @@ inline void storeLinkSettings(quint16 appPort, quint16 consolePort)
     settings.sync();
 }
 
-inline QStringList shownDifferences(MainWindow &w, const consolesim::ConsoleState &c)
+inline QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleState &c)
 {
     using P = MainWindowProbe;
     QStringList d;
@@ -66,11 +66,11 @@ inline QStringList shownDifferences(MainWindow &w, const consolesim::ConsoleStat
         return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/%1-%2.png);")
             .arg(QLatin1String(name), QLatin1String(flag == 1 ? "active" : "inactive"));
     };
-    using consolesim::Signal;
+    using ConsoleSim::Signal;
 
     if (!P::online(w))
         d << QStringLiteral("offline");
-    for (int m = 0; m < consolesim::ModuleCount; ++m) {
+    for (int m = 0; m < ConsoleSim::ModuleCount; ++m) {
         check(QStringLiteral("module %1 on").arg(m), int(P::moduleOn(w)[m]), c.moduleOn[m]);
         check(QStringLiteral("module %1 alt").arg(m), int(P::moduleAlt(w)[m]), c.moduleAlt[m]);
         check(QStringLiteral("module %1 voicetrack").arg(m), int(P::moduleVoicetrack(w)[m]),

@@ -15,19 +15,19 @@ namespace {
 using orvane::wire::ConsoleMessages;
 
 // The next console state in a run that touches every field.
-void advance(consolesim::ConsoleState &s, int i)
+void advance(ConsoleSim::ConsoleState &s, int i)
 {
-    const int m = i % consolesim::ModuleCount;
+    const int m = i % ConsoleSim::ModuleCount;
     s.moduleOn[m] = (i / 8) % 2;
     s.moduleAlt[m] = (i / 16) % 2;
     s.moduleVoicetrack[m] = (i / 24) % 2;
     for (int k = 0; k < 3; ++k)
         s.moduleColor[m][k] = (i + k) % 4;
-    s.sourceType[i % consolesim::SourceCount] = (i / 6) % 2;
+    s.sourceType[i % ConsoleSim::SourceCount] = (i / 6) % 2;
     s.silenceThreshold = int8_t(-(i % 100));
     s.silenceChannel = i % 4;
     s.silenceEnabled = (i / 3) % 2;
-    s.signal[i % consolesim::SignalCount] = (i / 7) % 3;
+    s.signal[i % ConsoleSim::SignalCount] = (i / 7) % 3;
     const double db = -45.0 + (i % 50);
     s.levels = {db, db - 1, db - 2, db - 3};
 }
@@ -54,7 +54,7 @@ void tst_HandOff::writerThreadAndPainter()
     orvane_link *link = OrvaneFake::lastHandle();
     QVERIFY(link);
 
-    consolesim::ConsoleState expected;
+    ConsoleSim::ConsoleState expected;
     std::atomic<bool> done{false};
     std::atomic<bool> abort{false};
     int delivered = 0;
@@ -94,9 +94,9 @@ void tst_HandOff::writerThreadAndPainter()
     // as after a recovery, with voice-track and alarm off for a steady
     // display, and level reports going on as a console's do.
     QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 60000);
-    for (int m = 0; m < consolesim::ModuleCount; ++m)
+    for (int m = 0; m < ConsoleSim::ModuleCount; ++m)
         expected.moduleVoicetrack[m] = 0;
-    expected.signal[consolesim::SilenceAlarm] = 0;
+    expected.signal[ConsoleSim::SilenceAlarm] = 0;
     std::atomic<bool> stop{false};
     std::thread console([&] {
         for (uint32_t code : ConsoleMessages)

@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using namespace consolesim;
+using namespace ConsoleSim;
 Q_DECLARE_METATYPE(Command::Kind)
 Q_DECLARE_METATYPE(orvane::wire::Status)
 

@@ -44,22 +44,22 @@ public:
     // A line of the simulator's command language, run on its thread.
     bool command(const std::string &line)
     {
-        consolesim::Command c;
+        ConsoleSim::Command c;
         std::string error;
-        if (consolesim::parseCommand(line, &c, &error) != consolesim::ParseResult::Ok)
+        if (ConsoleSim::parseCommand(line, &c, &error) != ConsoleSim::ParseResult::Ok)
             return false;
         m_simulator.post(c);
         return true;
     }
 
-    consolesim::ConsoleState state() const { return m_simulator.state(); }
-    consolesim::Simulator &sim() { return m_simulator; }
+    ConsoleSim::ConsoleState state() const { return m_simulator.state(); }
+    ConsoleSim::Simulator &sim() { return m_simulator; }
 
 private:
-    static consolesim::Options options(const std::string &host, uint16_t listenPort,
+    static ConsoleSim::Options options(const std::string &host, uint16_t listenPort,
                                        uint16_t sendPort, int rate, unsigned seed)
     {
-        consolesim::Options o;
+        ConsoleSim::Options o;
         o.host = host;
         o.listenPort = listenPort;
         o.sendPort = sendPort;
@@ -68,6 +68,6 @@ private:
         return o;
     }
 
-    consolesim::Simulator m_simulator;
+    ConsoleSim::Simulator m_simulator;
     std::thread m_thread;
 };
