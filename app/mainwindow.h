@@ -30,7 +30,6 @@ class Hub;
 }
 class ClockCheck;
 class LinkBanner;
-class QPainter;
 class QTimer;
 class ZELBadge;
 class PointerHider;
@@ -133,7 +132,6 @@ private:
     // Proportional scaling (mainwindow_scaling.cpp).
     void recordDesignRects();
     void rescale();
-    void paintArtwork(QPainter &painter) const;
     // The widgets of the form and those made in code, in designRects' order.
     static constexpr size_t scaledWidgetCount = 38;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
