@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clockcheck.h"
+#include "kernelanswer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -7,19 +8,7 @@
 Q_DECLARE_METATYPE(KernelClock)
 Q_DECLARE_METATYPE(ClockVerdict)
 
-namespace {
-
-KernelClock answer(bool unsynchronised, bool hasBound, qint64 maxErrorUs)
-{
-    KernelClock k;
-    k.answered = true;
-    k.unsynchronised = unsynchronised;
-    k.hasErrorBound = hasBound;
-    k.maxErrorUs = maxErrorUs;
-    return k;
-}
-
-} // namespace
+using TestSupport::kernelAnswer;
 
 class tst_ClockCheck : public QObject
 {
@@ -40,27 +29,27 @@ void tst_ClockCheck::kernelAnswer_data()
     QTest::addColumn<QString>("warning");
 
     const KernelClock failed;
-    QTest::newRow("synchronised") << answer(false, true, 20000) << 100 << ClockVerdict::Good
+    QTest::newRow("synchronised") << kernelAnswer(false, true, 20000) << 100 << ClockVerdict::Good
                                   << QString();
     QTest::newRow("unsynchronised, no bound")
-        << answer(true, false, 16000000) << 100 << ClockVerdict::Unsynchronised
+        << kernelAnswer(true, false, 16000000) << 100 << ClockVerdict::Unsynchronised
         << "Clock not synchronised";
     // Some daemons leave the flag set on a synchronised machine: the bound wins.
     QTest::newRow("flag set, small bound")
-        << answer(true, true, 30000) << 100 << ClockVerdict::Good << QString();
-    QTest::newRow("large error") << answer(false, true, 1230000) << 100
+        << kernelAnswer(true, true, 30000) << 100 << ClockVerdict::Good << QString();
+    QTest::newRow("large error") << kernelAnswer(false, true, 1230000) << 100
                                  << ClockVerdict::ErrorTooLarge << "Clock may be off by 1.3 s";
     QTest::newRow("error at the limit")
-        << answer(false, true, 100000) << 100 << ClockVerdict::Good << QString();
+        << kernelAnswer(false, true, 100000) << 100 << ClockVerdict::Good << QString();
     QTest::newRow("error just above the limit")
-        << answer(false, true, 100001) << 100 << ClockVerdict::ErrorTooLarge
+        << kernelAnswer(false, true, 100001) << 100 << ClockVerdict::ErrorTooLarge
         << "Clock may be off by 0.2 s";
     QTest::newRow("limit of a setting")
-        << answer(false, true, 400000) << 500 << ClockVerdict::Good << QString();
+        << kernelAnswer(false, true, 400000) << 500 << ClockVerdict::Good << QString();
     QTest::newRow("no flag, no bound")
-        << answer(false, false, 16000000) << 100 << ClockVerdict::Good << QString();
+        << kernelAnswer(false, false, 16000000) << 100 << ClockVerdict::Good << QString();
     QTest::newRow("call failing") << failed << 100 << ClockVerdict::Unknown << QString();
-    QTest::newRow("check off") << answer(true, false, 16000000) << 0 << ClockVerdict::Good
+    QTest::newRow("check off") << kernelAnswer(true, false, 16000000) << 0 << ClockVerdict::Good
                                << QString();
 }
 
@@ -81,7 +70,7 @@ void tst_ClockCheck::kernelAnswer()
 
 void tst_ClockCheck::saysOnlyChanges()
 {
-    KernelClock kernel = answer(false, true, 20000);
+    KernelClock kernel = kernelAnswer(false, true, 20000);
     int asked = 0;
     ClockCheck check(nullptr, [&] {
         ++asked;
@@ -93,14 +82,14 @@ void tst_ClockCheck::saysOnlyChanges()
     check.check();
     QCOMPARE(changed.count(), 0);
 
-    kernel = answer(true, false, 16000000);
+    kernel = kernelAnswer(true, false, 16000000);
     check.check();
     QCOMPARE(changed.count(), 1);
     QVERIFY(check.isWrong());
 
     // A free-running clock's bound grows with every check; the warning moves
     // only when the tenth of a second it shows does.
-    kernel = answer(false, true, 1210000);
+    kernel = kernelAnswer(false, true, 1210000);
     check.check();
     QCOMPARE(changed.count(), 2);
     kernel.maxErrorUs = 1215000;
@@ -111,7 +100,7 @@ void tst_ClockCheck::saysOnlyChanges()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(check.warningText(), QStringLiteral("Clock may be off by 1.4 s"));
 
-    kernel = answer(false, true, 20000);
+    kernel = kernelAnswer(false, true, 20000);
     check.check();
     QCOMPARE(changed.count(), 4);
     QVERIFY(!check.isWrong());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clock face's warning while the time cannot be trusted, and the
 // end-time marker from the settings.
+#include "kernelanswer.h"
 #include "probe.h"
 
 #include "zelanalogclock.h"
@@ -8,6 +9,7 @@
 #include "zeldigitalclock.h"
 
 #include <QSettings>
+
 #include <QtTest>
 
 using P = MainWindowProbe;
@@ -22,17 +24,9 @@ QDateTime fixedMoment()
 KernelClock kernel;
 int kernelAsked = 0;
 
-KernelClock answer(bool unsynchronised, bool hasBound, qint64 maxErrorUs)
-{
-    KernelClock k;
-    k.answered = true;
-    k.unsynchronised = unsynchronised;
-    k.hasErrorBound = hasBound;
-    k.maxErrorUs = maxErrorUs;
-    return k;
-}
-
 } // namespace
+
+using TestSupport::kernelAnswer;
 
 class tst_ClockFace : public QObject
 {
@@ -87,7 +81,7 @@ void tst_ClockFace::makeWindow(QSize size)
         ++kernelAsked;
         return kernel;
     });
-    kernelSays(answer(false, true, 5000));
+    kernelSays(kernelAnswer(false, true, 5000));
     QTRY_VERIFY(!P::backgroundRescale(*w));
 }
 
@@ -101,10 +95,10 @@ void tst_ClockFace::warningShowsAndGoes()
         form << child->geometry();
     const QImage good = w->grab().toImage();
 
-    kernelSays(answer(true, false, 16000000));
+    kernelSays(kernelAnswer(true, false, 16000000));
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(), QStringLiteral("Clock not synchronised"));
-    kernelSays(answer(false, true, 2500000));
+    kernelSays(kernelAnswer(false, true, 2500000));
     QCOMPARE(warning->text(), QStringLiteral("Clock may be off by 2.5 s"));
 
     // Drawn on the clock face, above the digital time's letters.
@@ -128,7 +122,7 @@ void tst_ClockFace::warningShowsAndGoes()
     QCOMPARE(after, form);
 
     // Good again: gone without a trace.
-    kernelSays(answer(false, true, 5000));
+    kernelSays(kernelAnswer(false, true, 5000));
     QVERIFY(!warning->isVisible());
     QCOMPARE(w->grab().toImage(), good);
 }
@@ -146,7 +140,7 @@ void tst_ClockFace::warningLettersScale()
     QFETCH(QSize, window);
     QFETCH(double, scale);
     makeWindow(window);
-    kernelSays(answer(true, false, 16000000));
+    kernelSays(kernelAnswer(true, false, 16000000));
     ZELBadge *warning = P::clockWarning(*w);
     QFont font(QStringLiteral("DejaVu Sans"));
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
