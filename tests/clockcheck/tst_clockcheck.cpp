@@ -8,7 +8,7 @@
 Q_DECLARE_METATYPE(KernelClock)
 Q_DECLARE_METATYPE(ClockVerdict)
 
-using TestSupport::kernelAnswer;
+using TestSupport::kernelClockAnswer;
 
 class tst_ClockCheck : public QObject
 {
@@ -29,28 +29,28 @@ void tst_ClockCheck::kernelAnswer_data()
     QTest::addColumn<QString>("warning");
 
     const KernelClock failed;
-    QTest::newRow("synchronised") << kernelAnswer(false, true, 20000) << 100 << ClockVerdict::Good
-                                  << QString();
+    QTest::newRow("synchronised") << kernelClockAnswer(false, true, 20000) << 100
+                                  << ClockVerdict::Good << QString();
     QTest::newRow("unsynchronised, no bound")
-        << kernelAnswer(true, false, 16000000) << 100 << ClockVerdict::Unsynchronised
+        << kernelClockAnswer(true, false, 16000000) << 100 << ClockVerdict::Unsynchronised
         << "Clock not synchronised";
     // Some daemons leave the flag set on a synchronised machine: the bound wins.
     QTest::newRow("flag set, small bound")
-        << kernelAnswer(true, true, 30000) << 100 << ClockVerdict::Good << QString();
-    QTest::newRow("large error") << kernelAnswer(false, true, 1230000) << 100
+        << kernelClockAnswer(true, true, 30000) << 100 << ClockVerdict::Good << QString();
+    QTest::newRow("large error") << kernelClockAnswer(false, true, 1230000) << 100
                                  << ClockVerdict::ErrorTooLarge << "Clock may be off by 1.3 s";
     QTest::newRow("error at the limit")
-        << kernelAnswer(false, true, 100000) << 100 << ClockVerdict::Good << QString();
+        << kernelClockAnswer(false, true, 100000) << 100 << ClockVerdict::Good << QString();
     QTest::newRow("error just above the limit")
-        << kernelAnswer(false, true, 100001) << 100 << ClockVerdict::ErrorTooLarge
+        << kernelClockAnswer(false, true, 100001) << 100 << ClockVerdict::ErrorTooLarge
         << "Clock may be off by 0.2 s";
     QTest::newRow("limit of a setting")
-        << kernelAnswer(false, true, 400000) << 500 << ClockVerdict::Good << QString();
+        << kernelClockAnswer(false, true, 400000) << 500 << ClockVerdict::Good << QString();
     QTest::newRow("no flag, no bound")
-        << kernelAnswer(false, false, 16000000) << 100 << ClockVerdict::Good << QString();
+        << kernelClockAnswer(false, false, 16000000) << 100 << ClockVerdict::Good << QString();
     QTest::newRow("call failing") << failed << 100 << ClockVerdict::Unknown << QString();
-    QTest::newRow("check off") << kernelAnswer(true, false, 16000000) << 0 << ClockVerdict::Good
-                               << QString();
+    QTest::newRow("check off") << kernelClockAnswer(true, false, 16000000) << 0
+                               << ClockVerdict::Good << QString();
 }
 
 void tst_ClockCheck::kernelAnswer()
@@ -70,7 +70,7 @@ void tst_ClockCheck::kernelAnswer()
 
 void tst_ClockCheck::saysOnlyChanges()
 {
-    KernelClock kernel = kernelAnswer(false, true, 20000);
+    KernelClock kernel = kernelClockAnswer(false, true, 20000);
     int asked = 0;
     ClockCheck check(nullptr, [&] {
         ++asked;
@@ -82,14 +82,14 @@ void tst_ClockCheck::saysOnlyChanges()
     check.check();
     QCOMPARE(changed.count(), 0);
 
-    kernel = kernelAnswer(true, false, 16000000);
+    kernel = kernelClockAnswer(true, false, 16000000);
     check.check();
     QCOMPARE(changed.count(), 1);
     QVERIFY(check.isWrong());
 
     // A free-running clock's bound grows with every check; the warning moves
     // only when the tenth of a second it shows does.
-    kernel = kernelAnswer(false, true, 1210000);
+    kernel = kernelClockAnswer(false, true, 1210000);
     check.check();
     QCOMPARE(changed.count(), 2);
     kernel.maxErrorUs = 1215000;
@@ -100,7 +100,7 @@ void tst_ClockCheck::saysOnlyChanges()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(check.warningText(), QStringLiteral("Clock may be off by 1.4 s"));
 
-    kernel = kernelAnswer(false, true, 20000);
+    kernel = kernelClockAnswer(false, true, 20000);
     check.check();
     QCOMPARE(changed.count(), 4);
     QVERIFY(!check.isWrong());

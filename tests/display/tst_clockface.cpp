@@ -26,7 +26,7 @@ int kernelAsked = 0;
 
 } // namespace
 
-using TestSupport::kernelAnswer;
+using TestSupport::kernelClockAnswer;
 
 class tst_ClockFace : public QObject
 {
@@ -81,7 +81,7 @@ void tst_ClockFace::makeWindow(QSize size)
         ++kernelAsked;
         return kernel;
     });
-    kernelSays(kernelAnswer(false, true, 5000));
+    kernelSays(kernelClockAnswer(false, true, 5000));
     QTRY_VERIFY(!P::backgroundRescale(*w));
 }
 
@@ -95,10 +95,10 @@ void tst_ClockFace::warningShowsAndGoes()
         form << child->geometry();
     const QImage good = w->grab().toImage();
 
-    kernelSays(kernelAnswer(true, false, 16000000));
+    kernelSays(kernelClockAnswer(true, false, 16000000));
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(), QStringLiteral("Clock not synchronised"));
-    kernelSays(kernelAnswer(false, true, 2500000));
+    kernelSays(kernelClockAnswer(false, true, 2500000));
     QCOMPARE(warning->text(), QStringLiteral("Clock may be off by 2.5 s"));
 
     // Drawn on the clock face, above the digital time's letters.
@@ -122,7 +122,7 @@ void tst_ClockFace::warningShowsAndGoes()
     QCOMPARE(after, form);
 
     // Good again: gone without a trace.
-    kernelSays(kernelAnswer(false, true, 5000));
+    kernelSays(kernelClockAnswer(false, true, 5000));
     QVERIFY(!warning->isVisible());
     QCOMPARE(w->grab().toImage(), good);
 }
@@ -140,7 +140,7 @@ void tst_ClockFace::warningLettersScale()
     QFETCH(QSize, window);
     QFETCH(double, scale);
     makeWindow(window);
-    kernelSays(kernelAnswer(true, false, 16000000));
+    kernelSays(kernelClockAnswer(true, false, 16000000));
     ZELBadge *warning = P::clockWarning(*w);
     QFont font(QStringLiteral("DejaVu Sans"));
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));

@@ -6,7 +6,7 @@
 namespace TestSupport {
 
 // What the kernel's clock discipline would answer, for the clock check's seam.
-inline KernelClock kernelAnswer(bool unsynchronised, bool hasBound, qint64 maxErrorUs)
+inline KernelClock kernelClockAnswer(bool unsynchronised, bool hasBound, qint64 maxErrorUs)
 {
     KernelClock k;
     k.answered = true;
