@@ -4,8 +4,10 @@
 #include "webserver.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QTimer>
 
 static void initPageResource()
 {
@@ -21,6 +23,17 @@ QByteArray pageHtml()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+struct Hub::WebPending
+{
+    WebServer::Options options;
+    QElapsedTimer since;
+};
+
+struct Hub::MqttPending
+{
+    MqttPublisher::Options options;
+};
+
 Hub::Hub(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<Feeds::State>();
@@ -30,6 +43,66 @@ Hub::Hub(QObject *parent) : QObject(parent)
 Hub::~Hub()
 {
     stop();
+    // The last word of each feed (the link going offline) is said before
+    // the program ends; the window is gone by now, so nothing freezes.
+    reap(true);
+}
+
+void Hub::reap(bool wait)
+{
+    for (auto it = retiring.begin(); it != retiring.end();) {
+        if (wait || it->done->load()) {
+            it->thread.join();
+            it = retiring.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int Hub::retiringCount() const
+{
+    int n = 0;
+    for (const Retiring &r : retiring)
+        n += !r.done->load();
+    return n;
+}
+
+bool Hub::startWeb(QString *problem)
+{
+    web = std::make_unique<WebServer>();
+    QString error;
+    if (!web->start(pendingWeb->options, &error)) {
+        web.reset();
+        *problem = tr("The web view cannot listen on %1 port %2: %3")
+                       .arg(pendingWeb->options.address)
+                       .arg(pendingWeb->options.port)
+                       .arg(error);
+        return false;
+    }
+    pendingWeb.reset();
+    if (haveState)
+        web->publishState(state);
+    return true;
+}
+
+// A web view that goes away lets its port go only after civetweb's own
+// threads have seen the stop; until then the new one tries again, off the
+// GUI thread's back.
+void Hub::retryWeb()
+{
+    if (!pendingWeb)
+        return;
+    reap(false);
+    QString problem;
+    if (startWeb(&problem))
+        return;
+    if (retiring.empty() || pendingWeb->since.hasExpired(10000)) {
+        qWarning("%s", qPrintable(problem));
+        pendingWeb.reset();
+        return;
+    }
+    QTimer::singleShot(50, this, &Hub::retryWeb);
 }
 
 QStringList Hub::configure(const Config &config, const Secrets &secrets, const QString &profile)
@@ -44,20 +117,21 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.token = secrets.accessToken;
         o.maxClients = config.webMaxClients;
         o.page = pageHtml();
-        QString error;
         if (QHostAddress(o.address).protocol() != QAbstractSocket::IPv4Protocol) {
             problems << tr("The web view needs an IPv4 address to listen on, not \"%1\".")
                             .arg(o.address);
         } else {
-            web = std::make_unique<WebServer>();
-            if (!web->start(o, &error)) {
-                problems << tr("The web view cannot listen on %1 port %2: %3")
-                                .arg(o.address)
-                                .arg(o.port)
-                                .arg(error);
-                web.reset();
-            } else if (haveState) {
-                web->publishState(state);
+            pendingWeb = std::make_unique<WebPending>();
+            pendingWeb->options = o;
+            pendingWeb->since.start();
+            QString problem;
+            if (!startWeb(&problem)) {
+                if (retiring.empty()) {
+                    problems << problem;
+                    pendingWeb.reset();
+                } else {
+                    QTimer::singleShot(50, this, &Hub::retryWeb);
+                }
             }
         }
     }
@@ -72,22 +146,63 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.caFile = config.mqttCaFile;
         o.prefix = config.topicPrefix(profile);
         o.levelIntervalMs = config.mqttLevelIntervalMs;
-        mqtt = std::make_unique<MqttPublisher>();
-        if (haveState)
-            mqtt->publishState(state, QDateTime::currentMSecsSinceEpoch());
-        QString error;
-        if (!mqtt->start(o, &error)) {
-            problems << tr("MQTT cannot start: %1").arg(error);
-            mqtt.reset();
+        pendingMqtt = std::make_unique<MqttPending>();
+        pendingMqtt->options = o;
+        if (retiringCount() == 0) {
+            mqtt = std::make_unique<MqttPublisher>();
+            if (haveState)
+                mqtt->publishState(state, QDateTime::currentMSecsSinceEpoch());
+            QString error;
+            if (!mqtt->start(o, &error)) {
+                problems << tr("MQTT cannot start: %1").arg(error);
+                mqtt.reset();
+            }
+            pendingMqtt.reset();
+        } else {
+            QTimer::singleShot(50, this, &Hub::startMqtt);
         }
     }
     return problems;
 }
 
+void Hub::startMqtt()
+{
+    if (!pendingMqtt)
+        return;
+    if (retiringCount() > 0) {
+        QTimer::singleShot(50, this, &Hub::startMqtt);
+        return;
+    }
+    reap(false);
+    mqtt = std::make_unique<MqttPublisher>();
+    if (haveState)
+        mqtt->publishState(state, QDateTime::currentMSecsSinceEpoch());
+    QString error;
+    if (!mqtt->start(pendingMqtt->options, &error)) {
+        qWarning("%s", qPrintable(tr("MQTT cannot start: %1").arg(error)));
+        mqtt.reset();
+    }
+    pendingMqtt.reset();
+}
+
 void Hub::stop()
 {
-    web.reset();
-    mqtt.reset();
+    pendingWeb.reset();
+    pendingMqtt.reset();
+    reap(false);
+    if (!web && !mqtt)
+        return;
+    // Stopping waits for civetweb's threads and the broker's goodbye, up to
+    // a couple of seconds with clients connected: never on this thread.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<WebServer> oldWeb(web.release());
+    std::shared_ptr<MqttPublisher> oldMqtt(mqtt.release());
+    std::thread thread([oldWeb, oldMqtt, done]() mutable {
+        oldWeb.reset();
+        oldMqtt.reset();
+        done->store(true);
+    });
+    retiring.push_back({std::move(thread), done});
 }
 
 bool Hub::webRunning() const

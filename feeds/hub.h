@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace Feeds {
 
@@ -27,9 +30,14 @@ public:
 
     // Starts, restarts or stops each feed as the configuration asks.
     // Problems (a port in use, a secrets file open to others) are returned
-    // for the user; a feed that cannot start stays off.
+    // for the user; a feed that cannot start stays off. Never waits for a
+    // client: feeds that go are stopped on a thread of their own. A web view
+    // whose port is still held by the one going away starts once it is free.
     QStringList configure(const Config &config, const Secrets &secrets, const QString &profile);
+    // Hands the running feeds to a background thread that stops them.
     void stop();
+    // Feeds handed away by stop() and not yet gone.
+    int retiringCount() const;
 
     bool webRunning() const;
     quint16 webPort() const;
@@ -40,6 +48,24 @@ public slots:
     void setLevels(const Feeds::Levels &levels);
 
 private:
+    struct Retiring
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    bool startWeb(QString *problem);
+    void retryWeb();
+    void startMqtt();
+    void reap(bool wait);
+
+    std::vector<Retiring> retiring;
+    // Kept while the web view waits for its port to be let go.
+    struct WebPending;
+    std::unique_ptr<WebPending> pendingWeb;
+    // Started once the feed it replaces has said goodbye, so the broker
+    // keeps "online" and not the old link's "offline".
+    struct MqttPending;
+    std::unique_ptr<MqttPending> pendingMqtt;
     std::unique_ptr<WebServer> web;
     std::unique_ptr<MqttPublisher> mqtt;
     State state;
