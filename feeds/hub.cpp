@@ -195,9 +195,8 @@ void Hub::stop()
     // Stopping waits for civetweb's threads and the broker's goodbye, up to
     // a couple of seconds with clients connected: never on this thread.
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<WebServer> oldWeb(web.release());
-    std::shared_ptr<MqttPublisher> oldMqtt(mqtt.release());
-    std::thread thread([oldWeb, oldMqtt, done]() mutable {
+    // Moved, not shared: no last reference may be dropped on this thread.
+    std::thread thread([oldWeb = std::move(web), oldMqtt = std::move(mqtt), done]() mutable {
         oldWeb.reset();
         oldMqtt.reset();
         done->store(true);
