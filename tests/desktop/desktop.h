@@ -64,6 +64,22 @@ public:
 };
 
 // Runs an X client to its end; its standard output.
+// Starts the real program on an X display of the test's own, with a
+// settings folder of the test's own, its stderr collected into said.
+inline bool startOnDisplay(QProcess &meters, const QString &display, const QString &configHome,
+                           QByteArray &said, const QStringList &arguments = {})
+{
+    QObject::connect(&meters, &QProcess::readyReadStandardError, &meters,
+                     [&] { said += meters.readAllStandardError(); });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    meters.setProcessEnvironment(env);
+    meters.start(QStringLiteral(TALVIX_METERS_EXECUTABLE), arguments);
+    return meters.waitForStarted(5000);
+}
+
 inline QByteArray runOn(const QString &display, const QString &program, const QStringList &args)
 {
     QProcess p;

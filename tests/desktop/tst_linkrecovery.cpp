@@ -83,15 +83,8 @@ void tst_LinkRecovery::comesOnlineOncePortIsFree()
 
     QProcess meters;
     QByteArray said;
-    connect(&meters, &QProcess::readyReadStandardError, this,
-            [&] { said += meters.readAllStandardError(); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("DISPLAY", display);
-    env.insert("XDG_CONFIG_HOME", configHome.path());
-    meters.setProcessEnvironment(env);
-    meters.start(TALVIX_METERS_EXECUTABLE, QStringList());
-    QVERIFY2(meters.waitForStarted(5000), qPrintable(meters.errorString()));
+    QVERIFY2(startOnDisplay(meters, display, configHome.path(), said),
+             qPrintable(meters.errorString()));
 
     // Said on stderr and in the window.
     const QByteArray why =
@@ -157,15 +150,8 @@ void tst_LinkRecovery::dialogRefuses()
     QVERIFY(!display.isEmpty());
     QProcess meters;
     QByteArray log;
-    connect(&meters, &QProcess::readyReadStandardError, this,
-            [&] { log += meters.readAllStandardError(); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("DISPLAY", display);
-    env.insert("XDG_CONFIG_HOME", configHome.path());
-    meters.setProcessEnvironment(env);
-    meters.start(TALVIX_METERS_EXECUTABLE, QStringList());
-    QVERIFY2(meters.waitForStarted(5000), qPrintable(meters.errorString()));
+    QVERIFY2(startOnDisplay(meters, display, configHome.path(), log),
+             qPrintable(meters.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 10000);
 
     const auto xdotool = [&display](const QStringList &args) {
