@@ -4,10 +4,12 @@
 
 #include <mosquitto.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -55,12 +57,19 @@ struct MqttPublisher::Private
     std::set<QString> dirty;
     Levels highest{};
     bool levelsPending = false;
+    // Why the broker cannot be had, as libmosquitto and OpenSSL tell it;
+    // empty while connected or not yet known.
+    QString problem;
+    QStringList problemParts;
     // GUI thread only.
     State last;
     bool haveLast = false;
     std::atomic<bool> connectedFlag{false};
 
     void run();
+    bool setUpTls(mosquitto *mosq);
+    // Called with the mutex held; says a new reason once.
+    void setProblem(const QStringList &parts);
     void markAllDirty()
     {
         for (const auto &t : topics)
@@ -75,6 +84,8 @@ void onConnect(mosquitto *, void *data, int rc)
     auto *d = static_cast<MqttPublisher::Private *>(data);
     {
         std::lock_guard<std::mutex> lock(d->mutex);
+        d->setProblem(rc == 0 ? QStringList()
+                              : QStringList{QString::fromUtf8(mosquitto_connack_string(rc))});
         d->connected = rc == 0;
         d->connectedFlag = d->connected;
         d->outstanding = 0;
@@ -107,7 +118,68 @@ void onPublish(mosquitto *, void *data, int)
     d->wake.notify_one();
 }
 
+// A failed TLS handshake reaches us only as libmosquitto's error lines, for
+// example "Error: host name verification failed." followed by OpenSSL's
+// "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed".
+// They carry no password: the handshake fails before one is sent.
+void onLog(mosquitto *, void *data, int level, const char *text)
+{
+    if (level != MOSQ_LOG_ERR || !text)
+        return;
+    QString line = QString::fromUtf8(text).trimmed();
+    if (line.startsWith(QLatin1String("OpenSSL Error")))
+        line = line.mid(line.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
+    else if (line.startsWith(QLatin1String("Error: ")))
+        line = line.mid(7);
+    if (line.endsWith(QLatin1Char('.')))
+        line.chop(1);
+    if (line.isEmpty())
+        return;
+    auto *d = static_cast<MqttPublisher::Private *>(data);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    // Each attempt repeats the same lines: the distinct ones, a few at most.
+    QStringList parts = d->problemParts;
+    if (!parts.contains(line)) {
+        if (parts.size() >= 4)
+            parts.removeFirst();
+        parts << line;
+    }
+    d->setProblem(parts);
+}
+
 } // namespace
+
+void MqttPublisher::Private::setProblem(const QStringList &parts)
+{
+    problemParts = parts;
+    const QString text = parts.join(QStringLiteral("; "));
+    if (text == problem)
+        return;
+    problem = text;
+    if (!text.isEmpty())
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                                      "Feeds", "MQTT: no connection to %1 port %2: %3")
+                                      .arg(options.host)
+                                      .arg(options.port)
+                                      .arg(text)));
+}
+
+bool MqttPublisher::Private::setUpTls(mosquitto *mosq)
+{
+    // Every step is checked: a client whose TLS was not set up would talk,
+    // and send its password, in the clear. libmosquitto refuses a
+    // mosquitto_tls_set() without a CA file or folder; the system's
+    // certificates switch TLS on by themselves.
+    const QByteArray ca = options.caFile.toLocal8Bit();
+    const bool trusted =
+        ca.isEmpty() ? mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1) == MOSQ_ERR_SUCCESS
+                     : mosquitto_tls_set(mosq, ca.constData(), nullptr, nullptr, nullptr,
+                                         nullptr) == MOSQ_ERR_SUCCESS;
+    // Verification of the chain and of the host name, with no way to turn
+    // either off.
+    return trusted && mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr) == MOSQ_ERR_SUCCESS &&
+           mosquitto_tls_insecure_set(mosq, false) == MOSQ_ERR_SUCCESS;
+}
 
 std::map<QString, QByteArray> MqttPublisher::retainedTopics(const State &state)
 {
@@ -160,6 +232,8 @@ bool MqttPublisher::start(const Options &options, QString *error)
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopping = false;
         d->connected = false;
+        d->problem.clear();
+        d->problemParts.clear();
         d->outstanding = 0;
         d->dirty.clear();
         d->levelsPending = false;
@@ -185,20 +259,27 @@ void MqttPublisher::Private::run()
                                   options.password.isEmpty() ? nullptr
                                                              : options.password.constData());
     }
-    if (options.tls) {
-        const QByteArray ca = options.caFile.toLocal8Bit();
-        if (ca.isEmpty())
-            mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        mosquitto_tls_set(mosq, ca.isEmpty() ? nullptr : ca.constData(), nullptr, nullptr, nullptr,
-                          nullptr);
-        // Verification of the chain and of the host name, with no way to
-        // turn either off.
-        mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr);
-        mosquitto_tls_insecure_set(mosq, false);
+    if (options.tls && !setUpTls(mosq)) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            setProblem({options.caFile.isEmpty()
+                            ? QCoreApplication::translate("Feeds", "TLS cannot be set up with the "
+                                                                   "system's certificates")
+                            : QCoreApplication::translate("Feeds", "TLS cannot be set up with "
+                                                                   "the CA file %1")
+                                  .arg(options.caFile)});
+        }
+        // Never connects without TLS: waits to be stopped.
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return stopping; });
+        lock.unlock();
+        mosquitto_destroy(mosq);
+        return;
     }
     mosquitto_connect_callback_set(mosq, onConnect);
     mosquitto_disconnect_callback_set(mosq, onDisconnect);
     mosquitto_publish_callback_set(mosq, onPublish);
+    mosquitto_log_callback_set(mosq, onLog);
     mosquitto_reconnect_delay_set(mosq, 1, 15, true);
     // Looks the host up on this thread; when that fails, the loop thread
     // keeps trying, as after any lost connection.
@@ -291,6 +372,12 @@ bool MqttPublisher::isRunning() const
 bool MqttPublisher::isConnected() const
 {
     return d->connectedFlag;
+}
+
+QString MqttPublisher::problem() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->problem;
 }
 
 void MqttPublisher::publishState(const State &state, int64_t nowMs)

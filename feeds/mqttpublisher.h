@@ -44,6 +44,10 @@ public:
     void stop();
     bool isRunning() const;
     bool isConnected() const;
+    // Why no connection is made, when the broker or TLS said so (a refused
+    // log-in, a certificate that does not verify); empty once connected.
+    // Said once on stderr as well. Never holds a secret.
+    QString problem() const;
 
     // GUI thread; never waits for the broker.
     void publishState(const State &state, int64_t nowMs);
