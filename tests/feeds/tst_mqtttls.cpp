@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// MQTT over TLS against a real mosquitto with a TLS listener on loopback,
+// with an authority and certificates made by openssl for this run only.
+// Every certificate names the broker by its IP address: no DNS is needed.
+#include "mqttpublisher.h"
+#include "peers.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <mutex>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace Feeds;
+
+namespace {
+
+const QString prefix = QStringLiteral("test/tls");
+const QByteArray password = "pass-never-logged-7f3a";
+
+std::mutex logMutex;
+QStringList logged;
+QtMessageHandler previousHandler = nullptr;
+
+void keepMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        logged << text;
+    }
+    previousHandler(type, context, text);
+}
+
+QStringList loggedLines()
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    return logged;
+}
+
+} // namespace
+
+class tst_MqttTls : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QProcess broker;
+    quint16 port = 0;
+    std::unique_ptr<MqttPublisher> publisher;
+
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    bool openssl(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"), args);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            qWarning() << "openssl" << args << p.readAll();
+            return false;
+        }
+        return true;
+    }
+
+    bool makeAuthority(const QString &name)
+    {
+        return openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "2", "-subj", "/CN=" + name, "-keyout",
+                        dir.filePath(name + ".key"), "-out", dir.filePath(name + ".crt")});
+    }
+
+    // A server certificate signed by the test authority for one IP address.
+    bool makeServer(const QString &name, const QString &ip)
+    {
+        QFile ext(dir.filePath(name + ".ext"));
+        if (!ext.open(QIODevice::WriteOnly))
+            return false;
+        ext.write("subjectAltName=IP:" + ip.toLatin1() +
+                  "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        ext.close();
+        return openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-subj", "/CN=broker", "-keyout", dir.filePath(name + ".key"),
+                        "-out", dir.filePath(name + ".csr")}) &&
+               openssl({"x509", "-req", "-days", "2", "-in", dir.filePath(name + ".csr"), "-CA",
+                        path("ca.crt"), "-CAkey", path("ca.key"), "-CAcreateserial", "-out",
+                        dir.filePath(name + ".crt"), "-extfile", ext.fileName()});
+    }
+
+    bool startBroker(const QString &server)
+    {
+        port = freePort();
+        QFile conf(path("mosquitto.conf"));
+        if (!conf.open(QIODevice::WriteOnly))
+            return false;
+        // As root mosquitto would otherwise become the user "mosquitto",
+        // who cannot read the key in our private folder.
+        conf.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n"
+                                  "certfile %2.crt\nkeyfile %2.key\nuser %3\n")
+                       .arg(port)
+                       .arg(dir.filePath(server))
+                       .arg(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name))
+                       .toUtf8());
+        conf.close();
+        broker.setProcessChannelMode(QProcess::MergedChannels);
+        broker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf.fileName()});
+        if (!broker.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            if (portOpen(port))
+                return true;
+            QTest::qWait(50);
+        }
+        qWarning() << broker.readAll();
+        return false;
+    }
+
+    void stopBroker()
+    {
+        if (broker.state() != QProcess::NotRunning) {
+            broker.kill();
+            broker.waitForFinished(5000);
+        }
+    }
+
+    // Everything retained under the prefix, read over TLS with our CA.
+    QByteArray readRetained(int waitSeconds)
+    {
+        QProcess sub;
+        sub.start(QStringLiteral("mosquitto_sub"),
+                  {"-h", "127.0.0.1", "-p", QString::number(port), "--cafile", path("ca.crt"), "-t",
+                   prefix + "/#", "-v", "-W", QString::number(waitSeconds)});
+        if (!sub.waitForFinished(waitSeconds * 1000 + 5000))
+            sub.kill();
+        return sub.readAllStandardOutput();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(makeAuthority(QStringLiteral("ca")));
+        QVERIFY(makeAuthority(QStringLiteral("other")));
+        QVERIFY(makeServer(QStringLiteral("server"), QStringLiteral("127.0.0.1")));
+        QVERIFY(makeServer(QStringLiteral("elsewhere"), QStringLiteral("127.0.0.2")));
+        previousHandler = qInstallMessageHandler(keepMessages);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanup()
+    {
+        publisher.reset();
+        stopBroker();
+        std::lock_guard<std::mutex> lock(logMutex);
+        logged.clear();
+    }
+
+    void verification_data()
+    {
+        QTest::addColumn<QString>("serverCertificate");
+        QTest::addColumn<QString>("caFile");
+        // The system's certificates as OpenSSL finds them; empty: the real ones.
+        QTest::addColumn<QString>("systemCertificates");
+        // Empty: no connection is to be made, for this reason.
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("our authority") << "server"
+                                       << "ca.crt" << QString() << QString();
+        QTest::newRow("another authority")
+            << "server"
+            << "other.crt" << QString() << "certificate verify failed";
+        QTest::newRow("the system's authorities")
+            << "server" << QString() << QString() << "certificate verify failed";
+        QTest::newRow("ours among the system's") << "server" << QString() << "ca.crt" << QString();
+        QTest::newRow("a certificate for another address")
+            << "elsewhere"
+            << "ca.crt" << QString() << "host name verification failed";
+    }
+
+    // The broker's certificate is verified, chain and name, and a broker
+    // that fails gets nothing, not even the log-in; the reason is said,
+    // the password never.
+    void verification()
+    {
+        QFETCH(QString, serverCertificate);
+        QFETCH(QString, caFile);
+        QFETCH(QString, systemCertificates);
+        QFETCH(QString, refusal);
+        QVERIFY(startBroker(serverCertificate));
+        // Read by OpenSSL when the publisher loads the system's certificates.
+        if (!systemCertificates.isEmpty())
+            qputenv("SSL_CERT_FILE", QFile::encodeName(path(systemCertificates.toLatin1())));
+        const auto restore = qScopeGuard([] { qunsetenv("SSL_CERT_FILE"); });
+
+        publisher = std::make_unique<MqttPublisher>();
+        MqttPublisher::Options o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = port;
+        o.user = QStringLiteral("feeds");
+        o.password = password;
+        o.tls = true;
+        o.caFile = caFile.isEmpty() ? QString() : path(caFile.toLatin1().constData());
+        o.prefix = prefix;
+        State s;
+        s.online = true;
+        s.lamps[OnAir1Lamp] = true;
+        publisher->publishState(s, 0);
+        QString error;
+        QVERIFY2(publisher->start(o, &error), qPrintable(error));
+
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(publisher->isConnected(), 10000);
+            QVERIFY(publisher->problem().isEmpty());
+            QByteArray got;
+            QTRY_VERIFY_WITH_TIMEOUT((got = readRetained(1)).contains(prefix.toUtf8() + "/state "),
+                                     15000);
+            QVERIFY(got.contains(prefix.toUtf8() + "/link online\n"));
+            QVERIFY(got.contains(prefix.toUtf8() + "/signal/on_air_1 on\n"));
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(publisher->problem().contains(refusal),
+                                      qPrintable(publisher->problem()), 10000);
+            QVERIFY(!publisher->isConnected());
+            // The broker's first refusal and the retries after it leave
+            // nothing behind on the broker.
+            QCOMPARE(readRetained(2), QByteArray());
+            const QStringList lines = loggedLines();
+            QVERIFY2(lines.filter(QStringLiteral("MQTT")).join(' ').contains(refusal),
+                     qPrintable(lines.join('\n')));
+        }
+        for (const QString &line : loggedLines())
+            QVERIFY2(!line.contains(QString::fromLatin1(password)), qPrintable(line));
+    }
+
+    // A CA file that holds no certificate cannot make a TLS client; it
+    // must not fall back to plain text.
+    void unusableCaFile()
+    {
+        QVERIFY(startBroker(QStringLiteral("server")));
+        QFile junk(path("junk.crt"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a certificate\n");
+        junk.close();
+        publisher = std::make_unique<MqttPublisher>();
+        MqttPublisher::Options o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = port;
+        o.tls = true;
+        o.caFile = junk.fileName();
+        o.prefix = prefix;
+        publisher->publishState(State(), 0);
+        QString error;
+        QVERIFY2(publisher->start(o, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!publisher->problem().isEmpty(), 10000);
+        QVERIFY(!publisher->isConnected());
+        QCOMPARE(readRetained(1), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MqttTls)
+#include "tst_mqtttls.moc"
