@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include <civetweb.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +176,30 @@ bool writeSecrets(const QString &path, const Secrets &secrets, QString *error)
     return true;
 }
 
+bool checkWebAddress(const QString &address, QString *error)
+{
+    QString literal = address.trimmed();
+    if (literal.startsWith(QLatin1Char('[')) && literal.endsWith(QLatin1Char(']')))
+        literal = literal.mid(1, literal.size() - 2);
+    const QHostAddress parsed(literal);
+    if (parsed.protocol() == QAbstractSocket::IPv4Protocol)
+        return true;
+    if (parsed.protocol() != QAbstractSocket::IPv6Protocol) {
+        *error = tr("The web view listens on an IPv4 address such as 127.0.0.1, not \"%1\".")
+                     .arg(address);
+    } else if (!mg_check_feature(MG_FEATURES_IPV6)) {
+        *error = tr("The web view cannot listen on the IPv6 address %1: this system's civetweb "
+                    "library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or "
+                    "0.0.0.0 for every interface.")
+                     .arg(address);
+    } else {
+        *error = tr("The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or "
+                    "0.0.0.0 for every interface, not %1.")
+                     .arg(address);
+    }
+    return false;
+}
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
@@ -254,11 +280,8 @@ bool applyOverrides(const Overrides &overrides, Config *config, QString *error)
         config->webEnabled = true;
     if (parser.isSet(QStringLiteral("web-address"))) {
         const QString address = parser.value(QStringLiteral("web-address"));
-        // civetweb listens on a literal address only; a name would be looked up.
-        if (QHostAddress(address).protocol() != QAbstractSocket::IPv4Protocol) {
-            *error = tr("--web-address needs an IPv4 address such as 127.0.0.1.");
+        if (!checkWebAddress(address, error))
             return false;
-        }
         config->webAddress = address;
     }
     if (!port("web-port", &config->webPort))

@@ -64,6 +64,11 @@ bool readSecrets(const QString &path, Secrets *secrets, QString *error);
 // Writes the file with mode 0600 from its first byte on.
 bool writeSecrets(const QString &path, const Secrets &secrets, QString *error);
 
+// Whether the web view can listen on an address, and if not, why: it needs
+// a literal IPv4 address (a name would be looked up). IPv6 is refused with
+// its reason: Debian's civetweb is built without it.
+bool checkWebAddress(const QString &address, QString *error);
+
 // The command-line options of the feeds, overriding the settings file for
 // one run. Secrets have none: a command line is visible to every user.
 void addOptions(QCommandLineParser &parser);

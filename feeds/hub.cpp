@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QTimer>
 
 static void initPageResource()
@@ -117,9 +116,9 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.token = secrets.accessToken;
         o.maxClients = config.webMaxClients;
         o.page = pageHtml();
-        if (QHostAddress(o.address).protocol() != QAbstractSocket::IPv4Protocol) {
-            problems << tr("The web view needs an IPv4 address to listen on, not \"%1\".")
-                            .arg(o.address);
+        QString badAddress;
+        if (!checkWebAddress(o.address, &badAddress)) {
+            problems << badAddress;
         } else {
             pendingWeb = std::make_unique<WebPending>();
             pendingWeb->options = o;

@@ -3,8 +3,6 @@
 #include "csettingsdialog.h"
 #include "ui_csettingsdialog.h"
 
-#include <QHostAddress>
-
 namespace {
 
 quint16 portIn(const QLineEdit *edit)
@@ -94,10 +92,9 @@ bool CSettingsDialog::feedsValid()
     ui->label_feedsMessage->clear();
     // Checked whether or not a feed is on: what is stored must be usable
     // when it is switched on later.
-    if (QHostAddress(ui->lineEdit_webAddress->text().trimmed()).protocol() !=
-        QAbstractSocket::IPv4Protocol)
-        return refuse(tr("The web view listens on an IPv4 address such as 127.0.0.1."),
-                      ui->lineEdit_webAddress);
+    QString badAddress;
+    if (!Feeds::checkWebAddress(ui->lineEdit_webAddress->text().trimmed(), &badAddress))
+        return refuse(badAddress, ui->lineEdit_webAddress);
     if (portIn(ui->lineEdit_webPort) == 0)
         return refuse(tr("The web view's port must be a number from 1 to 65535."),
                       ui->lineEdit_webPort);

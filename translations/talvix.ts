@@ -291,7 +291,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../settings/feedstab.cpp" line="+20"/>
+        <location filename="../settings/feedstab.cpp" line="+18"/>
         <source>stored; type to replace</source>
         <translation type="unfinished"></translation>
     </message>
@@ -311,12 +311,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
-        <source>The web view listens on an IPv4 address such as 127.0.0.1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+50"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -410,7 +405,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+110"/>
+        <location filename="../feeds/config.cpp" line="+112"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
@@ -437,7 +432,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+15"/>
+        <source>The web view listens on an IPv4 address such as 127.0.0.1, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Serve the web view and its WebSocket feed.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -549,12 +559,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>--web-address needs an IPv4 address such as 127.0.0.1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+20"/>
         <source>--web-clients needs a number from 1 to 200.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -563,21 +568,32 @@
         <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../feeds/mqttpublisher.cpp" line="+160"/>
+        <source>MQTT: no connection to %1 port %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+106"/>
+        <source>TLS cannot be set up with the system&apos;s certificates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>TLS cannot be set up with the CA file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+49"/>
-        <source>The web view needs an IPv4 address to listen on, not &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location filename="../feeds/hub.cpp" line="+76"/>
         <source>The web view cannot listen on %1 port %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+80"/>
+        <location line="+25"/>
         <source>MQTT cannot start: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -869,7 +885,7 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+23"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+24"/>
         <source>Analog Clock</source>
         <translation type="unfinished"></translation>
     </message>

@@ -291,7 +291,7 @@
         <translation>Keine Adresse für „%1“ gefunden.</translation>
     </message>
     <message>
-        <location filename="../settings/feedstab.cpp" line="+20"/>
+        <location filename="../settings/feedstab.cpp" line="+18"/>
         <source>stored; type to replace</source>
         <translation>gespeichert; tippen zum Ersetzen</translation>
     </message>
@@ -311,12 +311,7 @@
         <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
     </message>
     <message>
-        <location line="+48"/>
-        <source>The web view listens on an IPv4 address such as 127.0.0.1.</source>
-        <translation>Die Web-Ansicht horcht auf einer IPv4-Adresse wie 127.0.0.1.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+50"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -410,7 +405,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+110"/>
+        <location filename="../feeds/config.cpp" line="+112"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation>Die Geheimnisdatei %1 kann nicht gelesen werden.</translation>
@@ -437,7 +432,22 @@
         <translation>Die Geheimnisdatei %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+15"/>
+        <source>The web view listens on an IPv4 address such as 127.0.0.1, not &quot;%1&quot;.</source>
+        <translation>Die Web-Ansicht horcht auf einer IPv4-Adresse wie 127.0.0.1, nicht auf „%1“.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
+        <translation>Die Web-Ansicht kann nicht auf der IPv6-Adresse %1 horchen: Die civetweb-Bibliothek dieses Systems ist ohne IPv6 gebaut. Nehmen Sie eine IPv4-Adresse wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
+        <translation>Die Web-Ansicht horcht nur auf IPv4-Adressen: Nehmen Sie eine wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen, nicht %1.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Serve the web view and its WebSocket feed.</source>
         <translation>Die Web-Ansicht und ihren WebSocket-Feed anbieten.</translation>
     </message>
@@ -549,12 +559,7 @@
         <translation>--%1 braucht einen Port von 1 bis 65535.</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>--web-address needs an IPv4 address such as 127.0.0.1.</source>
-        <translation>--web-address braucht eine IPv4-Adresse wie 127.0.0.1.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+20"/>
         <source>--web-clients needs a number from 1 to 200.</source>
         <translation>--web-clients braucht eine Zahl von 1 bis 200.</translation>
     </message>
@@ -563,21 +568,32 @@
         <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
         <translation>--mqtt-levels braucht Millisekunden von 0 bis 60000.</translation>
     </message>
+    <message>
+        <location filename="../feeds/mqttpublisher.cpp" line="+160"/>
+        <source>MQTT: no connection to %1 port %2: %3</source>
+        <translation>MQTT: keine Verbindung zu %1 Port %2: %3</translation>
+    </message>
+    <message>
+        <location line="+106"/>
+        <source>TLS cannot be set up with the system&apos;s certificates</source>
+        <translation>TLS lässt sich mit den Zertifikaten des Systems nicht einrichten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>TLS cannot be set up with the CA file %1</source>
+        <translation>TLS lässt sich mit der CA-Datei %1 nicht einrichten</translation>
+    </message>
 </context>
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+49"/>
-        <source>The web view needs an IPv4 address to listen on, not &quot;%1&quot;.</source>
-        <translation>Die Web-Ansicht braucht eine IPv4-Adresse, nicht „%1“.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location filename="../feeds/hub.cpp" line="+76"/>
         <source>The web view cannot listen on %1 port %2: %3</source>
         <translation>Die Web-Ansicht kann nicht auf %1 Port %2 horchen: %3</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+80"/>
+        <location line="+25"/>
         <source>MQTT cannot start: %1</source>
         <translation>MQTT kann nicht starten: %1</translation>
     </message>
@@ -869,7 +885,7 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+23"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+24"/>
         <source>Analog Clock</source>
         <translation>Analoguhr</translation>
     </message>

@@ -153,6 +153,42 @@ private slots:
         QCOMPARE(c.mqttPort, mqttPort);
     }
 
+    void webAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        // Empty: usable; otherwise a word the reason must hold.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("loopback") << "127.0.0.1" << QString();
+        QTest::newRow("every interface") << "0.0.0.0" << QString();
+        QTest::newRow("IPv6 loopback") << "::1"
+                                       << "IPv6";
+        QTest::newRow("IPv6 any, bracketed") << "[::]"
+                                             << "IPv6";
+        QTest::newRow("a name") << "localhost"
+                                << "IPv4";
+        QTest::newRow("empty") << QString() << "IPv4";
+    }
+
+    // The web view listens on IPv4 only (this system's civetweb has no
+    // IPv6): an IPv6 address is refused with that reason, on the command
+    // line as in the dialog and the settings file.
+    void webAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        QString error;
+        QCOMPARE(checkWebAddress(address, &error), reason.isEmpty());
+        QVERIFY2(error.contains(reason), qPrintable(error));
+
+        QCommandLineParser parser;
+        addOptions(parser);
+        QVERIFY(parser.parse({"talvix-meters", "--web-address", address}));
+        Overrides overrides;
+        QString optionError;
+        QCOMPARE(readOptions(parser, &overrides, &optionError), reason.isEmpty());
+        QCOMPARE(optionError, error);
+    }
+
     // No option takes a secret: a command line is visible to all users.
     void noSecretOptions()
     {

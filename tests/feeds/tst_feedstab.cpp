@@ -2,7 +2,9 @@
 #include "csettingsdialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Feeds;
@@ -59,6 +61,25 @@ private slots:
         const Secrets s = dialog.feedSecrets(stored);
         QCOMPARE(s.accessToken, token);
         QCOMPARE(s.mqttPassword, QByteArray("pw"));
+    }
+
+    // An address the web view cannot listen on keeps the dialog open on the
+    // Feeds tab and says why there.
+    void ipv6Address()
+    {
+        CSettingsDialog dialog(18153, 18150, true, QStringLiteral("127.0.0.1"));
+        dialog.setFeeds(Config(), Secrets(), QStringLiteral("/x/y.secrets"));
+        dialog.show();
+        auto *address = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_webAddress"));
+        QVERIFY(address);
+        address->setText(QStringLiteral("::1"));
+        QMetaObject::invokeMethod(&dialog, "on_buttonBox_accepted");
+        auto *message = dialog.findChild<QLabel *>(QStringLiteral("label_feedsMessage"));
+        QVERIFY(message);
+        QVERIFY2(message->text().contains(QLatin1String("IPv6")), qPrintable(message->text()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.findChild<QTabWidget *>()->currentWidget()->objectName(),
+                 QStringLiteral("tabFeeds"));
     }
 };
 
