@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CPU cost of the real meter bridge and of the X server: talvix-meters on a
-// private Xvfb, its window filling the screen, driven by the console
-// simulator over loopback (or with no console at all), measured from
-// /proc/<pid>/stat over a stretch of wall time after a warm-up.
+// CPU cost and resident memory of the real meter bridge and of the X server:
+// talvix-meters on a private Xvfb, its window filling the screen, driven by
+// the console simulator over loopback (or with no console at all), measured
+// from /proc/<pid> over a stretch of wall time after a warm-up. Beside it, in
+// the same run and in turn with it, the design before the drawing work and a
+// 4-channel JACK meter (jkmeter) on a private JACK server with the dummy
+// backend, fed by bench_jack_signal, each on an Xvfb of its own.
 #include "benchcommon.h"
 
 #include <QCoreApplication>
@@ -18,30 +21,116 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <sys/types.h>
 
 namespace {
+
+// Every process this driver started, so that a SIGTERM (scripts/bench's
+// timeout) or a ^C stops them too instead of leaving an Xvfb or a JACK
+// server behind. The handler only reads these and calls kill(2).
+std::atomic<pid_t> children[16];
+
+void forgetChild(pid_t pid)
+{
+    for (auto &slot : children) {
+        pid_t expected = pid;
+        if (slot.compare_exchange_strong(expected, 0))
+            return;
+    }
+}
+
+void rememberChild(pid_t pid)
+{
+    for (auto &slot : children) {
+        pid_t expected = 0;
+        if (slot.compare_exchange_strong(expected, pid))
+            return;
+    }
+}
+
+extern "C" void stopChildrenAndQuit(int)
+{
+    for (auto &slot : children) {
+        const pid_t pid = slot.load();
+        if (pid > 0)
+            kill(pid, SIGKILL);
+    }
+    _exit(3);
+}
+
+// Starts a process and keeps its PID; false if it did not start.
+bool launch(QProcess &process, const QString &program, const QStringList &args,
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(5000))
+        return false;
+    rememberChild(pid_t(process.processId()));
+    return true;
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    const pid_t pid = pid_t(process.processId());
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    forgetChild(pid);
+}
+
+// Runs a short command to its end (at most 5 s) and returns its output, or
+// an empty result if it failed.
+QByteArray output(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                  bool *ok = nullptr)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    const bool finished = process.waitForStarted(5000) && process.waitForFinished(5000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    if (ok)
+        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return finished ? process.readAllStandardOutput() : QByteArray();
+}
+
+// Polls every 100 ms until the condition holds or the time is up.
+bool waitFor(int ms, const std::function<bool()> &condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > ms)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
 
 struct Sample
 {
     double app = -1;
     double xserver = -1;
     double rssMb = -1;
+    double anonMb = -1;
+    double fileMb = -1;
+    double shmemMb = -1;
     double wakeups = -1;
     QSize window;
     bool ok = false;
 };
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-}
 
 // A stored window geometry that puts the window at the screen's origin at the
 // screen's size, in the toolkit's own layout of a saved geometry (version 3).
@@ -58,7 +147,6 @@ QByteArray geometryFor(QSize size)
     return data;
 }
 
-// The size of the meter bridge's top-level window as the X server has it.
 // Voluntary context switches of the main thread: each return of the GUI
 // thread from its poll, and each wait for the X server, is one.
 double mainThreadSwitches(qint64 pid)
@@ -73,23 +161,93 @@ double mainThreadSwitches(qint64 pid)
     return -1;
 }
 
-QSize windowSize(const QString &display)
+QProcessEnvironment withDisplay(const QString &display)
 {
-    QProcess xwininfo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
-    xwininfo.setProcessEnvironment(env);
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    if (!xwininfo.waitForFinished(5000))
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+// The size of the largest top-level window whose class is the given one, as
+// the X server has it.
+QSize windowSize(const QString &display, const QString &windowClass)
+{
+    const QString tree = QString::fromLocal8Bit(
+        output(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")},
+               withDisplay(display)));
+    const QRegularExpression line(QStringLiteral("\\(\"[^\"]*\" \"%1\"\\)\\s+(\\d+)x(\\d+)")
+                                      .arg(QRegularExpression::escape(windowClass)));
+    QSize largest;
+    for (auto it = line.globalMatch(tree); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
+        if (size.width() * size.height() > largest.width() * largest.height())
+            largest = size;
+    }
+    return largest;
+}
+
+// Xvfb picks a free display itself and names it on descriptor 3, so two
+// benchmarks (or a test's xvfb-run) never share a server.
+QString startXvfb(QProcess &xvfb, QSize size, const QString &folder)
+{
+    const QString displayFile = folder + QStringLiteral("/display");
+    if (!launch(xvfb, QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 "
+                                "3>\"$0\" 2>/dev/null")
+                     .arg(size.width())
+                     .arg(size.height()),
+                 displayFile}))
         return {};
-    const QRegularExpression line(
-        QStringLiteral("\\(\"talvix-meters\" \"Talvix Meters\"\\)\\s+(\\d+)x(\\d+)"));
-    const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(xwininfo.readAll()));
-    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+    QString display;
+    waitFor(10000, [&] {
+        QFile file(displayFile);
+        if (file.open(QIODevice::ReadOnly))
+            display = QString::fromLatin1(file.readAll()).trimmed();
+        return !display.isEmpty() || xvfb.state() != QProcess::Running;
+    });
+    return display.isEmpty() ? QString() : QStringLiteral(":") + display;
+}
+
+// Measures a running program and its X server over the given seconds.
+Sample measureRunning(QProcess &program, QProcess &xvfb, const QString &display,
+                      const QString &windowClass, QSize expected, double seconds,
+                      const QString &smapsFile)
+{
+    Sample s;
+    const qint64 pid = program.processId();
+    s.window = windowSize(display, windowClass);
+    const double appStart = Bench::processCpuSeconds(pid);
+    const double xStart = Bench::processCpuSeconds(xvfb.processId());
+    const double switchesStart = mainThreadSwitches(pid);
+    const double wallStart = Bench::nowMs();
+    QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    const double appEnd = Bench::processCpuSeconds(pid);
+    const double xEnd = Bench::processCpuSeconds(xvfb.processId());
+    const double switchesEnd = mainThreadSwitches(pid);
+    const double wall = (Bench::nowMs() - wallStart) / 1000.0;
+    s.rssMb = Bench::statusMb(pid, "VmRSS");
+    s.anonMb = Bench::statusMb(pid, "RssAnon");
+    s.fileMb = Bench::statusMb(pid, "RssFile");
+    s.shmemMb = Bench::statusMb(pid, "RssShmem");
+    if (!smapsFile.isEmpty())
+        QFile::copy(QStringLiteral("/proc/%1/smaps").arg(pid), smapsFile);
+    s.ok = s.window == expected && appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
+           program.state() == QProcess::Running;
+    s.app = 100.0 * (appEnd - appStart) / wall;
+    s.xserver = 100.0 * (xEnd - xStart) / wall;
+    s.wakeups = (switchesEnd - switchesStart) / wall;
+    if (s.window != expected)
+        std::fprintf(stderr, "bench_cpu: the %s window is %dx%d, not %dx%d\n",
+                     qPrintable(windowClass), s.window.width(), s.window.height(), expected.width(),
+                     expected.height());
+    return s;
 }
 
 Sample measure(const QString &appPath, const QString &simPath, QSize size, bool online,
-               double seconds, double warmUp)
+               double seconds, double warmUp, const QString &smapsFile)
 {
     Sample s;
     QTemporaryDir dir;
@@ -108,28 +266,8 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
         settings.setValue(QStringLiteral("remote_host"), QStringLiteral("127.0.0.1"));
     }
 
-    // Xvfb picks a free display itself and names it on descriptor 3, so two
-    // benchmarks (or a test's xvfb-run) never share a server.
-    const QString displayFile = dir.path() + QStringLiteral("/display");
     QProcess xvfb;
-    xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    xvfb.start(QStringLiteral("sh"),
-               {QStringLiteral("-c"),
-                QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 3>\"$0\" "
-                               "2>/dev/null")
-                    .arg(size.width())
-                    .arg(size.height()),
-                displayFile});
-    xvfb.waitForStarted(5000);
-    QString display;
-    QElapsedTimer waited;
-    waited.start();
-    while (display.isEmpty() && waited.elapsed() < 10000 && xvfb.state() == QProcess::Running) {
-        QThread::msleep(20);
-        QFile file(displayFile);
-        if (file.open(QIODevice::ReadOnly))
-            display = QString::fromLatin1(file.readAll()).trimmed();
-    }
+    const QString display = startXvfb(xvfb, size, dir.path());
     if (display.isEmpty()) {
         std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
         stop(xvfb);
@@ -137,59 +275,172 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
     }
 
     QProcess console;
-    if (online) {
-        console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        console.start(simPath, {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                                QStringLiteral("--listen-port"), QString::number(consolePort),
-                                QStringLiteral("--send-port"), QString::number(bridgePort),
-                                QStringLiteral("--rate"), QStringLiteral("25"),
-                                QStringLiteral("--motion"), QStringLiteral("programme")});
-        if (!console.waitForStarted(5000)) {
-            std::fprintf(stderr, "bench_cpu: console-sim did not start\n");
-            stop(xvfb);
-            return s;
-        }
+    if (online && !launch(console, simPath,
+                          {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                           QStringLiteral("--listen-port"), QString::number(consolePort),
+                           QStringLiteral("--send-port"), QString::number(bridgePort),
+                           QStringLiteral("--rate"), QStringLiteral("25"),
+                           QStringLiteral("--motion"), QStringLiteral("programme")})) {
+        std::fprintf(stderr, "bench_cpu: console-sim did not start\n");
+        stop(xvfb);
+        return s;
     }
 
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + display);
+    QProcessEnvironment env = withDisplay(display);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.start(appPath, QStringList());
-    if (app.waitForStarted(5000)) {
+    if (launch(app, appPath, QStringList(), env)) {
         QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
-        s.window = windowSize(QStringLiteral(":") + display);
-        const double appStart = Bench::processCpuSeconds(app.processId());
-        const double xStart = Bench::processCpuSeconds(xvfb.processId());
-        const double switchesStart = mainThreadSwitches(app.processId());
-        const double wallStart = Bench::nowMs();
-        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
-        const double appEnd = Bench::processCpuSeconds(app.processId());
-        const double xEnd = Bench::processCpuSeconds(xvfb.processId());
-        const double switchesEnd = mainThreadSwitches(app.processId());
-        const double wall = (Bench::nowMs() - wallStart) / 1000.0;
-        s.rssMb = Bench::statusMb(app.processId(), "VmRSS");
-        s.ok = s.window == size && appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
-               app.state() == QProcess::Running;
-        s.app = 100.0 * (appEnd - appStart) / wall;
-        s.xserver = 100.0 * (xEnd - xStart) / wall;
-        s.wakeups = (switchesEnd - switchesStart) / wall;
+        s = measureRunning(app, xvfb, display, QStringLiteral("Talvix Meters"), size, seconds,
+                           smapsFile);
     } else {
         std::fprintf(stderr, "bench_cpu: talvix-meters did not start\n");
     }
-    if (s.window != size)
-        std::fprintf(stderr, "bench_cpu: the window is %dx%d, not %dx%d\n", s.window.width(),
-                     s.window.height(), size.width(), size.height());
     stop(app);
     if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
         std::fprintf(stderr, "bench_cpu: talvix-meters did not quit cleanly\n");
     stop(console);
     stop(xvfb);
     return s;
+}
+
+// A JACK server of our own (the dummy backend: no sound card, no realtime
+// rights needed) with the test signal on four ports. Every JACK client here
+// finds it by its name and never starts a server by itself.
+class JackServer
+{
+public:
+    bool start(const QString &signalPath)
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JACK_DEFAULT_SERVER"),
+                   QStringLiteral("talvix-bench-%1").arg(QCoreApplication::applicationPid()));
+        env.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+        // The period the peers' published figures were taken with.
+        if (!launch(server, QStringLiteral("jackd"),
+                    {QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy"),
+                     QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
+                     QStringLiteral("1024")},
+                    env))
+            return false;
+        bool up = false;
+        if (!waitFor(10000,
+                     [&] {
+                         output(QStringLiteral("jack_lsp"), {}, env, &up);
+                         return up || server.state() != QProcess::Running;
+                     }) ||
+            !up) {
+            std::fprintf(stderr, "bench_cpu: jackd did not start\n");
+            return false;
+        }
+        if (!launch(signal, signalPath, {QStringLiteral("talvix-signal")}, env) ||
+            !hasPort(QStringLiteral("talvix-signal:out_4"), 10000)) {
+            std::fprintf(stderr, "bench_cpu: the test signal did not start\n");
+            return false;
+        }
+        return true;
+    }
+
+    ~JackServer()
+    {
+        stop(signal);
+        stop(server);
+    }
+
+    bool hasPort(const QString &port, int ms) const
+    {
+        return waitFor(ms, [&] {
+            return output(QStringLiteral("jack_lsp"), {}, env).split('\n').contains(port.toUtf8());
+        });
+    }
+
+    // Connects out_1..out_4 of the signal to the client's inputs. A client may
+    // register its ports before it is active, when JACK refuses connections:
+    // tried again until each connection is there.
+    bool connect(const QString &client, const QStringList &inputs) const
+    {
+        for (int i = 0; i < inputs.size(); ++i) {
+            const QString from = QStringLiteral("talvix-signal:out_%1").arg(i + 1);
+            const QString to = client + QLatin1Char(':') + inputs.at(i);
+            const bool connected = waitFor(5000, [&] {
+                const QByteArray links =
+                    output(QStringLiteral("jack_lsp"), {QStringLiteral("-c"), to}, env);
+                if (links.contains("   " + from.toUtf8()))
+                    return true;
+                output(QStringLiteral("jack_connect"), {from, to}, env);
+                return false;
+            });
+            if (!connected)
+                return false;
+        }
+        return true;
+    }
+
+    QProcessEnvironment env;
+
+private:
+    QProcess server;
+    QProcess signal;
+};
+
+// The 4-channel JACK meter at the given redraw rate on a 1920x1080 Xvfb.
+Sample measurePeer(const QString &meterPath, const JackServer &jack, int rate, double seconds,
+                   double warmUp)
+{
+    Sample s;
+    QTemporaryDir dir;
+    QProcess xvfb;
+    const QString display = startXvfb(xvfb, QSize(1920, 1080), dir.path());
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
+        stop(xvfb);
+        return s;
+    }
+    const QString client = QStringLiteral("talvix-peer%1").arg(rate);
+    const QStringList inputs = {QStringLiteral("in-1"), QStringLiteral("in-2"),
+                                QStringLiteral("in-3"), QStringLiteral("in-4")};
+    QProcessEnvironment env = jack.env;
+    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess meter;
+    if (!launch(meter, meterPath,
+                {QStringLiteral("-name"), client, QStringLiteral("-chan"), QStringLiteral("4"),
+                 QStringLiteral("-rate"), QString::number(rate)},
+                env)) {
+        std::fprintf(stderr, "bench_cpu: the JACK meter did not start\n");
+    } else if (!jack.hasPort(client + QStringLiteral(":in-4"), 10000) ||
+               !jack.connect(client, inputs)) {
+        std::fprintf(stderr, "bench_cpu: the JACK meter's inputs could not be connected\n");
+    } else {
+        QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
+        // Its X resource class is the program's, capitalised.
+        s = measureRunning(meter, xvfb, display, QStringLiteral("Jkmeter"), QSize(519, 84), seconds,
+                           QString());
+    }
+    stop(meter);
+    stop(xvfb);
+    return s;
+}
+
+struct Series
+{
+    std::vector<double> app, xserver, both, rss, anon, file, shmem, wakeups;
+    void add(const Sample &s)
+    {
+        app.push_back(s.app);
+        xserver.push_back(s.xserver);
+        both.push_back(s.app + s.xserver);
+        rss.push_back(s.rssMb);
+        anon.push_back(s.anonMb);
+        file.push_back(s.fileMb);
+        shmem.push_back(s.shmemMb);
+        wakeups.push_back(s.wakeups);
+    }
+    double median(const std::vector<double> &of) const { return Bench::summarise(of).median; }
+};
+
+QString fixed(double value, int decimals = 2)
+{
+    return QString::number(value, 'f', decimals);
 }
 
 } // namespace
@@ -199,9 +450,12 @@ int main(int argc, char *argv[])
     QTemporaryDir ownConfig;
     qputenv("XDG_CONFIG_HOME", ownConfig.path().toLocal8Bit());
     QCoreApplication driver(argc, argv);
+    std::signal(SIGTERM, stopChildrenAndQuit);
+    std::signal(SIGINT, stopChildrenAndQuit);
+    std::signal(SIGHUP, stopChildrenAndQuit);
     const QStringList args = driver.arguments();
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
-    const double seconds = Bench::option(args, QStringLiteral("--seconds"), 60);
+    const double seconds = Bench::option(args, QStringLiteral("--seconds"), 30);
     const double warmUp = Bench::option(args, QStringLiteral("--warm-up"), 3);
     const auto path = [&](const QString &name) {
         const int i = args.indexOf(name);
@@ -211,8 +465,9 @@ int main(int argc, char *argv[])
     const QString simPath = path(QStringLiteral("--sim"));
     if (appPath.isEmpty() || simPath.isEmpty()) {
         std::fprintf(stderr, "usage: bench_cpu --app TALVIX-METERS --sim CONSOLE-SIM "
-                             "[--reference-app TALVIX-METERS] [--runs N] [--seconds S] "
-                             "[--warm-up S]\n");
+                             "[--reference-app TALVIX-METERS] [--jack-meter JKMETER "
+                             "--jack-signal BENCH_JACK_SIGNAL] [--smaps FOLDER] [--runs N] "
+                             "[--seconds S] [--warm-up S]\n");
         return 2;
     }
 
@@ -220,78 +475,125 @@ int main(int argc, char *argv[])
     // commit, runs in the same run, one run of each in turn, as the machine's
     // load changes.
     const QString referencePath = path(QStringLiteral("--reference-app"));
-
-    struct Series
-    {
-        std::vector<double> app, xserver, both, rss, wakeups;
-        void add(const Sample &s)
-        {
-            app.push_back(s.app);
-            xserver.push_back(s.xserver);
-            both.push_back(s.app + s.xserver);
-            rss.push_back(s.rssMb);
-            wakeups.push_back(s.wakeups);
-        }
-    };
-    const auto beside = [](const std::vector<double> &runs) {
-        if (runs.empty())
-            return QStringLiteral("; unchanged design not measured");
-        return QStringLiteral("; unchanged design %1")
-            .arg(Bench::summarise(runs).median, 0, 'f', 2);
+    // Each program's /proc/PID/smaps at the end of its run, for finding which
+    // mapping holds the memory.
+    const QString smapsFolder = path(QStringLiteral("--smaps"));
+    const auto smapsFile = [&](const char *who, const QString &at, bool online, int run) {
+        if (smapsFolder.isEmpty())
+            return QString();
+        QDir().mkpath(smapsFolder);
+        return QStringLiteral("%1/%2-%3-%4-%5.smaps")
+            .arg(smapsFolder, QLatin1String(who), at,
+                 online ? QStringLiteral("online") : QStringLiteral("offline"))
+            .arg(run + 1);
     };
 
+    const QString meterPath = path(QStringLiteral("--jack-meter"));
+    JackServer jack;
+    bool peers = !meterPath.isEmpty();
+    if (peers && !jack.start(path(QStringLiteral("--jack-signal")))) {
+        std::fprintf(stderr, "bench_cpu: no JACK server, the JACK meter is left out\n");
+        peers = false;
+    }
+
+    const QString unchanged = QStringLiteral("unchanged design");
+    const QString peerColumn = QStringLiteral("JACK meter 100/s, 25/s");
     bool allOk = true;
     for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         const bool fullHd = size.width() == 1920;
         for (const bool online : {true, false}) {
-            Series now, before;
+            // The JACK meter's figures were taken on a 1920x1080 screen.
+            const bool withPeers = peers && fullHd && online;
+            Series now, before, peer100, peer25;
             for (int r = 0; r < runs; ++r) {
-                const Sample s = measure(appPath, simPath, size, online, seconds, warmUp);
+                const Sample s = measure(appPath, simPath, size, online, seconds, warmUp,
+                                         smapsFile("now", at, online, r));
                 if (s.ok)
                     now.add(s);
                 else
                     allOk = false;
                 if (!referencePath.isEmpty()) {
-                    const Sample b = measure(referencePath, simPath, size, online, seconds, warmUp);
+                    const Sample b = measure(referencePath, simPath, size, online, seconds, warmUp,
+                                             smapsFile("unchanged", at, online, r));
                     if (b.ok)
                         before.add(b);
                 }
+                if (withPeers) {
+                    const Sample p = measurePeer(meterPath, jack, 100, seconds, warmUp);
+                    if (p.ok)
+                        peer100.add(p);
+                    const Sample q = measurePeer(meterPath, jack, 25, seconds, warmUp);
+                    if (q.ok)
+                        peer25.add(q);
+                }
             }
-            const QString runsNote =
+            const QString note =
                 QStringLiteral("%1 of %2 runs x %3 s").arg(now.app.size()).arg(runs).arg(seconds);
-            const auto note = [&](const std::vector<double> &ref) {
-                return runsNote + beside(ref);
+            // The unchanged design and the JACK meter beside a figure of ours.
+            const auto beside = [&](const QString &figure, std::vector<double> Series::*of) {
+                Bench::reportBeside(figure, unchanged,
+                                    (before.*of).empty() ? QStringLiteral("not measured")
+                                                         : fixed(before.median(before.*of)));
+                if (!withPeers)
+                    return;
+                Bench::reportBeside(figure, peerColumn,
+                                    QStringLiteral("%1, %2").arg(
+                                        (peer100.*of).empty() ? QStringLiteral("-")
+                                                              : fixed(peer100.median(peer100.*of)),
+                                        (peer25.*of).empty() ? QStringLiteral("-")
+                                                             : fixed(peer25.median(peer25.*of))));
             };
+            const QString what = online ? QStringLiteral(" online, 25 reports/s, programme")
+                                        : QStringLiteral(" offline, at rest");
+            const QString program = QStringLiteral("CPU talvix-meters ") + at + what;
+            const QString xserver = QStringLiteral("CPU Xvfb ") + at + what;
+            const QString both = QStringLiteral("CPU talvix-meters + Xvfb ") + at + what;
+            const QString wakeups = QStringLiteral("main-thread wake-ups ") + at + what;
+            const QString memory = QStringLiteral("resident memory talvix-meters ") + at + what;
+            Bench::report(program, Bench::summarise(now.app), QStringLiteral("% of a core"),
+                          online ? (fullHd ? 1.0 : 1.5) : 0.2, false, note);
+            beside(program, &Series::app);
+            Bench::reportInfo(xserver, Bench::summarise(now.xserver), QStringLiteral("% of a core"),
+                              note);
+            beside(xserver, &Series::xserver);
             if (online) {
-                const QString what = QStringLiteral(" online, 25 reports/s, programme");
-                Bench::report(QStringLiteral("CPU talvix-meters ") + at + what,
-                              Bench::summarise(now.app), QStringLiteral("% of a core"),
-                              fullHd ? 1.0 : 1.5, false, note(before.app));
-                Bench::reportInfo(QStringLiteral("CPU Xvfb ") + at + what,
-                                  Bench::summarise(now.xserver), QStringLiteral("% of a core"),
-                                  note(before.xserver));
-                Bench::report(QStringLiteral("CPU talvix-meters + Xvfb ") + at + what,
-                              Bench::summarise(now.both), QStringLiteral("% of a core"),
-                              fullHd ? 1.5 : 2.0, false, note(before.both));
-                Bench::report(QStringLiteral("main-thread wake-ups ") + at + what,
-                              Bench::summarise(now.wakeups), QStringLiteral("per s"), 70.0, false,
-                              note(before.wakeups));
-                if (fullHd)
-                    Bench::report(QStringLiteral("resident memory talvix-meters ") + at + what,
-                                  Bench::summarise(now.rss), QStringLiteral("MB"), 60.0, false,
-                                  note(before.rss));
-            } else {
-                const QString what = QStringLiteral(" offline, at rest");
-                Bench::report(QStringLiteral("CPU talvix-meters ") + at + what,
-                              Bench::summarise(now.app), QStringLiteral("% of a core"), 0.2, false,
-                              note(before.app));
-                Bench::reportInfo(QStringLiteral("CPU Xvfb ") + at + what,
-                                  Bench::summarise(now.xserver), QStringLiteral("% of a core"),
-                                  note(before.xserver));
-                Bench::report(QStringLiteral("main-thread wake-ups ") + at + what,
-                              Bench::summarise(now.wakeups), QStringLiteral("per s"), 5.0, false,
-                              note(before.wakeups));
+                Bench::report(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
+                              fullHd ? 1.5 : 2.0, false, note);
+                beside(both, &Series::both);
+            }
+            Bench::report(wakeups, Bench::summarise(now.wakeups), QStringLiteral("per s"),
+                          online ? 70.0 : 5.0, false, note);
+            beside(wakeups, &Series::wakeups);
+            if (withPeers) {
+                // Below the 4-channel meter at 100 redraws/s, measured in this run.
+                const Bench::Summary ours = Bench::summarise(now.both);
+                const Bench::Summary theirs = Bench::summarise(peer100.both);
+                const bool met = ours.valid && theirs.valid && ours.median < theirs.median;
+                std::printf("RESULT\t%s, below the JACK meter at 100 redraws/s\t%.3f\t%.3f\t%.3f\t"
+                            "%% of a core\t< %.3f\t%s\t%s; the JACK meter's program + X server "
+                            "in this run, %d of %d runs\n",
+                            qPrintable(both), ours.median, ours.min, ours.max, theirs.median,
+                            met ? "met" : "MISSED", qPrintable(note), int(peer100.app.size()),
+                            runs);
+                std::fflush(stdout);
+            }
+            if (online) {
+                // No more than the design before; that design measured 60 MB
+                // at 1920x1080 where it was not measured beside.
+                const bool measuredBefore = !before.rss.empty();
+                const QString parts =
+                    QStringLiteral("; anon %1, file %2, shared %3 MB")
+                        .arg(fixed(now.median(now.anon), 1), fixed(now.median(now.file), 1),
+                             fixed(now.median(now.shmem), 1));
+                if (measuredBefore || fullHd)
+                    Bench::report(memory, Bench::summarise(now.rss), QStringLiteral("MB"),
+                                  measuredBefore ? before.median(before.rss) : 60.0, false,
+                                  note + parts);
+                else
+                    Bench::reportInfo(memory, Bench::summarise(now.rss), QStringLiteral("MB"),
+                                      note + parts);
+                beside(memory, &Series::rss);
             }
         }
     }

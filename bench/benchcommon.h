@@ -95,6 +95,14 @@ inline void reportInfo(const QString &figure, const Summary &s, const QString &u
     std::fflush(stdout);
 }
 
+// A figure of something else measured in the same run, for the column of
+// that name beside the figure of ours (e.g. "unchanged design").
+inline void reportBeside(const QString &figure, const QString &column, const QString &value)
+{
+    std::printf("BESIDE\t%s\t%s\t%s\n", qPrintable(figure), qPrintable(column), qPrintable(value));
+    std::fflush(stdout);
+}
+
 // CPU time (user + system) of a process in seconds, from /proc/<pid>/stat.
 inline double processCpuSeconds(qint64 pid)
 {
