@@ -323,7 +323,7 @@ void ZELAnalogClock::setBackdrop(const QPixmap &pixmap)
 void ZELAnalogClock::faceChanged()
 {
     dialCache = QPixmap();
-    dotsCache = QPixmap();
+    dotsCache.clear();
     update();
 }
 
@@ -331,7 +331,7 @@ void ZELAnalogClock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     dialCache = QPixmap();
-    dotsCache = QPixmap();
+    dotsCache.clear();
 }
 
 static QPen linePen(const QColor &color, int width)
@@ -471,22 +471,43 @@ void ZELAnalogClock::buildCaches()
         drawTicks(painter, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
                   MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
     }
-    if (dotsCache.isNull() && SecondDots) {
+    if (dotsCache.isEmpty() && SecondDots) {
         // The whole ring, of which each second shows a part. Only where no
         // two dots share a pixel can a part be cut out of it unchanged.
         dotRects = dotBounds();
         dotsApart = true;
         for (int i = 0; i < 60; ++i)
             dotsApart = dotsApart && !dotRects[i].intersects(dotRects[(i + 1) % 60]);
-        dotsCache = newLayer();
-        QPainter painter(&dotsCache);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(dialTransform());
-        painter.setPen(QPen(DotColor, 1));
-        painter.setBrush(DotColor);
-        for (int i = 0; i < 60; ++i) {
-            painter.drawEllipse(dotShape());
-            painter.rotate(6.0);
+        dotPlaces.clear();
+        if (!dotsApart) {
+            // Drawn dot by dot at each paint; an empty piece marks the cache
+            // as built.
+            dotsCache = {QPixmap()};
+            return;
+        }
+        QPixmap ring = newLayer();
+        {
+            QPainter painter(&ring);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(dialTransform());
+            painter.setPen(QPen(DotColor, 1));
+            painter.setBrush(DotColor);
+            for (int i = 0; i < 60; ++i) {
+                painter.drawEllipse(dotShape());
+                painter.rotate(6.0);
+            }
+        }
+        // Each dot's rectangle in the ring's pixels. Its margin holds only
+        // transparent pixels, so a piece a fraction of a pixel larger at a
+        // fractional pixel ratio still shows nothing but this dot.
+        const qreal ratio = ring.devicePixelRatio();
+        for (const QRect &rect : qAsConst(dotRects)) {
+            const QRect pixels =
+                QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio)
+                    .toAlignedRect();
+            dotsCache.append(ring.copy(pixels));
+            dotsCache.last().setDevicePixelRatio(ratio);
+            dotPlaces.append(QPointF(pixels.topLeft()) / ratio);
         }
     }
 }
@@ -553,14 +574,11 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     // The current second's dot shows in both modes.
     const auto shown = [this](int i) { return SecondDotsCountDown ? i >= second : i <= second; };
     if (dotsApart) {
-        QRegion dots;
+        painter.resetTransform();
         for (int i = 0; i < 60; ++i) {
             if (shown(i))
-                dots += dotRects[i];
+                painter.drawPixmap(dotPlaces[i], dotsCache[i]);
         }
-        painter.resetTransform();
-        painter.setClipRegion(dots, Qt::IntersectClip);
-        painter.drawPixmap(0, 0, dotsCache);
         return;
     }
     painter.setPen(QPen(DotColor, 1));

@@ -171,9 +171,12 @@ private:
     void buildCaches();
 
     // What changes only with a property or the size: the tick lines, and the
-    // whole ring of dots of which each second shows a part.
+    // ring of dots of which each second shows a part, kept dot by dot (each
+    // dot's piece of the ring, placed at dotPlaces) rather than as a layer
+    // of the whole face, which would cost 1.8 MB at 1920 x 1080.
     QPixmap dialCache;
-    QPixmap dotsCache;
+    QVector<QPixmap> dotsCache;
+    QVector<QPointF> dotPlaces;
     QVector<QRect> dotRects;
     bool dotsApart = false;
     QPixmap backdrop;

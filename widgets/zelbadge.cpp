@@ -17,7 +17,7 @@ void ZELBadge::setText(const QString &text)
     if (text == badgeText)
         return;
     badgeText = text;
-    pixelSize = textPixelSize();
+    pixelSize = 0;
     update();
 }
 
@@ -61,7 +61,7 @@ int ZELBadge::textPixelSize() const
 
 void ZELBadge::resizeEvent(QResizeEvent *)
 {
-    pixelSize = textPixelSize();
+    pixelSize = 0;
 }
 
 void ZELBadge::paintEvent(QPaintEvent *)
@@ -74,6 +74,10 @@ void ZELBadge::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
     if (badgeText.isEmpty())
         return;
+    // Measured here, at the first paint after a change, so that a badge
+    // that is never shown never loads its font.
+    if (pixelSize == 0)
+        pixelSize = textPixelSize();
     QFont font = textFont();
     font.setPixelSize(pixelSize);
     painter.setFont(font);

@@ -37,5 +37,6 @@ private:
     QString badgeText;
     QColor plate{0, 0, 0, 160};
     QColor ink{255, 255, 255};
-    int pixelSize = 1;
+    // 0 until measured for the current text and size.
+    int pixelSize = 0;
 };
