@@ -423,7 +423,7 @@ Sample measurePeer(const QString &meterPath, const JackServer &jack, int rate, d
 
 struct Series
 {
-    std::vector<double> app, xserver, both, rss, anon, file, shmem, wakeups;
+    std::vector<double> app, xserver, both, rss, anon, file, shmem, own, wakeups;
     void add(const Sample &s)
     {
         app.push_back(s.app);
@@ -433,6 +433,7 @@ struct Series
         anon.push_back(s.anonMb);
         file.push_back(s.fileMb);
         shmem.push_back(s.shmemMb);
+        own.push_back(s.anonMb + s.fileMb);
         wakeups.push_back(s.wakeups);
     }
     double median(const std::vector<double> &of) const { return Bench::summarise(of).median; }
@@ -531,18 +532,21 @@ int main(int argc, char *argv[])
             const QString note =
                 QStringLiteral("%1 of %2 runs x %3 s").arg(now.app.size()).arg(runs).arg(seconds);
             // The unchanged design and the JACK meter beside a figure of ours.
-            const auto beside = [&](const QString &figure, std::vector<double> Series::*of) {
+            const auto median = [](const Series &series, std::vector<double> Series::*of) {
+                return (series.*of).empty() ? QStringLiteral("-")
+                                            : fixed(series.median(series.*of));
+            };
+            const auto beside = [&](const QString &figure, std::vector<double> Series::*of,
+                                    std::vector<double> Series::*peerOf = nullptr) {
                 Bench::reportBeside(figure, unchanged,
                                     (before.*of).empty() ? QStringLiteral("not measured")
-                                                         : fixed(before.median(before.*of)));
+                                                         : median(before, of));
                 if (!withPeers)
                     return;
+                peerOf = peerOf ? peerOf : of;
                 Bench::reportBeside(figure, peerColumn,
-                                    QStringLiteral("%1, %2").arg(
-                                        (peer100.*of).empty() ? QStringLiteral("-")
-                                                              : fixed(peer100.median(peer100.*of)),
-                                        (peer25.*of).empty() ? QStringLiteral("-")
-                                                             : fixed(peer25.median(peer25.*of))));
+                                    median(peer100, peerOf) + QStringLiteral(", ") +
+                                        median(peer25, peerOf));
             };
             const QString what = online ? QStringLiteral(" online, 25 reports/s, programme")
                                         : QStringLiteral(" offline, at rest");
@@ -593,7 +597,9 @@ int main(int argc, char *argv[])
                 else
                     Bench::reportInfo(memory, Bench::summarise(now.rss), QStringLiteral("MB"),
                                       note + parts);
-                beside(memory, &Series::rss);
+                // The JACK meter's without JACK's shared memory (about 100 MB
+                // of buffers mapped by every client).
+                beside(memory, &Series::rss, &Series::own);
             }
         }
     }
