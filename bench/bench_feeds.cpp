@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
     if (!broker.waitForStarted(5000) || !waitForPort(brokerPort, 5000))
         return 1;
 
-    std::vector<double> cpuOff, cpuOn, latencies;
+    std::vector<double> cpuOff, cpuOn, latencies, exitOff, exitOn;
     for (int run = 0; run < runs; ++run) {
         for (const bool feeds : {false, true}) {
             const quint16 webPort = freeTcpPort();
@@ -179,10 +179,14 @@ int main(int argc, char *argv[])
                     spin(100);
                 }
             }
+            // The exit, with every client and the broker still connected:
+            // from the signal to the process gone, the feeds' stop included.
+            const double exitStart = Bench::nowMs();
+            stop(bridge);
+            (feeds ? exitOn : exitOff).push_back(Bench::nowMs() - exitStart);
             clients.clear();
             stop(browser);
             stop(subscriber);
-            stop(bridge);
         }
     }
     sim.write("quit\n");
@@ -201,5 +205,10 @@ int main(int argc, char *argv[])
     p99.median = Bench::percentile(latencies, 99);
     Bench::report("simulator change to WebSocket client, p99", p99, "ms", 50.0, false,
                   QStringLiteral("%1 changes").arg(latencies.size()));
+    Bench::reportInfo("exit without feeds", Bench::summarise(exitOff), "ms");
+    Bench::Summary exitWorst = Bench::summarise(exitOn);
+    exitWorst.median = exitWorst.max;
+    Bench::report("exit with the feeds on and their clients connected, slowest", exitWorst, "ms",
+                  500.0, false, QStringLiteral("%1 exits").arg(exitOn.size()));
     return 0;
 }

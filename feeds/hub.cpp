@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hub.h"
+#include "levelreports.h"
 #include "mqttpublisher.h"
 #include "webserver.h"
 
@@ -33,10 +34,31 @@ struct Hub::MqttPending
     MqttPublisher::Options options;
 };
 
-Hub::Hub(QObject *parent) : QObject(parent)
+Hub::Hub(LevelReports *levelReports, QObject *parent) : QObject(parent), levelReports(levelReports)
 {
     qRegisterMetaType<Feeds::State>();
-    qRegisterMetaType<Feeds::Levels>();
+}
+
+// The reports go straight to the running feeds, each of which takes what it
+// needs on its own thread; called again whenever a feed comes or goes.
+void Hub::listenToLevels()
+{
+    if (levelListener) {
+        levelReports->unlisten(levelListener);
+        levelListener = 0;
+    }
+    if (!levelReports || (!web && !mqtt))
+        return;
+    WebServer *w = web.get();
+    MqttPublisher *m = mqtt.get();
+    if (w)
+        w->publishLevels(levelReports->newest());
+    levelListener = levelReports->listen([w, m](const Levels &levels) {
+        if (w)
+            w->publishLevels(levels);
+        if (m)
+            m->publishLevels(levels);
+    });
 }
 
 Hub::~Hub()
@@ -82,6 +104,7 @@ bool Hub::startWeb(QString *problem)
     pendingWeb.reset();
     if (haveState)
         web->publishState(state);
+    listenToLevels();
     return true;
 }
 
@@ -157,6 +180,7 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
                 mqtt.reset();
             }
             pendingMqtt.reset();
+            listenToLevels();
         } else {
             QTimer::singleShot(50, this, &Hub::startMqtt);
         }
@@ -182,6 +206,7 @@ void Hub::startMqtt()
         mqtt.reset();
     }
     pendingMqtt.reset();
+    listenToLevels();
 }
 
 void Hub::stop()
@@ -189,6 +214,11 @@ void Hub::stop()
     pendingWeb.reset();
     pendingMqtt.reset();
     reap(false);
+    // Before the feeds go: the listener reaches them without a lock of ours.
+    if (levelListener) {
+        levelReports->unlisten(levelListener);
+        levelListener = 0;
+    }
     if (!web && !mqtt)
         return;
     // Stopping waits for civetweb's threads and the broker's goodbye, up to
@@ -228,14 +258,6 @@ void Hub::setState(const State &s)
         web->publishState(state);
     if (mqtt)
         mqtt->publishState(state, QDateTime::currentMSecsSinceEpoch());
-}
-
-void Hub::setLevels(const Levels &levels)
-{
-    if (web)
-        web->publishLevels(levels, QDateTime::currentMSecsSinceEpoch());
-    if (mqtt)
-        mqtt->publishLevels(levels);
 }
 
 } // namespace Feeds

@@ -14,18 +14,21 @@
 
 namespace Feeds {
 
+class LevelReports;
 class MqttPublisher;
 class WebServer;
 
-// The feeds as the window sees them: a configuration, the state it shows and
-// the levels it receives, all handed over on the GUI thread. Nothing comes
-// back: the feeds cannot reach the console.
+// The feeds as the window sees them: a configuration and the state it shows,
+// handed over on the GUI thread, and the level reports, which the feeds take
+// from the console library's thread as they arrive. Nothing comes back: the
+// feeds cannot reach the console.
 class Hub : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Hub(QObject *parent = nullptr);
+    // The reports must outlive the hub.
+    explicit Hub(LevelReports *levelReports = nullptr, QObject *parent = nullptr);
     ~Hub() override;
 
     // Starts, restarts or stops each feed as the configuration asks.
@@ -45,7 +48,6 @@ public:
 
 public slots:
     void setState(const Feeds::State &state);
-    void setLevels(const Feeds::Levels &levels);
 
 private:
     struct Retiring
@@ -57,6 +59,10 @@ private:
     void retryWeb();
     void startMqtt();
     void reap(bool wait);
+    void listenToLevels();
+
+    LevelReports *const levelReports;
+    int levelListener = 0;
 
     std::vector<Retiring> retiring;
     // Kept while the web view waits for its port to be let go.
@@ -78,4 +84,3 @@ QByteArray pageHtml();
 } // namespace Feeds
 
 Q_DECLARE_METATYPE(Feeds::State)
-Q_DECLARE_METATYPE(Feeds::Levels)

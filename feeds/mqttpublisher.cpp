@@ -413,6 +413,7 @@ void MqttPublisher::publishLevels(const Levels &levels)
 {
     if (d->options.levelIntervalMs <= 0)
         return;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         if (!d->levelsPending)
@@ -420,9 +421,13 @@ void MqttPublisher::publishLevels(const Levels &levels)
         else
             for (size_t i = 0; i < levels.size(); ++i)
                 d->highest[i] = std::max(d->highest[i], levels[i]);
+        // Once pending, the thread sends them when due by itself: it is
+        // woken once per message, not for every report.
+        wake = !d->levelsPending;
         d->levelsPending = true;
     }
-    d->wake.notify_one();
+    if (wake)
+        d->wake.notify_one();
 }
 
 } // namespace Feeds

@@ -49,7 +49,8 @@ public:
     // Said once on stderr as well. Never holds a secret.
     QString problem() const;
 
-    // GUI thread; never waits for the broker.
+    // Never waits for the broker. The state comes from the GUI thread, the
+    // levels from any thread, as each report arrives.
     void publishState(const State &state, int64_t nowMs);
     void publishLevels(const Levels &levels);
 

@@ -5,14 +5,26 @@
 #include <civetweb.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QUrl>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <linux/sock_diag.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,17 +53,142 @@ constexpr size_t maxQueuedStates = 8;
 // A browser sends nothing but control frames; anything larger is not ours.
 constexpr size_t maxIncomingFrame = 4096;
 
+// civetweb keeps a connection's socket to itself; the feed needs it to see
+// whether a write would wait, and to wake civetweb's threads at a stop. The
+// socket is the one of this process whose local port is the server's and
+// whose peer is the client's address.
+int connectionSocket(const mg_connection *conn, quint16 serverPort)
+{
+    const mg_request_info *ri = mg_get_request_info(conn);
+    in_addr peerAddress{};
+    if (!ri || inet_pton(AF_INET, ri->remote_addr, &peerAddress) != 1)
+        return -1;
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    int found = -1;
+    while (const dirent *entry = readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2 || fd == dirfd(dir))
+            continue;
+        sockaddr_in local{}, remote{};
+        socklen_t localLength = sizeof local, remoteLength = sizeof remote;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != serverPort)
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &remoteLength) == 0 &&
+            ntohs(remote.sin_port) == ri->remote_port &&
+            remote.sin_addr.s_addr == peerAddress.s_addr) {
+            found = fd;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+int listeningSocket(quint16 serverPort)
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    int found = -1;
+    while (const dirent *entry = readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2 || fd == dirfd(dir))
+            continue;
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        int listening = 0;
+        socklen_t flagLength = sizeof listening;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort &&
+            getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) == 0 && listening) {
+            found = fd;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+// A write of this size returns at once: the client has taken everything
+// sent so far, and the socket has room to spare. Otherwise the message goes
+// to the client's own writer, which may wait without holding up the others.
+bool writesAtOnce(int fd, int size)
+{
+    if (fd < 0)
+        return false;
+    int unsent = 0;
+    if (ioctl(fd, SIOCOUTQNSD, &unsent) != 0 || unsent != 0)
+        return false;
+    // Nothing waits to be sent, so the socket holds only what is on its way,
+    // a few small messages on a local link: far less than the smallest
+    // send buffer leaves for a message of this size.
+    if (size <= 4096)
+        return true;
+    uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0)
+        return false;
+    const int64_t room =
+        int64_t(memory[SK_MEMINFO_SNDBUF]) - int64_t(memory[SK_MEMINFO_WMEM_QUEUED]);
+    // The kernel counts a segment's bookkeeping too: a wide margin.
+    return room > 2 * int64_t(size) + 8192;
+}
+
 struct Client
 {
     mg_connection *conn = nullptr;
+    int fd = -1;
     std::mutex mutex;
     std::condition_variable wake;
+    // While behind, the writer thread delivers, in order, what is queued
+    // here; otherwise it sleeps and the server's sender writes directly.
+    bool behind = true;
     std::deque<QByteArray> states;
     QByteArray levels;
     Clock::time_point lastLevels{};
     bool stop = false;
-    bool ready = false;
+    bool failed = false;
+    // Held for every write on the connection; a closed client is written no more.
+    std::mutex sendMutex;
+    bool closed = false;
+    // The newest state in the snapshot it got at connect; older changes
+    // still on their way to the others are not for it.
+    uint64_t snapshotState = 0;
     std::thread writer;
+
+    void queue(const QByteArray &message, bool isLevels)
+    {
+        if (isLevels) {
+            levels = message;
+            return;
+        }
+        // A client this far behind gets the newest state alone: each
+        // message holds the whole state, so nothing is lost but history.
+        if (states.size() >= maxQueuedStates)
+            states.clear();
+        states.push_back(message);
+    }
+    bool write(const QByteArray &message)
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        if (closed)
+            return false;
+        // civetweb writes a frame's header and its payload apart: corked,
+        // they leave as one segment, which halves the work of each message.
+        const int on = 1, off = 0;
+        if (fd >= 0)
+            setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+        // Blocks only when called from the writer thread, at most for
+        // civetweb's request timeout when the client stopped reading.
+        const bool written = mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, message.constData(),
+                                                size_t(message.size())) > 0;
+        if (fd >= 0)
+            setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+        return written;
+    }
 };
 
 } // namespace
@@ -61,14 +198,24 @@ struct WebServer::Private
     Options options;
     mg_context *ctx = nullptr;
     quint16 port = 0;
+    int listenFd = -1;
 
-    std::mutex mutex;
-    std::vector<Client *> clients;
+    mutable std::mutex mutex;
+    std::vector<std::shared_ptr<Client>> clients;
     // Reserved at the handshake, so the limit holds while handshakes overlap.
     int reserved = 0;
     State state;
     Levels levels{-50.0, -50.0, -50.0, -50.0};
-    QByteArray stateMessage = Feeds::stateMessage(State(), levels);
+
+    // The sender: one thread hands every message to every client, woken for
+    // a state change and for the newest levels once they are due.
+    std::thread sender;
+    std::condition_variable senderWake;
+    bool senderStop = false;
+    uint64_t stateNumber = 0;
+    std::deque<std::pair<uint64_t, QByteArray>> outgoingStates;
+    bool levelsFresh = false;
+    Clock::time_point lastLevels{};
 
     bool authorized(const mg_connection *conn) const;
     bool sameOrigin(const mg_connection *conn) const;
@@ -76,6 +223,8 @@ struct WebServer::Private
     int connect(const mg_connection *conn);
     void ready(mg_connection *conn);
     void close(const mg_connection *conn);
+    void sendLoop();
+    void deliver(Client &client, const QByteArray &message, bool isLevels);
     void writeLoop(Client *client);
     std::chrono::milliseconds levelInterval() const
     {
@@ -229,46 +378,54 @@ int WebServer::Private::connect(const mg_connection *conn)
     if (reserved >= options.maxClients)
         return 1;
     ++reserved;
-    auto *client = new Client;
-    client->conn = const_cast<mg_connection *>(conn);
+    auto *client = new std::shared_ptr<Client>(std::make_shared<Client>());
+    (*client)->conn = const_cast<mg_connection *>(conn);
     mg_set_user_connection_data(conn, client);
     return 0;
 }
 
 void WebServer::Private::ready(mg_connection *conn)
 {
-    auto *client = static_cast<Client *>(mg_get_user_connection_data(conn));
-    if (!client)
+    auto *holder = static_cast<std::shared_ptr<Client> *>(mg_get_user_connection_data(conn));
+    if (!holder)
         return;
+    const std::shared_ptr<Client> client = *holder;
+    client->fd = connectionSocket(conn, port);
     std::lock_guard<std::mutex> lock(mutex);
     // Under the server's lock, so no change can slip in between the
-    // snapshot and the client's first place in the list.
-    // Made now, with the newest levels: a steady tone sends no new reports.
+    // snapshot and the client's first place in the list. Made now, with
+    // the newest levels. The writer sends it, and the sender takes over.
     client->states.push_back(Feeds::stateMessage(state, levels));
-    client->ready = true;
-    client->writer = std::thread([this, client] { writeLoop(client); });
+    client->snapshotState = stateNumber;
+    Client *c = client.get();
+    client->writer = std::thread([this, c] { writeLoop(c); });
     clients.push_back(client);
 }
 
 void WebServer::Private::close(const mg_connection *conn)
 {
-    auto *client = static_cast<Client *>(mg_get_user_connection_data(conn));
-    if (!client)
+    std::unique_ptr<std::shared_ptr<Client>> holder(
+        static_cast<std::shared_ptr<Client> *>(mg_get_user_connection_data(conn)));
+    if (!holder)
         return;
     mg_set_user_connection_data(conn, nullptr);
+    Client &client = **holder;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
+        clients.erase(std::remove(clients.begin(), clients.end(), *holder), clients.end());
         --reserved;
     }
     {
-        std::lock_guard<std::mutex> lock(client->mutex);
-        client->stop = true;
+        std::lock_guard<std::mutex> lock(client.mutex);
+        client.stop = true;
     }
-    client->wake.notify_one();
-    if (client->writer.joinable())
-        client->writer.join();
-    delete client;
+    client.wake.notify_one();
+    if (client.writer.joinable())
+        client.writer.join();
+    // The sender may be writing to it this moment; civetweb frees the
+    // connection once this returns.
+    std::lock_guard<std::mutex> lock(client.sendMutex);
+    client.closed = true;
 }
 
 void WebServer::Private::writeLoop(Client *client)
@@ -276,6 +433,10 @@ void WebServer::Private::writeLoop(Client *client)
     std::unique_lock<std::mutex> lock(client->mutex);
     while (!client->stop) {
         QByteArray message;
+        if (!client->behind) {
+            client->wake.wait(lock);
+            continue;
+        }
         if (!client->states.empty()) {
             message = client->states.front();
             client->states.pop_front();
@@ -288,17 +449,78 @@ void WebServer::Private::writeLoop(Client *client)
             message.swap(client->levels);
             client->lastLevels = Clock::now();
         } else {
-            client->wake.wait(lock);
+            // Caught up: the sender writes again, as long as the socket
+            // takes its messages at once.
+            client->behind = false;
             continue;
         }
         lock.unlock();
-        // Blocks only this client's thread, at most for civetweb's request
-        // timeout when the client stopped reading.
-        const int written = mg_websocket_write(client->conn, MG_WEBSOCKET_OPCODE_TEXT,
-                                               message.constData(), size_t(message.size()));
+        const bool written = client->write(message);
         lock.lock();
-        if (written <= 0)
+        if (!written) {
+            client->failed = true;
             break;
+        }
+    }
+}
+
+void WebServer::Private::deliver(Client &client, const QByteArray &message, bool isLevels)
+{
+    {
+        std::lock_guard<std::mutex> lock(client.mutex);
+        if (client.failed || client.stop)
+            return;
+        // Only this thread sets behind, and the writer clears it once it has
+        // nothing left: while it is clear, nobody else writes.
+        if (!client.behind && !writesAtOnce(client.fd, message.size())) {
+            client.behind = true;
+        }
+        if (client.behind) {
+            client.queue(message, isLevels);
+            client.wake.notify_one();
+            return;
+        }
+        if (isLevels)
+            client.lastLevels = Clock::now();
+    }
+    if (!client.write(message)) {
+        std::lock_guard<std::mutex> lock(client.mutex);
+        client.failed = true;
+    }
+}
+
+void WebServer::Private::sendLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!senderStop) {
+        std::deque<std::pair<uint64_t, QByteArray>> states;
+        QByteArray levelsMessage;
+        if (!outgoingStates.empty()) {
+            states.swap(outgoingStates);
+        } else if (levelsFresh) {
+            const Clock::time_point now = Clock::now();
+            const Clock::time_point due = lastLevels + levelInterval();
+            if (now < due) {
+                senderWake.wait_until(lock, due);
+                continue;
+            }
+            levelsFresh = false;
+            lastLevels = now;
+            levelsMessage = Feeds::levelsMessage(levels, QDateTime::currentMSecsSinceEpoch());
+        } else {
+            senderWake.wait(lock);
+            continue;
+        }
+        const std::vector<std::shared_ptr<Client>> targets = clients;
+        lock.unlock();
+        for (const auto &state : states)
+            for (const auto &client : targets)
+                if (state.first > client->snapshotState)
+                    deliver(*client, state.second, false);
+        if (!levelsMessage.isEmpty())
+            for (const auto &client : targets)
+                deliver(*client, levelsMessage, true);
+        lock.lock();
     }
 }
 
@@ -337,6 +559,9 @@ bool WebServer::start(const Options &options, QString *error)
         "10000",
         "enable_keep_alive",
         "no",
+        // A message waits for no acknowledgement of the one before.
+        "tcp_nodelay",
+        "1",
         "access_control_allow_origin",
         "",
         "enable_directory_listing",
@@ -366,6 +591,11 @@ bool WebServer::start(const Options &options, QString *error)
     mg_server_port ports[1];
     std::memset(ports, 0, sizeof ports);
     d->port = mg_get_server_ports(d->ctx, 1, ports) > 0 ? quint16(ports[0].port) : options.port;
+    d->listenFd = listeningSocket(d->port);
+    d->senderStop = false;
+    d->levelsFresh = false;
+    d->outgoingStates.clear();
+    d->sender = std::thread([this] { d->sendLoop(); });
     return true;
 }
 
@@ -373,10 +603,30 @@ void WebServer::stop()
 {
     if (!d->ctx)
         return;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->senderStop = true;
+    }
+    d->senderWake.notify_one();
+    d->sender.join();
+    // civetweb's threads look for a stop only between polls of up to two
+    // seconds each. Shut sockets wake them now: the listener first, so no
+    // client comes in after the others were let go, then each client, which
+    // is still open while it is in the list.
+    if (d->listenFd >= 0)
+        ::shutdown(d->listenFd, SHUT_RDWR);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        for (const auto &client : d->clients) {
+            if (client->fd >= 0)
+                ::shutdown(client->fd, SHUT_RDWR);
+        }
+    }
     // Closes every connection; each close joins that client's writer.
     mg_stop(d->ctx);
     d->ctx = nullptr;
     d->port = 0;
+    d->listenFd = -1;
 }
 
 bool WebServer::isRunning() const
@@ -397,36 +647,33 @@ int WebServer::clientCount() const
 
 void WebServer::publishState(const State &state)
 {
-    // Only this thread writes the levels, so it may read them unlocked.
-    const QByteArray message = stateMessage(state, d->levels);
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
+    const Levels levels = d->levels;
+    lock.unlock();
+    // Made once for every client.
+    const QByteArray message = stateMessage(state, levels);
+    lock.lock();
     d->state = state;
-    d->stateMessage = message;
-    for (Client *client : d->clients) {
-        {
-            std::lock_guard<std::mutex> clientLock(client->mutex);
-            // A client this far behind gets the newest state alone: each
-            // message holds the whole state, so nothing is lost but history.
-            if (client->states.size() >= maxQueuedStates)
-                client->states.clear();
-            client->states.push_back(message);
-        }
-        client->wake.notify_one();
-    }
+    if (d->outgoingStates.size() >= maxQueuedStates)
+        d->outgoingStates.clear();
+    d->outgoingStates.emplace_back(++d->stateNumber, message);
+    lock.unlock();
+    d->senderWake.notify_one();
 }
 
-void WebServer::publishLevels(const Levels &levels, int64_t nowMs)
+void WebServer::publishLevels(const Levels &levels)
 {
-    const QByteArray message = levelsMessage(levels, nowMs);
-    std::lock_guard<std::mutex> lock(d->mutex);
-    d->levels = levels;
-    for (Client *client : d->clients) {
-        {
-            std::lock_guard<std::mutex> clientLock(client->mutex);
-            client->levels = message;
-        }
-        client->wake.notify_one();
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->levels = levels;
+        // A sender that already knows of new levels takes the newest when
+        // they are due: one wake-up per message, not per report.
+        wake = !d->levelsFresh;
+        d->levelsFresh = true;
     }
+    if (wake)
+        d->senderWake.notify_one();
 }
 
 } // namespace Feeds

@@ -11,10 +11,11 @@
 namespace Feeds {
 
 // The web view: one page, the state as JSON and a WebSocket feed, served by
-// civetweb's own threads. Every WebSocket client has a writer thread and a
-// queue of its own: a client that reads slowly or not at all holds up only
-// itself, and its queue keeps at most a few states and the newest levels.
-// Nothing a client sends is acted on.
+// civetweb's own threads. One sender thread makes each message once and
+// writes it to every client whose socket takes it at once; a client that
+// reads slowly or not at all is handed to a writer thread of its own, which
+// may wait for it while the others go on, and whose queue keeps at most a
+// few states and the newest levels. Nothing a client sends is acted on.
 class WebServer
 {
 public:
@@ -44,9 +45,11 @@ public:
     quint16 port() const;
     int clientCount() const;
 
-    // Called on the GUI thread; never waits for a client.
+    // Never wait for a client. The state comes from the GUI thread; the
+    // levels from any thread, as each report arrives: clients get the
+    // newest at most once per level interval.
     void publishState(const State &state);
-    void publishLevels(const Levels &levels, int64_t nowMs);
+    void publishLevels(const Levels &levels);
 
     struct Private;
 

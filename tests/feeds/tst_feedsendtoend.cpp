@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 quint16 freeUdpPort()
@@ -123,6 +125,19 @@ private:
         return QImage(file);
     }
     QString pageUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(webPort); }
+    void startSimulator(const QStringList &extra)
+    {
+        simulatorLog.clear();
+        QObject::connect(&simulator, &QProcess::readyReadStandardError, this,
+                         [this] { simulatorLog += simulator.readAllStandardError(); });
+        simulator.start(QStringLiteral(CONSOLE_SIM),
+                        QStringList{"--host", "127.0.0.1", "--listen-port",
+                                    QString::number(consolePort), "--send-port",
+                                    QString::number(appPort), "--motion", "tone", "--verbose"} +
+                            extra);
+        QVERIFY(simulator.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(simulatorLog.contains("listening"), 5000);
+    }
     QStringList consoleCommands() const
     {
         QStringList commands;
@@ -145,15 +160,8 @@ private slots:
             settings.setValue("udp_send", consolePort);
             settings.setValue("udp_recv", appPort);
         }
-        simulatorLog.clear();
         programLog.clear();
-        QObject::connect(&simulator, &QProcess::readyReadStandardError, this,
-                         [this] { simulatorLog += simulator.readAllStandardError(); });
-        simulator.start(QStringLiteral(CONSOLE_SIM),
-                        {"--host", "127.0.0.1", "--listen-port", QString::number(consolePort),
-                         "--send-port", QString::number(appPort), "--motion", "tone", "--verbose"});
-        QVERIFY(simulator.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(simulatorLog.contains("listening"), 5000);
+        startSimulator({});
     }
 
     void cleanup()
@@ -204,7 +212,8 @@ private slots:
         startProgram({"--web", "--web-port", QString::number(webPort), "--mqtt", "--mqtt-host",
                       "127.0.0.1", "--mqtt-port", QString::number(broker.port), "--mqtt-prefix",
                       "test/e2e"});
-        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
         for (const char *line :
              {"module 1 colour 1 2 0", "module 3 colour 1 2 0", "module 3 alt 1", "module 1 on 1",
               "module 3 on 1", "source 3 1", "signal onair1 1", "signal crmmute 1"})
@@ -257,7 +266,8 @@ private slots:
     void webSocketFeed()
     {
         startProgram({"--web", "--web-port", QString::number(webPort)});
-        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
         QWebSocket ws;
         QList<QJsonObject> messages;
         connect(&ws, &QWebSocket::textMessageReceived, this, [&](const QString &m) {
@@ -280,12 +290,61 @@ private slots:
         }));
     }
 
+    void steadyTone_data()
+    {
+        QTest::addColumn<int>("reportsPerSecond");
+        QTest::addColumn<int>("expectedPerSecond");
+        QTest::newRow("10 reports a second") << 10 << 10;
+        QTest::newRow("50 reports a second, capped") << 50 << 25;
+    }
+
+    // A steady tone leaves every bar at rest, so the window draws no frames;
+    // the levels still reach a client as the console reports them, at most
+    // 25 times a second.
+    void steadyTone()
+    {
+        QFETCH(int, reportsPerSecond);
+        QFETCH(int, expectedPerSecond);
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+        simulator.disconnect();
+        startSimulator({"--rate", QString::number(reportsPerSecond)});
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        // Long enough for the bars to have risen to the tone and come to rest.
+        QTest::qWait(500);
+
+        QWebSocket ws;
+        QList<double> sentAt;
+        connect(&ws, &QWebSocket::textMessageReceived, this, [&](const QString &m) {
+            const QJsonObject o = QJsonDocument::fromJson(m.toUtf8()).object();
+            if (o.value("type") == QStringLiteral("levels") &&
+                o.value("levels").toArray().at(0) == QJsonValue(-9.0))
+                sentAt << o.value("time").toDouble();
+        });
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
+        QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+        QTRY_VERIFY_WITH_TIMEOUT(sentAt.size() >= 2 * expectedPerSecond, 10000);
+        const double seconds = (sentAt.last() - sentAt.first()) / 1000.0;
+        const double rate = (sentAt.size() - 1) / seconds;
+        // The server's own clock says when each went: a loaded machine may
+        // deliver two at once, but never sends them closer than the cap.
+        double closest = 1e9;
+        for (int i = 1; i < sentAt.size(); ++i)
+            closest = std::min(closest, sentAt[i] - sentAt[i - 1]);
+        QVERIFY2(closest >= 39, qPrintable(QString::number(closest)));
+        QVERIFY2(rate > expectedPerSecond * 0.6 && rate < expectedPerSecond * 1.05,
+                 qPrintable(QString::number(rate)));
+    }
+
     // Whatever arrives over the network, the console hears only the window's
     // own requests.
     void nothingReachesTheConsole()
     {
         startProgram({"--web", "--web-port", QString::number(webPort)});
-        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
         QTest::qWait(300);
         const QStringList before = consoleCommands();
         QVERIFY(!before.isEmpty());

@@ -162,7 +162,7 @@ private slots:
         const quint16 port = start();
         QVERIFY(port != 0);
         server->publishState(sampleState());
-        server->publishLevels({-10, -12, -20, -22}, 1000);
+        server->publishLevels({-10, -12, -20, -22});
 
         const Reply page = get(port, "/");
         QCOMPARE(page.status, 200);
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(s.value("mic").toObject().value("since").toDouble(), 1234567.0);
 
         for (int i = 0; i < 100; ++i)
-            server->publishLevels({-40.0 + i * 0.1, -30, -20, -10}, i);
+            server->publishLevels({-40.0 + i * 0.1, -30, -20, -10});
         QTRY_COMPARE(c.last("levels").value("levels").toArray().at(0).toDouble(), -30.1);
         // Sent within a few of the 40 ms slots, not one message per report.
         QVERIFY2(c.count("levels") <= 5, QByteArray::number(c.count("levels")));
