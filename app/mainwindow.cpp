@@ -367,6 +367,8 @@ void MainWindow::Callback(Callback_st *record)
         levelCrmRight.store(levels[3], std::memory_order_relaxed);
         levelReportNs.store(now, std::memory_order_relaxed);
         levelSeq.fetch_add(1, std::memory_order_release);
+        // The feeds send what arrives, also while every bar rests.
+        feedLevels.report({levels[0], levels[1], levels[2], levels[3]});
         // A new over is shown by the next frame, even if no bar moves for it.
         bool wake = takeReportedLevels(levels);
 

@@ -18,6 +18,7 @@
 
 #include "busindicators.h"
 #include "displaysettings.h"
+#include "levelreports.h"
 #include "meterballistics.h"
 #include "micalert.h"
 #include "orvane.h"
@@ -158,7 +159,6 @@ private:
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void startFeeds();
     void publishFeedState();
-    void publishFeedLevels(const std::array<double, 4> &targets);
 
     // What a screen reader says (mainwindow_accessibility.cpp).
     void updateAccessibleTexts();
@@ -300,6 +300,9 @@ private:
     StartOptions startOptions;
     // Only while a feed is switched on.
     Feeds::Hub *feedHub = nullptr;
+    // Every level report, from Callback straight to the feeds. Outlives the
+    // console link, whose thread reports to it.
+    Feeds::LevelReports feedLevels;
     // When the microphone timer started, on the wall clock, for the feeds.
     qint64 feedMicSince = 0;
     // Filling a screen without a frame: its place is the screen's, so it is

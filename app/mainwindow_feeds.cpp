@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the window hands the web view and the MQTT feed: the state it shows,
-// and the level reports as they reach the GUI thread. Nothing comes back.
+// What the window hands the web view and the MQTT feed: the state it shows.
+// The level reports reach the feeds from Callback (feedLevels), without the
+// GUI thread. Nothing comes back.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -35,7 +36,7 @@ void MainWindow::startFeeds()
         return;
     }
     if (!feedHub)
-        feedHub = new Feeds::Hub(this);
+        feedHub = new Feeds::Hub(&feedLevels, this);
     const QStringList problems = feedHub->configure(config, secrets, startOptions.profile.name());
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));
@@ -86,12 +87,4 @@ void MainWindow::publishFeedState()
     s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
     s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();
     feedHub->setState(s);
-}
-
-// The newest report as a frame takes it: reports that came between two
-// frames are the ones the window never showed either.
-void MainWindow::publishFeedLevels(const std::array<double, 4> &targets)
-{
-    if (feedHub)
-        feedHub->setLevels(targets);
 }

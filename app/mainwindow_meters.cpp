@@ -75,8 +75,6 @@ void MainWindow::takeLevelReports(int64_t now)
     }
     const bool reported = seq != seenLevelSeq;
     seenLevelSeq = seq;
-    if (reported)
-        publishFeedLevels(targets);
     for (size_t i = 0; i < targets.size(); ++i) {
         // Targets set on this thread (the link lost) carry no report time.
         if (reported || targets[i] != seenTargets[i])
