@@ -121,6 +121,9 @@ struct MainWindowProbe
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
     static bool framesRunning(MainWindow &w) { return w.framesRunning; }
+    // The time the next regular frame is aimed at, on the meters' clock.
+    static int64_t nextFrameNs(MainWindow &w) { return w.nextFrameNs; }
+    static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
     {
