@@ -373,14 +373,17 @@ void MainWindow::Callback(Callback_st *record)
         bool wake = takeReportedLevels(levels);
 
         // A running frame clock picks the new targets up by itself, unless a
-        // bar rises and the next frame is too far off; a resting one is
-        // started by any change.
+        // bar rises and the next frame is too far off, or a bar begins to
+        // fall while the frames wait for another bar's next row; a resting
+        // one is started by any change.
         const bool running = framesRunning.load();
+        const bool sparse = framesSparse.load();
         const int64_t wait = nextFrameNs.load() - now;
         for (size_t i = 0; i < 4; ++i) {
             const double target = ballistics[i].shownTarget(levels[i]);
             const double shown = shownLevel[i].load();
-            if (running ? target > shown && wait > riseSlackNs : target != shown)
+            if (running ? (target > shown && wait > riseSlackNs) || (target < shown && sparse)
+                        : target != shown)
                 wake = true;
         }
         if (wake && !frameWakePending.exchange(true))

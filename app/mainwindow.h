@@ -225,6 +225,9 @@ private:
     // to decide whether a report needs a frame before the next regular one.
     std::array<std::atomic<double>, 4> shownLevel{};
     std::atomic<bool> framesRunning{false};
+    // The next frame is beyond the next one of the display's: a report that
+    // starts a fall must ask for the frames again.
+    std::atomic<bool> framesSparse{false};
     std::atomic<int64_t> nextFrameNs{0};
     std::atomic<bool> frameWakePending{false};
     // When the last level report came, for the watchdog.

@@ -98,30 +98,36 @@ void MainWindow::runFrame(bool immediate)
 {
     const int64_t now = monotonicNs();
     takeLevelReports(now);
-    bool moving = false;
+    // The earliest time at which a frame would show something new.
+    int64_t due = MeterBallistics::never;
     const std::array<ZELPPMMeter *, 4> bars = meters();
     for (size_t i = 0; i < bars.size(); ++i) {
         const double level = ballistics[i].levelAt(now);
         bars[i]->showLevel(level);
         shownLevel[i] = level;
-        moving = moving || !ballistics[i].restsAt(now);
+        const ZELPPMMeter *bar = bars[i];
+        due = std::min(
+            due, ballistics[i].nextChange(now, [bar](double db) { return bar->barHeightFor(db); }));
     }
 
     double peaks[4];
     for (size_t i = 0; i < reportedPeaks.size(); ++i)
         peaks[i] = reportedPeaks[i].exchange(-std::numeric_limits<double>::infinity());
-    // The peak marks hold and fall and the readouts clear on their own time.
-    moving = updateBusMarks(peaks) || moving;
+    // The peak marks hold and fall and the readouts clear on their own time:
+    // they take every frame while they have one to keep.
+    if (updateBusMarks(peaks))
+        due = now;
 
-    if (!moving) {
+    if (due == MeterBallistics::never) {
         framesRunning = false;
+        framesSparse = false;
         // A report that came in meanwhile saw the clock running and asked
         // for no frame: look once more now that Callback sees it stopped.
         if (levelSeq.load() == seenLevelSeq) {
             meterReleaseTimer->stop();
             return;
         }
-        moving = true;
+        due = now;
     }
     framesRunning = true;
     framePeriodNs = framePeriod();
@@ -131,6 +137,14 @@ void MainWindow::runFrame(bool immediate)
         while (nextFrame <= now)
             nextFrame += framePeriodNs;
     }
+    // Frames stay on the display's grid; those before the next change of a
+    // row would draw what the screen shows already, so they are left out.
+    // Falling through the flat part of the scale, a bar crosses a row only
+    // every few frames.
+    const int64_t gridFrame = nextFrame;
+    if (due > nextFrame)
+        nextFrame += (due - nextFrame + framePeriodNs - 1) / framePeriodNs * framePeriodNs;
+    framesSparse = nextFrame > gridFrame;
     nextFrameNs = nextFrame;
     meterReleaseTimer->start(msUntil(nextFrame - now));
 }

@@ -38,13 +38,22 @@ void MeterBallistics::report(double target, int64_t t)
     }
 }
 
+int64_t MeterBallistics::stepsAt(int64_t t) const
+{
+    return t > fallStart ? (t - fallStart) / intervalNs : 0;
+}
+
+double MeterBallistics::levelAfter(int64_t steps) const
+{
+    // The step is the float the release has always used, so that a fall
+    // lands on the same levels as before.
+    const double fallen = from - double(steps) * double(float(step));
+    return std::max(goal, fallen);
+}
+
 double MeterBallistics::levelAt(int64_t t) const
 {
     if (!falling)
         return from;
-    const int64_t n = t > fallStart ? (t - fallStart) / intervalNs : 0;
-    // The step is the float the release has always used, so that a fall
-    // lands on the same levels as before.
-    const double fallen = from - double(n) * double(float(step));
-    return std::max(goal, fallen);
+    return levelAfter(stepsAt(t));
 }

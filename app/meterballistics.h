@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // What one meter shows over time, as a function of the level reports alone:
 // a rise of any size at once; a fall of one step per interval from the level
@@ -30,7 +31,19 @@ public:
     // The level shown no longer moves from time t on.
     bool restsAt(int64_t t) const { return levelAt(t) == goal; }
 
+    static constexpr int64_t never = std::numeric_limits<int64_t>::max();
+    // The first time after t at which a frame has something new to show: the
+    // level lands on another row, where row(level) is what a meter draws for
+    // a level and never less for a higher one, or the fall ends on its target
+    // (from then on the level itself is exact again, for whoever reads it).
+    // `never` while the level rests. A frame before that time would draw
+    // what the screen shows already.
+    template <typename Row> int64_t nextChange(int64_t t, Row row) const;
+
 private:
+    int64_t stepsAt(int64_t t) const;
+    double levelAfter(int64_t steps) const;
+
     double floor;
     double ceiling;
     double step;
@@ -41,3 +54,32 @@ private:
     int64_t fallStart = 0;
     bool falling = false;
 };
+
+template <typename Row> int64_t MeterBallistics::nextChange(int64_t t, Row row) const
+{
+    const int64_t now = stepsAt(t);
+    if (!falling || !(step > 0) || levelAfter(now) == goal)
+        return never;
+    const auto shown = row(levelAfter(now));
+    // Once true, true for every later step: the row never rises as the
+    // steps go on, and the level stays on the target. Find the first step
+    // for which it holds, doubling the distance, then halving the interval.
+    const auto changed = [&](int64_t steps) {
+        const double level = levelAfter(steps);
+        return level == goal || row(level) != shown;
+    };
+    int64_t same = now;
+    int64_t other = now + 1;
+    while (!changed(other)) {
+        same = other;
+        other = now + 2 * (other - now);
+    }
+    while (other - same > 1) {
+        const int64_t mid = same + (other - same) / 2;
+        if (changed(mid))
+            other = mid;
+        else
+            same = mid;
+    }
+    return fallStart + other * intervalNs;
+}

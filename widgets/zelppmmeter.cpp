@@ -169,14 +169,24 @@ void ZELPPMMeter::loadBackgroundImage()
         backgroundImage = QImage();
 }
 
+namespace {
+
+// NaN passes both comparisons; the driver would then keep a NaN level for
+// ever, so it rests on the floor instead.
+double clampedLevel(double db, double low, double high)
+{
+    if (std::isnan(db) || db < low)
+        db = low;
+    if (db > high)
+        db = high;
+    return db;
+}
+
+} // namespace
+
 bool ZELPPMMeter::CalculateMeter()
 {
-    // NaN passes both comparisons below; the driver would then keep a NaN
-    // level for ever, so it rests on the floor instead.
-    if (std::isnan(dBPosition) || dBPosition < MindBPosition)
-        dBPosition = MindBPosition;
-    if (dBPosition > MaxdBPosition)
-        dBPosition = MaxdBPosition;
+    dBPosition = clampedLevel(dBPosition, MindBPosition, MaxdBPosition);
 
     const double h = height();
     barHeight = levelHeight(dBPosition);
@@ -192,6 +202,11 @@ bool ZELPPMMeter::CalculateMeter()
         return false;
     previousBarHeight = barHeight;
     return true;
+}
+
+int ZELPPMMeter::barHeightFor(double db) const
+{
+    return levelHeight(clampedLevel(db, MindBPosition, MaxdBPosition));
 }
 
 // The bar's height for a level inside the range.
@@ -431,9 +446,11 @@ void ZELPPMMeter::paintEvent(QPaintEvent *event)
     if (!hold.isEmpty())
         painter.fillRect(hold, QColor(255, 255, 255));
 
-    if (SilenceDetectionEnable) {
+    // The line is three pixels wide and antialiased; a strip of the bar away
+    // from it would only clip it all away, at the price of a stroke.
+    const int y = height() - silenceHeight;
+    if (SilenceDetectionEnable && event->region().intersects(QRect(0, y - 3, width(), 7))) {
         painter.setRenderHint(QPainter::Antialiasing);
-        const int y = height() - silenceHeight;
         painter.setPen(
             QPen(QBrush(QColor(255, 0, 0)), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(0, y, width(), y);

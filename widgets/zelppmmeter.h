@@ -100,6 +100,10 @@ public:
     // repaint of only the rows that changed. Returns whether it moved.
     bool showLevel(double db);
 
+    // The bar's height that showLevel(db) would draw at the current size;
+    // never less for a higher level.
+    int barHeightFor(double db) const;
+
     // The rows [first, last] whose pixels differ between two bar heights, as
     // a strip of the widget's width; empty when none differ.
     QRect changedRows(int fromHeight, int toHeight) const;

@@ -23,6 +23,9 @@ private slots:
     void fallAtFrameTimes_data();
     void fallAtFrameTimes();
     void reportsDuringFall();
+    void framesOnlyWhereARowChanges_data();
+    void framesOnlyWhereARowChanges();
+    void sparseFramesStillTakeReports();
     void riseNeedsNoFrameTick();
     void frameClockRests();
     void restWakesOnlyForTheClocks();
@@ -54,11 +57,27 @@ private:
         }
     }
     // A level report of one level on every meter, at the fake clock's time.
-    void report(double db)
+    void report(double db) { report(db, db, db, db); }
+    void report(double progLeft, double progRight, double crmLeft, double crmRight)
     {
-        const float l = float(db);
-        const float levels[6] = {l, l, 0.0f, 0.0f, l, l};
+        const float levels[6] = {float(progLeft), float(progRight), 0.0f, 0.0f,
+                                 float(crmLeft),  float(crmRight)};
         QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    }
+    // The frame a report asked for, at the fake clock's time; the frames
+    // come from the fake clock here, never from the real one.
+    void takeReport()
+    {
+        QCoreApplication::processEvents();
+        P::meterReleaseTimer(*w)->stop();
+    }
+    // The frame the frame clock aims at, at its time.
+    void frameAsAimed()
+    {
+        QVERIFY(P::framesRunning(*w));
+        now = P::nextFrameNs(*w);
+        P::meterRelease(*w);
+        P::meterReleaseTimer(*w)->stop();
     }
     static int64_t fakeNow() { return now; }
     static int64_t ms(double m) { return int64_t(m * 1e6); }
@@ -239,6 +258,124 @@ void tst_MeterBallistics::reportsDuringFall()
     now = t1 + ms(29.9);
     P::meterRelease(*w);
     QCOMPARE(meter->getdBPosition(), 0.0 - 2 * double(0.133f));
+}
+
+void tst_MeterBallistics::framesOnlyWhereARowChanges_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<bool>("skips");
+
+    // The flat part of the scale, where a bar crosses a row only every few
+    // frames, and a full fall through the steep part as well.
+    QTest::newRow("smallest window, flat part") << QSize(986, 650) << -30.0 << true;
+    QTest::newRow("smallest window, full scale") << QSize(986, 650) << 5.0 << true;
+    QTest::newRow("double size, flat part") << QSize(1972, 1300) << -30.0 << false;
+}
+
+// The frame clock leaves out the frames that would draw what the screen shows
+// already: at every frame of the display the bar is the one a meter drawn at
+// every frame shows, and the frames that run are exactly those at which its
+// top row moves.
+void tst_MeterBallistics::framesOnlyWhereARowChanges()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, from);
+    QFETCH(bool, skips);
+
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(window);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter model;
+    model.resize(meter->size());
+    model.setGradientForground(true);
+
+    report(from);
+    QTRY_COMPARE(meter->getdBPosition(), from);
+    takeReport();
+    QVERIFY(!P::framesRunning(*w));
+
+    const int64_t t0 = now += ms(4);
+    report(-50.0);
+    takeReport();
+    const int64_t period = P::framePeriodNs(*w);
+    QVERIFY(period > ms(10) && period <= ms(1000.0 / 24));
+
+    // A frame has something to show where the top row moves, and where the
+    // fall ends (the level is then exact again).
+    int changes = 0;
+    int frames = 0;
+    int gridFrames = 0;
+    int shownHeight = meter->getBarHeight();
+    double shownLevel = from;
+    for (int64_t t = t0 + period; P::framesRunning(*w); t += period) {
+        QVERIFY2(P::nextFrameNs(*w) >= t, "a frame aimed off the display's grid");
+        ++gridFrames;
+        if (P::nextFrameNs(*w) == t) {
+            frameAsAimed();
+            ++frames;
+        }
+        const int64_t n = (t - t0) / 10000000;
+        const double expected = std::max(-50.0, double(float(from)) - double(n) * double(0.133f));
+        model.showLevel(expected);
+        if (model.getBarHeight() != shownHeight || (expected == -50.0 && shownLevel != -50.0))
+            ++changes;
+        shownHeight = model.getBarHeight();
+        shownLevel = expected;
+        QCOMPARE(meter->getBarHeight(), model.getBarHeight());
+        if (gridFrames % 7 == 0)
+            QCOMPARE(meter->grab().toImage(), model.grab().toImage());
+    }
+    QCOMPARE(meter->getdBPosition(), -50.0);
+    QCOMPARE(meter->grab().toImage(), model.grab().toImage());
+    QCOMPARE(frames, changes);
+    if (skips)
+        QVERIFY2(frames < gridFrames,
+                 qPrintable(QStringLiteral("%1 of %2").arg(frames).arg(gridFrames)));
+}
+
+// While the frames wait for a slow bar's next row, a report that raises a bar
+// is drawn at once, and one that starts another bar's fall brings its frames.
+void tst_MeterBallistics::sparseFramesStillTakeReports()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(986, 650);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    Ui::MainWindow *ui = P::ui(*w);
+
+    report(-40.0, -20.0, -20.0, -20.0);
+    QTRY_COMPARE(ui->CrmRight->getdBPosition(), -20.0);
+    takeReport();
+    report(-50.0, -20.0, -20.0, -20.0);
+    takeReport();
+    const int64_t period = P::framePeriodNs(*w);
+    for (int i = 0; i < 30 && P::nextFrameNs(*w) - now <= period; ++i)
+        frameAsAimed();
+    QVERIFY2(P::nextFrameNs(*w) - now > period, "the frames never leave one out");
+    QVERIFY(P::framesRunning(*w));
+
+    now += ms(1);
+    report(-50.0, -20.0, -5.0, -20.0);
+    takeReport();
+    QCOMPARE(ui->CrmLeft->getdBPosition(), -5.0);
+
+    // The next frame comes by the first row the new fall crosses.
+    now += ms(1);
+    const int64_t t1 = now;
+    report(-50.0, -20.0, -5.0, -35.0);
+    takeReport();
+    MeterBallistics fall(-50.0, 5.0, 0.133, 10000000);
+    fall.report(-20.0, t1 - 1);
+    fall.report(-35.0, t1);
+    const ZELPPMMeter *crm = ui->CrmRight;
+    const int64_t due = fall.nextChange(t1, [crm](double db) { return crm->barHeightFor(db); });
+    QVERIFY(due > t1 && due < t1 + ms(100));
+    QVERIFY(P::framesRunning(*w));
+    QVERIFY2(P::nextFrameNs(*w) < due + period,
+             qPrintable(QString::number((P::nextFrameNs(*w) - due) / 1e6)));
 }
 
 // A report that raises a bar asks for a frame of its own, whether the frame

@@ -121,8 +121,10 @@ struct MainWindowProbe
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
     static bool framesRunning(MainWindow &w) { return w.framesRunning; }
-    // The time the next regular frame is aimed at, on the meters' clock.
+    // The time the frame clock's next frame is aimed at, on the meters'
+    // clock, and its period.
     static int64_t nextFrameNs(MainWindow &w) { return w.nextFrameNs; }
+    static int64_t framePeriodNs(MainWindow &w) { return w.framePeriodNs; }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
