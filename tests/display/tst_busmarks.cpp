@@ -276,6 +276,11 @@ void tst_BusMarks::holdMarkRowsAndFall()
     // Each move repaints the rows it leaves and takes, nothing else of the
     // meter (the bar lies still on the floor).
     QCOMPARE(meter->getBarHeight(), 0);
+    // A frame the reports above asked for is still queued and runs when the
+    // events are processed, at the test's clock, which the loop left a frame
+    // past its last tick: drawn now, that frame moves nothing behind the
+    // test's back, whichever of its paint and the window's comes first.
+    tick();
     QApplication::processEvents();
     PaintedRegion painted(meter);
     const QRect before = meter->peakHoldRows();
