@@ -10,8 +10,8 @@
 
 #include "clockcheck.h"
 #include "mylabel.h"
-#include "zelaccessible.h"
 #include "placewatcher.h"
+#include "zelaccessible.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -150,6 +150,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     resetMeters();
 
     ZELAnalogClock *clock = ui->AnalogClock;
+    // Opaque once the window hands it the artwork beneath it, so the digital
+    // time, drawn inside the dial, must lie above it.
+    clock->stackUnder(ui->DigitalClock);
     clock->setGeometry(348, 85, 410, 410);
     clock->setHourLines(true);
     clock->setHourLinesColor(QColor(0, 255, 0, 255));

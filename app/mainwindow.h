@@ -31,6 +31,7 @@ class Hub;
 }
 class ClockCheck;
 class LinkBanner;
+class QPainter;
 class QTimer;
 class ZELBadge;
 class PointerHider;
@@ -133,6 +134,7 @@ private:
     // Proportional scaling (mainwindow_scaling.cpp).
     void recordDesignRects();
     void rescale();
+    void paintArtwork(QPainter &painter) const;
     // The widgets of the form and those made in code, in designRects' order.
     static constexpr size_t scaledWidgetCount = 38;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;

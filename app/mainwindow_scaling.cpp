@@ -6,6 +6,7 @@
 
 #include "linkbanner.h"
 #include "mylabel.h"
+#include "zelanalogclock.h"
 #include "zelbadge.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -45,6 +46,11 @@ void MainWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (backgroundRescale && !background.isNull())
         rescale();
+    paintArtwork(painter);
+}
+
+void MainWindow::paintArtwork(QPainter &painter) const
+{
     // Before the first rescale, or if the texture did not load, the plain
     // window background, as the toolkit would have drawn it.
     if (!QRect(QPoint(0, 0), scaledFillSize).contains(rect()))
@@ -163,6 +169,17 @@ void MainWindow::rescale()
 
     for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
         meter->CalculateMeter();
+
+    // The clock repaints every second; with its piece of the artwork it
+    // covers its pixels itself, and the window is not drawn again beneath it.
+    ZELAnalogClock *clock = ui->AnalogClock;
+    QPixmap beneath(clock->size());
+    {
+        QPainter painter(&beneath);
+        painter.translate(-clock->mapTo(this, QPoint()));
+        paintArtwork(painter);
+    }
+    clock->setBackdrop(beneath);
 
     backgroundRescale = false;
     update();

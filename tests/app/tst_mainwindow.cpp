@@ -188,8 +188,8 @@ void tst_MainWindow::stackingOrder()
         if (child->isWidgetType())
             central << child->objectName();
     }
-    const QStringList expected{"ProgLeft", "ProgRight", "CrmLeft", "CrmRight", "DigitalClock",
-                               "proglabel", "crmlabel", "timelabel", "footerlabel", "AnalogClock",
+    const QStringList expected{"ProgLeft", "ProgRight", "CrmLeft", "CrmRight", "AnalogClock",
+                               "DigitalClock", "proglabel", "crmlabel", "timelabel", "footerlabel",
                                "label_src_1", "label_src_2", "label_src_3", "label_src_4",
                                "label_src_5", "label_src_6", "label_onair1", "label_onair2",
                                "label_silence", "label_micon", "label_crmmute", "label_mictime",

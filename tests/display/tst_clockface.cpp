@@ -41,6 +41,8 @@ private slots:
     void notAskedOnTheTick();
     void endTimeFromSettings_data();
     void endTimeFromSettings();
+    void clockCoversItsArtwork_data();
+    void clockCoversItsArtwork();
 
 private:
     void makeWindow(QSize size);
@@ -125,6 +127,40 @@ void tst_ClockFace::warningShowsAndGoes()
     kernelSays(kernelClockAnswer(false, true, 5000));
     QVERIFY(!warning->isVisible());
     QCOMPARE(w->grab().toImage(), good);
+}
+
+void tst_ClockFace::clockCoversItsArtwork_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resizedTo");
+
+    QTest::newRow("design size") << QSize(986, 650) << QSize();
+    QTest::newRow("full HD") << QSize(1920, 1080) << QSize();
+    QTest::newRow("resized, wider than the artwork") << QSize(986, 650) << QSize(1400, 650);
+}
+
+// The analog clock paints its own piece of the artwork beneath it, so that
+// the window is not drawn again beneath it each second: the screen must show
+// exactly what the window's artwork with the transparent face on it shows.
+void tst_ClockFace::clockCoversItsArtwork()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, resizedTo);
+
+    makeWindow(size);
+    if (resizedTo.isValid()) {
+        w->resize(resizedTo);
+        QTRY_VERIFY(!P::backgroundRescale(*w));
+    }
+    ZELAnalogClock *clock = P::ui(*w)->AnalogClock;
+    QVERIFY(clock->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCOMPARE(clock->getBackdrop().size(), clock->size());
+    const QRect place(clock->mapTo(w.get(), QPoint()), clock->size());
+    const QImage opaque = w->grab(place).toImage();
+
+    clock->setBackdrop(QPixmap());
+    QVERIFY(!clock->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCOMPARE(w->grab(place).toImage(), opaque);
 }
 
 void tst_ClockFace::warningLettersScale_data()
