@@ -314,6 +314,8 @@ void ZELAnalogClock::checkTime()
 void ZELAnalogClock::setBackdrop(const QPixmap &pixmap)
 {
     backdrop = pixmap;
+    faceCache = QPixmap();
+    dialCache = QPixmap();
     // With the picture beneath it the clock covers every pixel itself, so the
     // window need not be drawn beneath it on each second.
     setAttribute(Qt::WA_OpaquePaintEvent, !backdrop.isNull());
@@ -324,6 +326,7 @@ void ZELAnalogClock::faceChanged()
 {
     dialCache = QPixmap();
     dotsCache.clear();
+    faceCache = QPixmap();
     update();
 }
 
@@ -332,6 +335,7 @@ void ZELAnalogClock::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     dialCache = QPixmap();
     dotsCache.clear();
+    faceCache = QPixmap();
 }
 
 static QPen linePen(const QColor &color, int width)
@@ -384,16 +388,21 @@ QRect ZELAnalogClock::dotShape() const
 }
 
 // Each dot's pixels: the dot, half its one-unit pen, and a pixel of
-// antialiasing around it. The rotation adds up step by step as the ring is
-// drawn.
+// antialiasing around it. A dot is round, so it covers the same square
+// around its centre at any angle; the rotation adds up step by step as the
+// ring is drawn.
 QVector<QRect> ZELAnalogClock::dotBounds() const
 {
     QVector<QRect> bounds;
     bounds.reserve(60);
     const QRectF dot = QRectF(dotShape()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const qreal radius = dot.width() / 2 * qMin(width(), height()) / 200.0;
     QTransform t = dialTransform();
     for (int i = 0; i < 60; ++i) {
-        bounds.append(t.mapRect(dot).toAlignedRect().adjusted(-1, -1, 1, 1));
+        const QPointF centre = t.map(dot.center());
+        bounds.append(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
+                          .toAlignedRect()
+                          .adjusted(-1, -1, 1, 1));
         t.rotate(6.0);
     }
     return bounds;
@@ -461,15 +470,31 @@ QPixmap ZELAnalogClock::newLayer() const
     return layer;
 }
 
+QPixmap ZELAnalogClock::tickLayer() const
+{
+    QPixmap layer = newLayer();
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(dialTransform());
+    drawTicks(painter, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
+              MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
+    return layer;
+}
+
 void ZELAnalogClock::buildCaches()
 {
-    if (dialCache.isNull() && (HourLines || MinuteLines)) {
-        dialCache = newLayer();
-        QPainter painter(&dialCache);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(dialTransform());
-        drawTicks(painter, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
-                  MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
+    if (!backdrop.isNull()) {
+        // The backdrop with the tick lines on it, composed once: each second
+        // then copies opaque pixels instead of blending a layer over them.
+        if (faceCache.isNull()) {
+            faceCache = backdrop;
+            if (HourLines || MinuteLines) {
+                QPainter painter(&faceCache);
+                painter.drawPixmap(0, 0, tickLayer());
+            }
+        }
+    } else if (dialCache.isNull() && (HourLines || MinuteLines)) {
+        dialCache = tickLayer();
     }
     if (dotsCache.isEmpty() && SecondDots) {
         // The whole ring, of which each second shows a part. Only where no
@@ -514,13 +539,12 @@ void ZELAnalogClock::buildCaches()
 
 void ZELAnalogClock::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(event);
     buildCaches();
 
     QPainter painter(this);
-    if (!backdrop.isNull())
-        painter.drawPixmap(0, 0, backdrop);
-    if (!dialCache.isNull())
+    if (!faceCache.isNull())
+        painter.drawPixmap(0, 0, faceCache);
+    else if (!dialCache.isNull())
         painter.drawPixmap(0, 0, dialCache);
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -581,10 +605,14 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
         }
         return;
     }
+    // Dots that share pixels are drawn one by one, in ring order as the
+    // cache would hold them; those wholly outside the repainted region would
+    // be clipped away, and are the most of the cost of a second's paint.
+    const QRegion exposed = event->region();
     painter.setPen(QPen(DotColor, 1));
     painter.setBrush(DotColor);
     for (int i = 0; i < 60; ++i) {
-        if (shown(i))
+        if (shown(i) && exposed.intersects(dotRects[i]))
             painter.drawEllipse(dotShape());
         painter.rotate(6.0);
     }

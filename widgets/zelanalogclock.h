@@ -168,6 +168,7 @@ private:
     QVector<QRect> dotBounds() const;
     QRegion secondRegion() const;
     QPixmap newLayer() const;
+    QPixmap tickLayer() const;
     void buildCaches();
 
     // What changes only with a property or the size: the tick lines, and the
@@ -180,6 +181,8 @@ private:
     QVector<QRect> dotRects;
     bool dotsApart = false;
     QPixmap backdrop;
+    // With a backdrop, the tick lines drawn onto it in place of dialCache.
+    QPixmap faceCache;
 
     bool HourLines;
     int HourLinesLength;

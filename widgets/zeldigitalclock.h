@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -50,17 +52,26 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static QRect inkBox(const QFontMetrics &metrics, const QRect &line, const QString &text);
+    void layoutInk();
+
     bool TimeDisplay;
     QFont TimeDisplayFont;
     QColor TimeDisplayFontColor;
     bool DateDisplay;
     QFont DateDisplayFont;
     QColor DateDisplayFontColor;
-    int lastSecond;
-    // translatedDateFormat(), once: the tick runs ten times a second.
+    // translatedDateFormat(), once, not on every second.
     const QString dateFormat;
     QString timeText;
     QString dateText;
+    // Where each text's glyphs may draw, and where the date's line begins,
+    // for the current fonts, size and texts.
+    QRect timeInk;
+    QRect dateInk;
+    int dateTop = 0;
+    bool inkValid = false;
 };

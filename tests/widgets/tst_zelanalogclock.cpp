@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QBackingStore>
+#include <QPainter>
 #include <QtMath>
 
 #include "widgettest.h"
@@ -362,11 +363,16 @@ void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged_data()
 {
     QTest::addColumn<bool>("countDown");
     QTest::addColumn<int>("dotSize");
+    QTest::addColumn<bool>("backdrop");
 
-    QTest::newRow("dots fill") << false << 4;
-    QTest::newRow("dots empty") << true << 4;
+    QTest::newRow("dots fill") << false << 4 << false;
+    QTest::newRow("dots empty") << true << 4 << false;
     // Dots this large share pixels: the ring is drawn dot by dot.
-    QTest::newRow("dots touch") << false << 12;
+    QTest::newRow("dots touch") << false << 12 << false;
+    // Opaque over a picture of what lies beneath it, the tick lines drawn
+    // onto that picture once.
+    QTest::newRow("backdrop") << false << 4 << true;
+    QTest::newRow("backdrop, dots touch") << false << 12 << true;
 }
 
 // Each second repaints only the pointers and the dot that changed, over the
@@ -376,6 +382,7 @@ void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged()
 {
     QFETCH(bool, countDown);
     QFETCH(int, dotSize);
+    QFETCH(bool, backdrop);
 
     QWidget screen;
     screen.resize(420, 420);
@@ -396,6 +403,17 @@ void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged()
     face.setMinuteHandBorder(8);
     face.setMinuteHandLength(28);
     face.showTime(QTime(10, 14, 57), clock);
+    if (backdrop) {
+        QPixmap beneath(face.size());
+        QPainter painter(&beneath);
+        QLinearGradient ramp(0, 0, 400, 400);
+        ramp.setColorAt(0, QColor(90, 20, 20));
+        ramp.setColorAt(1, QColor(20, 90, 60));
+        painter.fillRect(beneath.rect(), ramp);
+        painter.end();
+        face.setBackdrop(beneath);
+        QVERIFY(face.testAttribute(Qt::WA_OpaquePaintEvent));
+    }
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QImage *shown = dynamic_cast<QImage *>(screen.backingStore()->paintDevice());

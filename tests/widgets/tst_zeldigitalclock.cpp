@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtTest>
 
@@ -74,6 +76,7 @@ private slots:
     void unsetColourDrawsInTheTextColour();
     void repaintRules();
     void repaintOncePerSecond();
+    void secondsRepaintOnlyWhatChanged();
 
 private:
     FakeClock clock;
@@ -218,6 +221,62 @@ void tst_ZELDigitalClock::repaintOncePerSecond()
 
     clock.set(QDateTime(day, QTime(9, 5, 2)));
     QTRY_COMPARE(counter.seen(), 1);
+}
+
+// Each second repaints the characters from the first that changed to the end
+// of the line, over whatever lies beneath: what the screen holds afterwards
+// must be what a whole paint of the same moment gives, and a change of the
+// last digit must leave the rest of the line alone.
+void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged()
+{
+    QWidget screen;
+    screen.resize(430, 131);
+    screen.setAutoFillBackground(true);
+    QPalette ground;
+    ground.setBrush(QPalette::Window, QLinearGradient(0, 0, 430, 131));
+    screen.setPalette(ground);
+    clock.set(QDateTime(day, QTime(9, 59, 57)));
+    Clock face;
+    face.setParent(&screen);
+    face.setGeometry(10, 10, 410, 111);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QImage *shown = dynamic_cast<QImage *>(screen.backingStore()->paintDevice());
+    QVERIFY(shown);
+    const QRect line = QFontMetrics(dejaVu(40)).boundingRect("09:59:57");
+
+    struct Painted : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    face.installEventFilter(&painted);
+
+    // Each moment, and whether only the last digit changed.
+    const std::pair<QDateTime, bool> moments[] = {
+        {QDateTime(day, QTime(9, 59, 58)), true},
+        {QDateTime(day, QTime(9, 59, 59)), true},
+        {QDateTime(day, QTime(10, 0, 0)), false},
+        // The time set back, and the next day.
+        {QDateTime(day, QTime(8, 30, 0)), false},
+        {QDateTime(day.addDays(1), QTime(0, 0, 1)), false},
+    };
+    for (const auto &[moment, lastDigit] : moments) {
+        painted.region = QRegion();
+        clock.set(moment);
+        face.checkTime();
+        QTRY_VERIFY(!painted.region.isEmpty());
+        if (lastDigit)
+            QVERIFY2(painted.region.boundingRect().width() < line.width() / 3,
+                     qPrintable(moment.toString()));
+        const QImage whole = screen.grab(face.geometry()).toImage();
+        COMPARE_DRAWING(shown->copy(face.geometry()).convertToFormat(whole.format()), whole);
+    }
 }
 
 QTEST_MAIN(tst_ZELDigitalClock)
