@@ -48,8 +48,18 @@ Figures measure(QSize size, int repeats)
                      window.height(), size.width(), size.height());
     ZELPPMMeter *meter = MainWindowProbe::ui(window)->ProgLeft;
 
+    // A repaint of the window alone leaves out its opaque children, which
+    // cover their own pixels; a full repaint (an expose, a rescale) draws
+    // them too, so every widget is marked and one synchronous paint draws all.
+    const QList<QWidget *> children = window.findChildren<QWidget *>();
+    const auto repaintAll = [&] {
+        for (QWidget *child : children)
+            child->update();
+        window.repaint();
+    };
+
     for (int i = 0; i < repeats; ++i) {
-        f.window.push_back(timed([&] { window.repaint(); }));
+        f.window.push_back(timed(repaintAll));
         f.meter.push_back(timed([&] { meter->repaint(); }));
         f.analogClock.push_back(
             timed([&] { MainWindowProbe::ui(window)->AnalogClock->repaint(); }));
@@ -91,7 +101,7 @@ int main(int argc, char *argv[])
         }
         Bench::reportInfo(QStringLiteral("paint one meter ") + at, Bench::summarise(f.meter),
                           QStringLiteral("ms"), note);
-        // Each clock repaints once a second, with the window beneath it.
+        // A whole repaint of each clock, with what lies beneath and above it.
         Bench::reportInfo(QStringLiteral("paint analog clock ") + at,
                           Bench::summarise(f.analogClock), QStringLiteral("ms"), note);
         Bench::reportInfo(QStringLiteral("paint digital clock ") + at,
