@@ -173,7 +173,9 @@ void MainWindow::rescale()
     // The clock repaints every second; with its piece of the artwork it
     // covers its pixels itself, and the window is not drawn again beneath it.
     ZELAnalogClock *clock = ui->AnalogClock;
-    QPixmap beneath(clock->size());
+    const qreal pixelRatio = devicePixelRatioF();
+    QPixmap beneath(clock->size() * pixelRatio);
+    beneath.setDevicePixelRatio(pixelRatio);
     {
         QPainter painter(&beneath);
         painter.translate(-clock->mapTo(this, QPoint()));
