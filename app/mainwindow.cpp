@@ -215,6 +215,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     silenceAlarmTimer = new QTimer(this);
     connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
     voicetrackTimer = new QTimer(this);
+    voicetrackTimer->setInterval(voicetrackInterval);
     connect(voicetrackTimer, &QTimer::timeout, this, &MainWindow::onVoicetrack);
     micElapsed.invalidate();
     micDisplayTimer = new QTimer(this);
@@ -340,8 +341,9 @@ void MainWindow::Callback(Callback_st *record)
         break;
     case ORVANE_MSG_VOICETRACK:
         // No redraw of its own: the next module redraw or voice-track tick
-        // picks the flags up.
+        // picks the flags up; the tick rests while no module is flagged.
         storeInt32s(moduleVoicetrack, payload);
+        QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
         break;
     case ORVANE_MSG_TEL_RING:
         telRing = int32At(payload, ORVANE_FLAG_OFFSET);
@@ -497,7 +499,7 @@ void MainWindow::onKeepAliveTimer()
     armKeepAlive(monotonicNs());
     if (!online) {
         online = true;
-        voicetrackTimer->start(voicetrackInterval);
+        voicetrackTimer->start();
         onlineStatusChanged();
     }
 }

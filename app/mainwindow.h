@@ -91,6 +91,7 @@ private slots:
     void onModuleClicked();
     void onSilenceAlarm();
     void onVoicetrack();
+    void onVoicetrackFlags();
     void onNonStopClicked();
     void onHandleMicTimer();
     void onShowMicTimer();

@@ -6,6 +6,9 @@
 
 #include "mylabel.h"
 
+#include <QTimer>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -80,6 +83,17 @@ void MainWindow::onVoicetrack()
     }
     vt = !vt;
     onRedrawModules();
+    // Without a voice-tracked module the tick has nothing to flash; the
+    // console's next flags start it again.
+    if (std::all_of(moduleVoicetrack.begin(), moduleVoicetrack.end(),
+                    [](const std::atomic<int32_t> &flag) { return flag == 0; }))
+        voicetrackTimer->stop();
+}
+
+void MainWindow::onVoicetrackFlags()
+{
+    if (online && !voicetrackTimer->isActive())
+        voicetrackTimer->start();
 }
 
 // The button does not change colour here: it follows the console's answer,

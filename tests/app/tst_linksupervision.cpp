@@ -102,8 +102,10 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
         QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     }
     QVERIFY(MainWindowProbe::online(w));
-    QVERIFY(MainWindowProbe::voicetrackTimer(w)->isActive());
+    // The voice-track tick runs at 400 ms while a module is flagged; with
+    // none it has stopped after its first tick.
     QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
+    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::background(w).toImage(),
              QImage(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
@@ -180,7 +182,6 @@ void tst_LinkSupervision::lossAndReturn()
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
     QCOMPARE(OrvaneFake::requestCodes(), twice);
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(MainWindowProbe::voicetrackTimer(w)->isActive());
     QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
     QVERIFY(!banner->isVisible());

@@ -53,6 +53,7 @@ private slots:
     void voicetrackFlashes();
     void moduleMessageDoesNotInterruptFlash();
     void clearedFlagReturnsToSteady();
+    void tickRestsWithoutVoicetrack();
     void clickSendsRemoteOnOnly();
     void clickFromOtherSenderIgnored();
     void allGreyAfterLoss();
@@ -230,6 +231,37 @@ void tst_ModuleStrip::clearedFlagReturnsToSteady()
     QCOMPARE(shown(0), sheet(1, "green"));
     P::onVoicetrack(*w);
     QCOMPARE(shown(0), sheet(1, "green"));
+}
+
+// The flash's tick wakes the program only while a module is voice-tracked.
+void tst_ModuleStrip::tickRestsWithoutVoicetrack()
+{
+    QTimer *tick = P::voicetrackTimer(*w);
+    const float levels[6] = {-20.0f, -20.0f, 0.0f, 0.0f, -20.0f, -20.0f};
+    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    QTRY_VERIFY(P::online(*w));
+    QVERIFY(tick->isActive());
+    P::onVoicetrack(*w);
+    QVERIFY(!tick->isActive());
+
+    setColours(2, 2, 1, 0);
+    P::moduleOn(*w)[2] = 1;
+    const int32_t flags[8] = {0, 0, 1, 0, 0, 0, 0, 0};
+    QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, flags));
+    QTRY_VERIFY(tick->isActive());
+    QCOMPARE(tick->interval(), 400);
+    P::onVoicetrack(*w);
+    QVERIFY(tick->isActive());
+    const QString first = shown(2);
+    P::onVoicetrack(*w);
+    QVERIFY(shown(2) != first);
+
+    // Cleared: one more tick brings the steady colour back, then it rests.
+    const int32_t none[8] = {};
+    QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, none));
+    P::onVoicetrack(*w);
+    QCOMPARE(shown(2), sheet(3, "green"));
+    QVERIFY(!tick->isActive());
 }
 
 void tst_ModuleStrip::clickSendsRemoteOnOnly()
