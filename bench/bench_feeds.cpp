@@ -3,12 +3,17 @@
 // second with the web view and MQTT switched on, one headless Chromium on the
 // page, nine more WebSocket clients and an MQTT subscriber, against the same
 // program with the feeds off, runs taken in turn in the same run; and how
-// long a simulator change takes to reach a WebSocket client.
+// long a simulator change takes to reach a WebSocket client and the page in
+// Chromium; and how long the program takes to exit with its clients connected.
 #include "benchcommon.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -19,6 +24,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,6 +54,118 @@ bool waitForPort(quint16 port, int ms)
     }
     return false;
 }
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    const double start = Bench::nowMs();
+    while (!done()) {
+        if (Bench::nowMs() - start > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+QByteArray httpGet(quint16 port, const QByteArray &path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return QByteArray();
+    // DevTools builds its addresses from the host asked for.
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nConnection: close\r\n\r\n");
+    QByteArray data;
+    while (socket.waitForReadyRead(3000))
+        data += socket.readAll();
+    const int split = data.indexOf("\r\n\r\n");
+    return split < 0 ? QByteArray() : data.mid(split + 4);
+}
+
+// Chromium's DevTools protocol to the page: the page itself says, by its own
+// clock, when it changed the lamp, through a binding that a mutation
+// observer calls as soon as the lamp's class changes.
+class PageProbe
+{
+public:
+    bool attach(const QString &profile, quint16 webPort)
+    {
+        QFile portFile(profile + "/DevToolsActivePort");
+        if (!waitUntil([&] { return portFile.exists() && portFile.size() > 0; }, 15000) ||
+            !portFile.open(QIODevice::ReadOnly)) {
+            qWarning("bench_feeds: Chromium wrote no DevTools port");
+            return false;
+        }
+        const quint16 port = quint16(portFile.readLine().trimmed().toUInt());
+        QString url;
+        waitUntil(
+            [&] {
+                for (const QJsonValue &t :
+                     QJsonDocument::fromJson(httpGet(port, "/json/list")).array())
+                    if (t["type"] == QLatin1String("page") &&
+                        t["url"].toString().contains(QString::number(webPort)))
+                        url = t["webSocketDebuggerUrl"].toString();
+                return !url.isEmpty();
+            },
+            15000);
+        if (url.isEmpty()) {
+            qWarning("bench_feeds: DevTools lists no page on port %u", port);
+            return false;
+        }
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &m) {
+            const QJsonObject o = QJsonDocument::fromJson(m.toUtf8()).object();
+            if (o["method"] == QLatin1String("Runtime.bindingCalled")) {
+                const QJsonObject p =
+                    QJsonDocument::fromJson(o["params"]["payload"].toString().toUtf8()).object();
+                lampOn = p["on"].toBool();
+                appliedAt = p["at"].toDouble();
+            } else if (o.contains("id")) {
+                answers[o["id"].toInt()] = o["result"]["result"]["value"].toBool();
+            }
+        });
+        socket.open(QUrl(url));
+        if (!waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; },
+                       10000)) {
+            qWarning("bench_feeds: DevTools connection to %s: %s", qPrintable(url),
+                     qPrintable(socket.errorString()));
+            return false;
+        }
+        call("Runtime.enable", {});
+        call("Runtime.addBinding", {{"name", "talvixApplied"}});
+        const QString watch =
+            QStringLiteral("(() => { const lamp = document.getElementById('lamp-onAir2');"
+                           " if (!lamp || document.body.classList.contains('offline') ||"
+                           "     typeof talvixApplied !== 'function') return false;"
+                           " if (!window.talvixWatched) { window.talvixWatched = true;"
+                           "   new MutationObserver(() => talvixApplied(JSON.stringify("
+                           "     {on: lamp.classList.contains('on'), at: Date.now()})))"
+                           "   .observe(lamp, {attributes: true, attributeFilter: ['class']}); }"
+                           " return true; })()");
+        return waitUntil(
+            [&] {
+                const int id = call("Runtime.evaluate", {{"expression", watch}});
+                waitUntil([&] { return answers.contains(id); }, 2000);
+                if (answers.value(id))
+                    return true;
+                spin(100);
+                return false;
+            },
+            15000);
+    }
+    bool lampOn = false;
+    double appliedAt = 0;
+
+private:
+    int call(const char *method, const QJsonObject &params)
+    {
+        const QJsonObject o{{"id", ++lastId}, {"method", method}, {"params", params}};
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        return lastId;
+    }
+    QWebSocket socket;
+    QHash<int, bool> answers;
+    int lastId = 0;
+};
 
 void stop(QProcess &p)
 {
@@ -106,7 +224,7 @@ int main(int argc, char *argv[])
     if (!broker.waitForStarted(5000) || !waitForPort(brokerPort, 5000))
         return 1;
 
-    std::vector<double> cpuOff, cpuOn, latencies, exitOff, exitOn;
+    std::vector<double> cpuOff, cpuOn, latencies, pageLatencies, exitOff, exitOn;
     for (int run = 0; run < runs; ++run) {
         for (const bool feeds : {false, true}) {
             const quint16 webPort = freeTcpPort();
@@ -141,6 +259,7 @@ int main(int argc, char *argv[])
                               "--disable-sync",
                               "--no-first-run",
                               "--user-data-dir=" + profile.path(),
+                              "--remote-debugging-port=0",
                               "--window-size=1280,800"};
                 if (::geteuid() == 0)
                     b << "--no-sandbox";
@@ -168,14 +287,30 @@ int main(int argc, char *argv[])
             (feeds ? cpuOn : cpuOff).push_back((after - before) / seconds * 100.0);
 
             if (feeds) {
+                // Attached after the CPU figure, so that it costs nothing there.
+                PageProbe page;
+                const bool attached = page.attach(profile.path(), webPort);
+                if (!attached)
+                    qWarning("bench_feeds: the page cannot be watched through DevTools");
                 for (int i = 0; i < 40; ++i) {
                     const bool on = i % 2 == 0;
                     const double start = Bench::nowMs();
+                    const double wallStart = double(QDateTime::currentMSecsSinceEpoch());
                     sim.write(on ? "signal onair2 1\n" : "signal onair2 0\n");
-                    while (Bench::nowMs() - start < 2000 &&
-                           lastState.value("signals").toObject().value("onAir2").toBool() != on)
-                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                    waitUntil(
+                        [&] {
+                            return lastState.value("signals").toObject().value("onAir2").toBool() ==
+                                   on;
+                        },
+                        2000);
                     latencies.push_back(Bench::nowMs() - start);
+                    if (attached) {
+                        waitUntil([&] { return page.lampOn == on && page.appliedAt >= wallStart; },
+                                  2000);
+                        // Both clocks are the system's wall clock, to the millisecond.
+                        pageLatencies.push_back(page.lampOn == on ? page.appliedAt - wallStart
+                                                                  : 2000.0);
+                    }
                     spin(100);
                 }
             }
@@ -205,6 +340,10 @@ int main(int argc, char *argv[])
     p99.median = Bench::percentile(latencies, 99);
     Bench::report("simulator change to WebSocket client, p99", p99, "ms", 50.0, false,
                   QStringLiteral("%1 changes").arg(latencies.size()));
+    Bench::Summary pageP99 = Bench::summarise(pageLatencies);
+    pageP99.median = Bench::percentile(pageLatencies, 99);
+    Bench::report("simulator change applied by the page in Chromium, p99", pageP99, "ms", 50.0,
+                  false, QStringLiteral("%1 changes").arg(pageLatencies.size()));
     Bench::reportInfo("exit without feeds", Bench::summarise(exitOff), "ms");
     Bench::Summary exitWorst = Bench::summarise(exitOn);
     exitWorst.median = exitWorst.max;
