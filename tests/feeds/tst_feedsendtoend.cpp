@@ -370,17 +370,35 @@ private slots:
         QVERIFY(!simulatorLog.contains("remote"));
     }
 
-    // Killed without a word, the program leaves its last will: link offline.
+    void lastWill_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("killed: the broker's last will") << true;
+        QTest::newRow("stopped: its own last word") << false;
+    }
+
+    // Killed without a word, the program leaves its last will; stopped, it
+    // says so itself before it goes, with web clients still connected.
     void lastWill()
     {
+        QFETCH(bool, killed);
         QVERIFY(broker.start());
         Subscriber sub;
         QVERIFY(sub.start(broker.port, QStringLiteral("talvix/default/link")));
-        startProgram(
-            {"--mqtt", "--mqtt-host", "127.0.0.1", "--mqtt-port", QString::number(broker.port)});
+        startProgram({"--mqtt", "--mqtt-host", "127.0.0.1", "--mqtt-port",
+                      QString::number(broker.port), "--web", "--web-port",
+                      QString::number(webPort)});
         QTRY_COMPARE_WITH_TIMEOUT(sub.value("talvix/default/link"), QByteArray("online"), 10000);
-        program.kill();
-        program.waitForFinished(5000);
+        QWebSocket ws;
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
+        QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+        if (killed)
+            program.kill();
+        else
+            program.terminate();
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        QTRY_COMPARE(ws.state(), QAbstractSocket::UnconnectedState);
         QTRY_COMPARE_WITH_TIMEOUT(sub.value("talvix/default/link"), QByteArray("offline"), 10000);
     }
 };
