@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-// civetweb's threads see a stop only after their poll interval, up to about
-// 2 s with WebSocket clients connected: the GUI thread must not wait for it.
+// A stop waits for civetweb's threads and the broker's goodbye, which a slow
+// client or broker can draw out: the GUI thread must not wait for it.
 class tst_Hub : public QObject
 {
     Q_OBJECT
@@ -51,7 +51,8 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         // Well below the poll interval, with room for a loaded machine.
         QVERIFY2(took < 500, qPrintable(QString::number(took)));
-        QCOMPARE(hub.retiringCount(), 1);
+        // The old one may be gone already: its stop is quick now.
+        QVERIFY(hub.retiringCount() <= 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(hub.webPort(), port, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(hub.retiringCount(), 0, 15000);
