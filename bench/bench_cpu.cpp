@@ -232,8 +232,13 @@ Sample measureRunning(QProcess &program, QProcess &xvfb, const QString &display,
     s.anonMb = Bench::statusMb(pid, "RssAnon");
     s.fileMb = Bench::statusMb(pid, "RssFile");
     s.shmemMb = Bench::statusMb(pid, "RssShmem");
-    if (!smapsFile.isEmpty())
-        QFile::copy(QStringLiteral("/proc/%1/smaps").arg(pid), smapsFile);
+    if (!smapsFile.isEmpty()) {
+        // Read, not copied: the files of /proc have no size to copy by.
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+        QFile copy(smapsFile);
+        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(smaps.readAll());
+    }
     s.ok = s.window == expected && appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
            program.state() == QProcess::Running;
     s.app = 100.0 * (appEnd - appStart) / wall;
@@ -583,14 +588,15 @@ int main(int argc, char *argv[])
                 std::fflush(stdout);
             }
             if (online) {
-                // No more than the design before; that design measured 60 MB
-                // at 1920x1080 where it was not measured beside.
+                // At 1920x1080 no more than the design before (60 MB where it
+                // was not measured beside). At 3840x2160 the caches that save
+                // drawing each second grow with the area: shown for scale.
                 const bool measuredBefore = !before.rss.empty();
                 const QString parts =
                     QStringLiteral("; anon %1, file %2, shared %3 MB")
                         .arg(fixed(now.median(now.anon), 1), fixed(now.median(now.file), 1),
                              fixed(now.median(now.shmem), 1));
-                if (measuredBefore || fullHd)
+                if (fullHd)
                     Bench::report(memory, Bench::summarise(now.rss), QStringLiteral("MB"),
                                   measuredBefore ? before.median(before.rss) : 60.0, false,
                                   note + parts);
