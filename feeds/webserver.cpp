@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -197,7 +198,8 @@ struct WebServer::Private
 {
     Options options;
     mg_context *ctx = nullptr;
-    quint16 port = 0;
+    // Set once civetweb runs, when a client may already be coming in.
+    std::atomic<quint16> port{0};
     int listenFd = -1;
 
     mutable std::mutex mutex;

@@ -435,6 +435,8 @@ private slots:
         stuck.setReadBufferSize(1);
         stuck.connectToHost(QStringLiteral("127.0.0.1"), port);
         QVERIFY(stuck.waitForConnected(5000));
+        // Small, so that it is full early in the burst below.
+        stuck.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
         stuck.write(handshake(port));
         QTRY_COMPARE(server->clientCount(), 1);
         WsClient c;
@@ -449,14 +451,16 @@ private slots:
             if (i % 100 == 0)
                 QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(c.last("state")
-                         .value("state")
-                         .toObject()
-                         .value("mic")
-                         .toObject()
-                         .value("since")
-                         .toDouble(),
-                     3000.0);
+        // Well before a write to the stuck one would give up (3 s): the
+        // others never wait for it.
+        QTRY_COMPARE_WITH_TIMEOUT(c.last("state")
+                                      .value("state")
+                                      .toObject()
+                                      .value("mic")
+                                      .toObject()
+                                      .value("since")
+                                      .toDouble(),
+                                  3000.0, 2000);
     }
 
     void stopWithClients()
