@@ -605,10 +605,19 @@ int main(int argc, char *argv[])
                              const std::vector<double> &allAttacked,
                              const std::vector<double> &attacked) {
         const Bench::Summary q = p99(allQuiet, quiet), a = p99(allAttacked, attacked);
+        // A single stall hides below a p99: the worst tick is shown beside it.
+        const auto worst = [](const std::vector<double> &v) {
+            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        };
         Bench::reportInfo(what + QStringLiteral(" late, p99, no attack"), q, "ms",
-                          QStringLiteral("%1 ticks; %2").arg(allQuiet.size()).arg(note));
+                          QStringLiteral("%1 ticks, the worst %2 ms; %3")
+                              .arg(allQuiet.size())
+                              .arg(worst(allQuiet), 0, 'f', 1)
+                              .arg(note));
         Bench::reportInfo(what + QStringLiteral(" late, p99, under attack"), a, "ms",
-                          QStringLiteral("%1 ticks").arg(allAttacked.size()));
+                          QStringLiteral("%1 ticks, the worst %2 ms")
+                              .arg(allAttacked.size())
+                              .arg(worst(allAttacked), 0, 'f', 1));
         Bench::Summary added;
         added.valid = q.valid && a.valid;
         added.median = added.min = added.max = a.median - q.median;
