@@ -663,10 +663,11 @@ int main(int argc, char *argv[])
     Bench::Summary commands;
     commands.valid = stillOnline;
     commands.median = commands.min = commands.max = attackCommands;
-    Bench::report("commands the console heard during the attacks", commands, "", 0.0, false,
-                  QStringLiteral("%1 at start (the state requests); link %2; attacker: %3")
-                      .arg(startCommands)
-                      .arg(stillOnline ? QStringLiteral("up throughout") : QStringLiteral("LOST"))
-                      .arg(attackerSays));
+    Bench::report(
+        "commands the console heard during the attacks", commands, "", 0.0, false,
+        QStringLiteral("%1 at start (the state requests); link %2; the last turn's attacker: %3")
+            .arg(startCommands)
+            .arg(stillOnline ? QStringLiteral("up throughout") : QStringLiteral("LOST"))
+            .arg(attackerSays));
     return 0;
 }
