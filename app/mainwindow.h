@@ -123,6 +123,7 @@ private:
     void resetMeters();
     void takeLevelReports(int64_t now);
     void runFrame(bool immediate);
+    void meterResized();
     std::array<ZELPPMMeter *, 4> meters() const;
     void armKeepAlive(int64_t now);
     int64_t framePeriod() const;

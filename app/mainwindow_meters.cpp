@@ -149,6 +149,21 @@ void MainWindow::runFrame(bool immediate)
     meterReleaseTimer->start(msUntil(nextFrame - now));
 }
 
+// The frames left out were left out for the rows of the old size: the next
+// frame of the display's grid looks again.
+void MainWindow::meterResized()
+{
+    if (!framesRunning || !framesSparse)
+        return;
+    const int64_t now = monotonicNs();
+    if (nextFrame <= now)
+        return;
+    nextFrame -= (nextFrame - now - 1) / framePeriodNs * framePeriodNs;
+    framesSparse = false;
+    nextFrameNs = nextFrame;
+    meterReleaseTimer->start(msUntil(nextFrame - now));
+}
+
 void MainWindow::onConfigSilenceDetection()
 {
     const double threshold = double(silenceThreshold.load());

@@ -178,6 +178,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             resetBus(0);
         else if (watched == ui->CrmLeft || watched == ui->CrmRight)
             resetBus(1);
+    } else if (event->type() == QEvent::Resize) {
+        meterResized();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ private slots:
     void framesOnlyWhereARowChanges_data();
     void framesOnlyWhereARowChanges();
     void sparseFramesStillTakeReports();
+    void resizeBringsTheNextFrame();
     void riseNeedsNoFrameTick();
     void frameClockRests();
     void restWakesOnlyForTheClocks();
@@ -376,6 +377,34 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
     QVERIFY(P::framesRunning(*w));
     QVERIFY2(P::nextFrameNs(*w) < due + period,
              qPrintable(QString::number((P::nextFrameNs(*w) - due) / 1e6)));
+}
+
+// The frames left out were left out for the rows of one size: at a new size
+// the display's next frame looks again.
+void tst_MeterBallistics::resizeBringsTheNextFrame()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(986, 650);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    report(-40.0);
+    QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -40.0);
+    takeReport();
+    report(-50.0);
+    takeReport();
+    const int64_t period = P::framePeriodNs(*w);
+    for (int i = 0; i < 30 && P::nextFrameNs(*w) - now <= period; ++i)
+        frameAsAimed();
+    QVERIFY2(P::nextFrameNs(*w) - now > period, "the frames never leave one out");
+
+    const int64_t aimed = P::nextFrameNs(*w);
+    // The real clock's frames would come at the fake clock's time.
+    QSignalBlocker noFrames(P::meterReleaseTimer(*w));
+    w->resize(1972, 1300);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QVERIFY(P::nextFrameNs(*w) > now);
+    QVERIFY(P::nextFrameNs(*w) - now <= period);
+    QCOMPARE((aimed - P::nextFrameNs(*w)) % period, int64_t(0));
 }
 
 // A report that raises a bar asks for a frame of its own, whether the frame
