@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 
-#include <pwd.h>
 #include <unistd.h>
 
 using namespace Feeds;
@@ -96,14 +95,15 @@ private:
         QFile conf(path("mosquitto.conf"));
         if (!conf.open(QIODevice::WriteOnly))
             return false;
-        // As root mosquitto would otherwise become the user "mosquitto",
-        // who cannot read the key in our private folder.
         conf.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n"
-                                  "certfile %2.crt\nkeyfile %2.key\nuser %3\n")
+                                  "certfile %2.crt\nkeyfile %2.key\n")
                        .arg(port)
                        .arg(dir.filePath(server))
-                       .arg(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name))
                        .toUtf8());
+        // Started as root, mosquitto would become the user "mosquitto", who
+        // cannot read the key in our private folder; any other user it stays.
+        if (geteuid() == 0)
+            conf.write("user root\n");
         conf.close();
         broker.setProcessChannelMode(QProcess::MergedChannels);
         broker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf.fileName()});
