@@ -507,7 +507,17 @@ void MainWindow::onKeepAliveTimer()
 // The link is lost exactly one interval after the last level report.
 void MainWindow::armKeepAlive(int64_t now)
 {
-    keepAliveTimer->start(msUntil(lastReportNs.load() + keepAliveNs - now));
+    keepAliveArmedFor = lastReportNs.load();
+    keepAliveTimer->start(msUntil(keepAliveArmedFor + keepAliveNs - now));
+}
+
+// The meters' frames run on this thread anyway: while they do, they move the
+// watchdog's expiry on to the newest report every half interval, so that it
+// wakes the program only when the reports stop or the frames rest.
+void MainWindow::keepWatchdogAhead(int64_t now)
+{
+    if (linkUp && lastReportNs.load() - keepAliveArmedFor >= keepAliveNs / 2)
+        armKeepAlive(now);
 }
 
 void MainWindow::checkKeepAlive()

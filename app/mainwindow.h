@@ -126,6 +126,7 @@ private:
     void meterResized();
     std::array<ZELPPMMeter *, 4> meters() const;
     void armKeepAlive(int64_t now);
+    void keepWatchdogAhead(int64_t now);
     int64_t framePeriod() const;
 
     // Module strip (mainwindow_modules.cpp).
@@ -236,6 +237,8 @@ private:
     std::atomic<bool> frameWakePending{false};
     // When the last level report came, for the watchdog.
     std::atomic<int64_t> lastReportNs{0};
+    // The report the watchdog's expiry was last set from.
+    int64_t keepAliveArmedFor = 0;
     // The watchdog has seen the link up: reports then need no event at all.
     std::atomic<bool> linkUp{false};
     std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleOn{};

@@ -98,6 +98,7 @@ void MainWindow::runFrame(bool immediate)
 {
     const int64_t now = monotonicNs();
     takeLevelReports(now);
+    keepWatchdogAhead(now);
     // The earliest time at which a frame would show something new.
     int64_t due = MeterBallistics::never;
     const std::array<ZELPPMMeter *, 4> bars = meters();

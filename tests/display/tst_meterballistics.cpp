@@ -30,6 +30,7 @@ private slots:
     void riseNeedsNoFrameTick();
     void frameClockRests();
     void restWakesOnlyForTheClocks();
+    void framesKeepTheWatchdogAhead();
     void aboveFullScaleSchedulesNoRepaint();
     void clampAtFloorThenIdle();
     void silenceMarkers_data();
@@ -474,6 +475,27 @@ void tst_MeterBallistics::restWakesOnlyForTheClocks()
     QVERIFY2(running.isEmpty(), qPrintable(running.join(QLatin1String(", "))));
     const int wait = ZELSecondTicker::instance()->remainingMs();
     QVERIFY(wait >= 0 && wait <= 1000);
+}
+
+// While reports come and frames run, the frames move the watchdog on to the
+// newest report, and it never has to wake the program to find the link up.
+void tst_MeterBallistics::framesKeepTheWatchdogAhead()
+{
+    report(-10.0);
+    QTRY_VERIFY(P::online(*w));
+    QVERIFY(P::keepAliveTimer(*w)->isActive());
+    const int64_t first = P::keepAliveArmedFor(*w);
+    QCOMPARE(first, now);
+    for (int i = 1; i <= 60; ++i) {
+        now += ms(40);
+        report(i % 2 ? -30.0 : -10.0);
+        P::meterRelease(*w);
+        QVERIFY2(P::keepAliveArmedFor(*w) > now - ms(540),
+                 qPrintable(QString::number((now - P::keepAliveArmedFor(*w)) / 1e6)));
+    }
+    QVERIFY(P::keepAliveTimer(*w)->isActive());
+    // Re-armed every half second, not at every frame.
+    QVERIFY(P::keepAliveArmedFor(*w) < now);
 }
 
 void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()

@@ -117,6 +117,8 @@ struct MainWindowProbe
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.keepAliveTimer; }
+    // The report the watchdog's expiry was last set from.
+    static int64_t keepAliveArmedFor(MainWindow &w) { return w.keepAliveArmedFor; }
     static QTimer *reopenTimer(MainWindow &w) { return w.reopenTimer; }
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
