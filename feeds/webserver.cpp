@@ -16,10 +16,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -53,6 +57,23 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t maxQueuedStates = 8;
 // A browser sends nothing but control frames; anything larger is not ours.
 constexpr size_t maxIncomingFrame = 4096;
+
+// The web view's threads give way to the window's: a flood of requests may
+// slow the page, never the meters' frames or the clocks' second. Nice is a
+// weight, not a rank, so a thread that holds one of our short locks still
+// runs soon. Threads inherit their creator's value, so the value is set, not
+// added to; a failure (a limit on nice values) leaves the thread as it was.
+int niceBelowCaller()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    return errno == 0 ? std::min(nice + 10, 19) : 19;
+}
+
+void setOwnNice(int nice)
+{
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+}
 
 // civetweb keeps a connection's socket to itself; the feed needs it to see
 // whether a write would wait, and to wake civetweb's threads at a stop. The
@@ -212,6 +233,8 @@ struct WebServer::Private
     // The sender: one thread hands every message to every client, woken for
     // a state change and for the newest levels once they are due.
     std::thread sender;
+    // The nice value of every thread the web view runs.
+    int threadNice = 19;
     std::condition_variable senderWake;
     bool senderStop = false;
     uint64_t stateNumber = 0;
@@ -432,6 +455,7 @@ void WebServer::Private::close(const mg_connection *conn)
 
 void WebServer::Private::writeLoop(Client *client)
 {
+    setOwnNice(threadNice);
     std::unique_lock<std::mutex> lock(client->mutex);
     while (!client->stop) {
         QByteArray message;
@@ -493,6 +517,7 @@ void WebServer::Private::deliver(Client &client, const QByteArray &message, bool
 
 void WebServer::Private::sendLoop()
 {
+    setOwnNice(threadNice);
     std::unique_lock<std::mutex> lock(mutex);
     while (!senderStop) {
         std::deque<std::pair<uint64_t, QByteArray>> states;
@@ -574,6 +599,11 @@ bool WebServer::start(const Options &options, QString *error)
     mg_callbacks callbacks;
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.log_message = silentLog;
+    callbacks.init_thread = [](const mg_context *ctx, int) -> void * {
+        setOwnNice(static_cast<Private *>(mg_get_user_data(ctx))->threadNice);
+        return nullptr;
+    };
+    d->threadNice = niceBelowCaller();
     mg_init_data init;
     std::memset(&init, 0, sizeof init);
     init.callbacks = &callbacks;

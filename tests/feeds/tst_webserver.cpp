@@ -2,6 +2,8 @@
 #include "feedjson.h"
 #include "webserver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,7 +12,10 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <map>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Feeds;
 
@@ -125,6 +130,24 @@ QByteArray maskedFrame(quint8 first, const QByteArray &payload)
     return f;
 }
 
+// Each thread of this process and its nice value, from /proc.
+std::map<QString, int> threadNiceValues()
+{
+    std::map<QString, int> nice;
+    for (const QString &tid :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The name in parentheses may hold spaces; the fields after it do not.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            nice[tid] = fields.at(16).toInt();
+    }
+    return nice;
+}
+
 } // namespace
 
 class tst_WebServer : public QObject
@@ -156,6 +179,27 @@ private:
 
 private slots:
     void cleanup() { server.reset(); }
+
+    // A flood of requests competes with the window for the CPU: every thread
+    // the web view starts runs at a lower priority than the one starting it.
+    void threadsGiveWayToTheWindow()
+    {
+        const std::map<QString, int> before = threadNiceValues();
+        const int own = before.at(QString::number(gettid()));
+        const quint16 port = start();
+        QWebSocket client;
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+        QTRY_COMPARE(client.state(), QAbstractSocket::ConnectedState);
+        int started = 0;
+        for (const auto &[tid, nice] : threadNiceValues()) {
+            if (before.count(tid))
+                continue;
+            ++started;
+            QCOMPARE(nice, std::min(own + 10, 19));
+        }
+        // civetweb's master and workers and the sender, at the least.
+        QVERIFY2(started >= 3, qPrintable(QString::number(started)));
+    }
 
     void servesPageAndState()
     {
