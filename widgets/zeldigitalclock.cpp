@@ -5,9 +5,12 @@
 #include "zelsecondticker.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QResizeEvent>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -150,6 +153,89 @@ void ZELDigitalClock::layoutInk()
     timeInk = inkBox(time, QRect(0, 0, w, half), timeText);
     dateInk = inkBox(date, QRect(0, dateTop, w, half), dateText);
     inkValid = true;
+    stripCache.clear();
+}
+
+// At the sizes of a wall clock the painter fills each glyph's outline anew at
+// every paint. Where no glyph's ink reaches another's, the time is copied
+// from strips instead, one around each character's glyph, each drawn once by
+// drawText itself, clipped to it: a second then copies a digit, and a whole
+// repaint eight. False where the time is to be drawn as it is.
+bool ZELDigitalClock::drawTimeStrips(QPainter &painter, const QRegion &region, const QColor &color)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (QFontInfo(painter.font()).pixelSize() * ratio < 64)
+        return false;
+    const QRect line(0, 0, width(), height() / 2);
+    // Laid out as drawText lays out one line, for where its glyphs lie.
+    QTextLayout layout(timeText, painter.font(), this);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine text = layout.createLine();
+    text.setLineWidth(0x01000000);
+    text.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    // A line wider than the widget is cut at its sides by drawText's clip,
+    // which places the glyphs a fraction of a pixel otherwise.
+    if (text.naturalTextWidth() > line.width())
+        return false;
+    const QPointF origin(line.x() + (line.width() - text.horizontalAdvance()) / 2,
+                         line.y() + (line.height() - text.ascent() - text.descent()) / 2);
+    QVector<QRect> strips;
+    for (const QGlyphRun &run : text.glyphRuns()) {
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < glyphs.size(); ++i)
+            strips.append(run.rawFont()
+                              .boundingRect(glyphs[i])
+                              .translated(origin + positions[i])
+                              .toAlignedRect()
+                              .adjusted(-3, -3, 3, 3));
+    }
+    if (strips.size() != timeText.size())
+        return false;
+    for (int i = 0; i + 1 < strips.size(); ++i) {
+        for (int j = i + 1; j < strips.size(); ++j) {
+            if (strips[i].intersects(strips[j]))
+                return false;
+        }
+    }
+    // A strip holds its character at its place in this layout and colour.
+    if (color != stripColor || strips.first().topLeft() != stripsAt) {
+        stripCache.clear();
+        stripColor = color;
+        stripsAt = strips.first().topLeft();
+    }
+    for (int k = 0; k < strips.size(); ++k) {
+        const QRect &strip = strips[k];
+        if (!region.intersects(strip))
+            continue;
+        const quint32 key = quint32(k) << 16 | timeText[k].unicode();
+        auto cached = stripCache.find(key);
+        if (cached == stripCache.end()) {
+            QImage pixels(strip.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            pixels.setDevicePixelRatio(ratio);
+            // At the widget's resolution, for a font given in points.
+            pixels.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+            pixels.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+            if (pixels.logicalDpiX() != logicalDpiX() || pixels.logicalDpiY() != logicalDpiY())
+                return false;
+            pixels.fill(Qt::transparent);
+            QPainter strokes(&pixels);
+            strokes.setRenderHints(painter.renderHints());
+            strokes.setFont(painter.font());
+            strokes.setPen(color);
+            strokes.translate(-strip.topLeft());
+            strokes.setClipRect(strip);
+            strokes.drawText(line, Qt::AlignCenter, timeText);
+            strokes.end();
+            cached = stripCache.insert(key, pixels);
+        }
+        painter.drawImage(strip.topLeft(), *cached);
+    }
+    return true;
 }
 
 void ZELDigitalClock::paintEvent(QPaintEvent *event)
@@ -181,9 +267,12 @@ void ZELDigitalClock::paintEvent(QPaintEvent *event)
     painter.setBrush(Qt::NoBrush);
 
     if (TimeDisplay) {
-        painter.setPen(TimeDisplayFontColor.isValid() ? TimeDisplayFontColor : fallback);
+        const QColor color = TimeDisplayFontColor.isValid() ? TimeDisplayFontColor : fallback;
+        painter.setPen(color);
         painter.setFont(exactly(TimeDisplayFont));
-        drawLine(painter, QRect(0, 0, w, half), timeInk, timeText);
+        if (!drawTimeStrips(painter, event->region(), color))
+            drawLine(painter, QRect(0, 0, w, half), timeInk, timeText);
+        painter.setClipping(false);
     }
     if (DateDisplay) {
         painter.setPen(DateDisplayFontColor.isValid() ? DateDisplayFontColor : fallback);

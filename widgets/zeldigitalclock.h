@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -57,6 +59,7 @@ protected:
 private:
     static QRect inkBox(const QFontMetrics &metrics, const QRect &line, const QString &text);
     void layoutInk();
+    bool drawTimeStrips(QPainter &painter, const QRegion &region, const QColor &color);
 
     bool TimeDisplay;
     QFont TimeDisplayFont;
@@ -74,4 +77,9 @@ private:
     QRect dateInk;
     int dateTop = 0;
     bool inkValid = false;
+    // The time's strips at large sizes, by place and character, for the
+    // layout whose first strip lies at stripsAt and for stripColor.
+    QHash<quint32, QImage> stripCache;
+    QPoint stripsAt;
+    QColor stripColor;
 };

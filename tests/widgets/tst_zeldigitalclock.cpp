@@ -76,6 +76,9 @@ private slots:
     void unsetColourDrawsInTheTextColour();
     void repaintRules();
     void repaintOncePerSecond();
+    void largeTimeAsDrawn_data();
+    void largeTimeAsDrawn();
+    void secondsRepaintOnlyWhatChanged_data();
     void secondsRepaintOnlyWhatChanged();
 
 private:
@@ -223,12 +226,68 @@ void tst_ZELDigitalClock::repaintOncePerSecond()
     QTRY_COMPARE(counter.seen(), 1);
 }
 
+void tst_ZELDigitalClock::largeTimeAsDrawn_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("full HD") << 88 << QSize(681, 184);
+    QTest::newRow("4K") << 176 << QSize(1362, 369);
+    QTest::newRow("odd sizes") << 101 << QSize(777, 201);
+}
+
+// Past the size of the painter's glyph cache the time is copied glyph by
+// glyph from strips of its own; it must show as drawText draws it.
+void tst_ZELDigitalClock::largeTimeAsDrawn()
+{
+    QFETCH(int, pixels);
+    QFETCH(QSize, size);
+
+    ZELDigitalClock face;
+    face.resize(size);
+    face.setTimeDisplayFont(dejaVu(pixels));
+    face.setDateDisplayFont(dejaVu(pixels / 2));
+    face.setTimeDisplayFontColor(Qt::white);
+    face.setDateDisplayFontColor(QColor(255, 255, 255, 200));
+    const QColor ground(20, 30, 40);
+    // Each glyph is kept by its place and character: the next second must
+    // not show the last one's digit.
+    for (const QTime &time :
+         {QTime(9, 5, 3), QTime(9, 5, 4), QTime(9, 5, 13), QTime(23, 59, 59), QTime(10, 11, 17)}) {
+        clock.set(QDateTime(day, time));
+        face.checkTime();
+        QImage want(size, QImage::Format_ARGB32);
+        want.fill(ground);
+        QPainter painter(&want);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::white);
+        painter.setFont(dejaVu(pixels));
+        painter.drawText(QRect(0, 0, size.width(), size.height() / 2), Qt::AlignCenter,
+                         time.toString("hh:mm:ss"));
+        const int dateTop = painter.fontMetrics().height();
+        painter.setPen(QColor(255, 255, 255, 200));
+        painter.setFont(dejaVu(pixels / 2));
+        painter.drawText(QRect(0, dateTop, size.width(), size.height() / 2), Qt::AlignCenter,
+                         "Fri 18 Dec 2026");
+        painter.end();
+        COMPARE_DRAWING(renderOn(face, ground), want);
+    }
+}
+
+void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("glyphs from the painter's cache") << 40;
+    QTest::newRow("glyphs filled as paths") << 100;
+}
+
 // Each second repaints the characters from the first that changed to the end
 // of the line, over whatever lies beneath: what the screen holds afterwards
 // must be what a whole paint of the same moment gives, and a change of the
 // last digit must leave the rest of the line alone.
 void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged()
 {
+    QFETCH(int, pixels);
     QWidget screen;
     screen.resize(430, 131);
     screen.setAutoFillBackground(true);
@@ -239,11 +298,12 @@ void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged()
     Clock face;
     face.setParent(&screen);
     face.setGeometry(10, 10, 410, 111);
+    face.setTimeDisplayFont(dejaVu(pixels));
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QImage *shown = dynamic_cast<QImage *>(screen.backingStore()->paintDevice());
     QVERIFY(shown);
-    const QRect line = QFontMetrics(dejaVu(40)).boundingRect("09:59:57");
+    const QRect line = QFontMetrics(dejaVu(pixels)).boundingRect("09:59:57");
 
     struct Painted : QObject
     {
