@@ -146,6 +146,13 @@ void MainWindow::runFrame(bool immediate)
     if (due > nextFrame)
         nextFrame += (due - nextFrame + framePeriodNs - 1) / framePeriodNs * framePeriodNs;
     framesSparse = nextFrame > gridFrame;
+    // A report that came in meanwhile saw the frames not yet sparse and may
+    // have asked for none although it starts a fall: the grid's next frame
+    // reads it.
+    if (framesSparse && levelSeq.load() != seenLevelSeq) {
+        nextFrame = gridFrame;
+        framesSparse = false;
+    }
     nextFrameNs = nextFrame;
     meterReleaseTimer->start(msUntil(nextFrame - now));
 }
