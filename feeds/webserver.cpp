@@ -76,40 +76,9 @@ void setOwnNice(int nice)
 }
 
 // civetweb keeps a connection's socket to itself; the feed needs it to see
-// whether a write would wait, and to wake civetweb's threads at a stop. The
-// socket is the one of this process whose local port is the server's and
-// whose peer is the client's address.
-int connectionSocket(const mg_connection *conn, quint16 serverPort)
-{
-    const mg_request_info *ri = mg_get_request_info(conn);
-    in_addr peerAddress{};
-    if (!ri || inet_pton(AF_INET, ri->remote_addr, &peerAddress) != 1)
-        return -1;
-    DIR *dir = opendir("/proc/self/fd");
-    if (!dir)
-        return -1;
-    int found = -1;
-    while (const dirent *entry = readdir(dir)) {
-        const int fd = std::atoi(entry->d_name);
-        if (fd <= 2 || fd == dirfd(dir))
-            continue;
-        sockaddr_in local{}, remote{};
-        socklen_t localLength = sizeof local, remoteLength = sizeof remote;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != serverPort)
-            continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &remoteLength) == 0 &&
-            ntohs(remote.sin_port) == ri->remote_port &&
-            remote.sin_addr.s_addr == peerAddress.s_addr) {
-            found = fd;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-int listeningSocket(quint16 serverPort)
+// whether a write would wait, and to wake civetweb's threads at a stop. It is
+// the socket of this process on the server's port that the test accepts.
+template <typename Test> int serverSocket(quint16 serverPort, Test accepts)
 {
     DIR *dir = opendir("/proc/self/fd");
     if (!dir)
@@ -121,17 +90,39 @@ int listeningSocket(quint16 serverPort)
             continue;
         sockaddr_in local{};
         socklen_t length = sizeof local;
-        int listening = 0;
-        socklen_t flagLength = sizeof listening;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 &&
-            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort &&
-            getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) == 0 && listening) {
+            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort && accepts(fd)) {
             found = fd;
             break;
         }
     }
     closedir(dir);
     return found;
+}
+
+// A client's socket: its peer is the client's address.
+int connectionSocket(const mg_connection *conn, quint16 serverPort)
+{
+    const mg_request_info *ri = mg_get_request_info(conn);
+    in_addr peerAddress{};
+    if (!ri || inet_pton(AF_INET, ri->remote_addr, &peerAddress) != 1)
+        return -1;
+    return serverSocket(serverPort, [&](int fd) {
+        sockaddr_in remote{};
+        socklen_t length = sizeof remote;
+        return getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &length) == 0 &&
+               ntohs(remote.sin_port) == ri->remote_port &&
+               remote.sin_addr.s_addr == peerAddress.s_addr;
+    });
+}
+
+int listeningSocket(quint16 serverPort)
+{
+    return serverSocket(serverPort, [](int fd) {
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        return getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening;
+    });
 }
 
 // A write of this size returns at once: the client has taken everything
