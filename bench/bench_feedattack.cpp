@@ -299,17 +299,6 @@ void waitMs(int ms)
     loop.exec();
 }
 
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
 // The lateness of every regular frame of the meters against the time it was
 // aimed at, taken as its timer event arrives.
 class FrameWatch : public QObject
@@ -585,8 +574,8 @@ int main(int argc, char *argv[])
     const bool stillOnline = MainWindowProbe::online(window);
     window.close();
     sim.write("quit\n");
-    stop(sim);
-    stop(broker);
+    Bench::stopProcess(sim);
+    Bench::stopProcess(broker);
 
     const QString note = QStringLiteral("%1 runs of %2 s each way, in turns of %3 s; min and max: "
                                         "of the runs")

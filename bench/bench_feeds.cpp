@@ -167,17 +167,6 @@ private:
     int lastId = 0;
 };
 
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -317,16 +306,16 @@ int main(int argc, char *argv[])
             // The exit, with every client and the broker still connected:
             // from the signal to the process gone, the feeds' stop included.
             const double exitStart = Bench::nowMs();
-            stop(bridge);
+            Bench::stopProcess(bridge);
             (feeds ? exitOn : exitOff).push_back(Bench::nowMs() - exitStart);
             clients.clear();
-            stop(browser);
-            stop(subscriber);
+            Bench::stopProcess(browser);
+            Bench::stopProcess(subscriber);
         }
     }
     sim.write("quit\n");
-    stop(sim);
-    stop(broker);
+    Bench::stopProcess(sim);
+    Bench::stopProcess(broker);
 
     Bench::reportInfo("CPU without feeds", Bench::summarise(cpuOff), "% of a core");
     Bench::reportInfo("CPU with feeds (Chromium, 9 WS clients, MQTT subscriber)",
