@@ -205,6 +205,11 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        // The window paints into shared memory; Qt's default buffer
+        // integration would still load Mesa's EGL driver, which is unloaded
+        // at exit with memory only its globals held, and the leak checker
+        // then reports that memory from a module it can no longer name.
+        env.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("none"));
         env.remove(QStringLiteral("DISPLAY"));
         return env;
     }
