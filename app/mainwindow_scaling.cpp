@@ -94,6 +94,8 @@ void MainWindow::rescale()
 
     // The old images go first, and the texture is cut down to its margins
     // before the artwork is scaled, so a resize never holds two sets at once.
+    // The clock shares the scaled artwork.
+    ui->AnalogClock->setBackdrop(QPixmap());
     scaledBackground = QPixmap();
     scaledBackgroundFill = QPixmap();
     scaledFillMargins.clear();
@@ -172,16 +174,25 @@ void MainWindow::rescale()
 
     // The clock repaints every second; with its piece of the artwork it
     // covers its pixels itself, and the window is not drawn again beneath it.
+    // An opaque artwork beneath the whole clock is shared with it as it is;
+    // only otherwise does the clock get a picture of its own.
     ZELAnalogClock *clock = ui->AnalogClock;
-    const qreal pixelRatio = devicePixelRatioF();
-    QPixmap beneath(clock->size() * pixelRatio);
-    beneath.setDevicePixelRatio(pixelRatio);
-    {
-        QPainter painter(&beneath);
-        painter.translate(-clock->mapTo(this, QPoint()));
-        paintArtwork(painter);
+    const QRect piece(clock->mapTo(this, QPoint()) -
+                          artworkPlace(windowSize, scaledBackground.size()).topLeft(),
+                      clock->size());
+    if (!scaledBackground.hasAlphaChannel() && scaledBackground.rect().contains(piece)) {
+        clock->setBackdrop(scaledBackground, piece.topLeft());
+    } else {
+        const qreal pixelRatio = devicePixelRatioF();
+        QPixmap beneath(clock->size() * pixelRatio);
+        beneath.setDevicePixelRatio(pixelRatio);
+        {
+            QPainter painter(&beneath);
+            painter.translate(-clock->mapTo(this, QPoint()));
+            paintArtwork(painter);
+        }
+        clock->setBackdrop(beneath);
     }
-    clock->setBackdrop(beneath);
 
     backgroundRescale = false;
     update();

@@ -311,11 +311,10 @@ void ZELAnalogClock::checkTime()
         update(before | secondRegion());
 }
 
-void ZELAnalogClock::setBackdrop(const QPixmap &pixmap)
+void ZELAnalogClock::setBackdrop(const QPixmap &picture, QPoint origin)
 {
-    backdrop = pixmap;
-    faceCache = QPixmap();
-    dialCache = QPixmap();
+    backdrop = picture;
+    backdropOrigin = origin;
     // With the picture beneath it the clock covers every pixel itself, so the
     // window need not be drawn beneath it on each second.
     setAttribute(Qt::WA_OpaquePaintEvent, !backdrop.isNull());
@@ -324,18 +323,16 @@ void ZELAnalogClock::setBackdrop(const QPixmap &pixmap)
 
 void ZELAnalogClock::faceChanged()
 {
-    dialCache = QPixmap();
+    tickRects.clear();
     dotsCache.clear();
-    faceCache = QPixmap();
     update();
 }
 
 void ZELAnalogClock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    dialCache = QPixmap();
+    tickRects.clear();
     dotsCache.clear();
-    faceCache = QPixmap();
 }
 
 static QPen linePen(const QColor &color, int width)
@@ -439,24 +436,53 @@ QRegion ZELAnalogClock::secondRegion() const
     return region;
 }
 
-static void drawTicks(QPainter &painter, bool hourLines, int hourLength, int hourWidth,
-                      const QColor &hourColor, bool minuteLines, int minuteLength, int minuteWidth,
-                      const QColor &minuteColor)
+// The tick line at position i, 0 to 59, as the properties draw it.
+struct Tick
 {
+    bool drawn = false;
+    int width = 0;
+    int length = 0;
+    QColor color;
+};
+
+static Tick tickAt(int i, bool hourLines, int hourLength, int hourWidth, const QColor &hourColor,
+                   bool minuteLines, int minuteLength, int minuteWidth, const QColor &minuteColor)
+{
+    if (i % 5 == 0)
+        return hourLines ? Tick{true, hourWidth, hourLength, hourColor} : Tick();
+    return minuteLines ? Tick{true, minuteWidth, minuteLength, minuteColor} : Tick();
+}
+
+static QLine tickLine(const Tick &tick)
+{
+    const int w = tick.width;
+    return QLine(QPoint(0, w / 2 - 96 + tick.length), QPoint(0, w / 2 - 96));
+}
+
+// Each tick line's pixels: the line with its square caps, and a pixel of
+// antialiasing around it; empty where no line is drawn.
+QVector<QRect> ZELAnalogClock::tickBounds() const
+{
+    QVector<QRect> bounds;
+    bounds.reserve(60);
+    QTransform t = dialTransform();
     for (int i = 0; i < 60; ++i) {
-        if (i % 5 == 0) {
-            if (hourLines) {
-                const int w = hourWidth;
-                painter.setPen(linePen(hourColor, w));
-                painter.drawLine(QPoint(0, w / 2 - 96 + hourLength), QPoint(0, w / 2 - 96));
-            }
-        } else if (minuteLines) {
-            const int w = minuteWidth;
-            painter.setPen(linePen(minuteColor, w));
-            painter.drawLine(QPoint(0, w / 2 - 96 + minuteLength), QPoint(0, w / 2 - 96));
+        const Tick tick =
+            tickAt(i, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
+                   MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
+        if (tick.drawn) {
+            const QLine line = tickLine(tick);
+            const qreal half = tick.width / 2.0;
+            const QRectF shape = QRectF(QPointF(line.p1()), QPointF(line.p2()))
+                                     .normalized()
+                                     .adjusted(-half, -half, half, half);
+            bounds.append(t.mapRect(shape).toAlignedRect().adjusted(-1, -1, 1, 1));
+        } else {
+            bounds.append(QRect());
         }
-        painter.rotate(6.0);
+        t.rotate(6.0);
     }
+    return bounds;
 }
 
 // A transparent layer of the widget's size at the screen's pixel ratio, with
@@ -470,32 +496,10 @@ QPixmap ZELAnalogClock::newLayer() const
     return layer;
 }
 
-QPixmap ZELAnalogClock::tickLayer() const
-{
-    QPixmap layer = newLayer();
-    QPainter painter(&layer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(dialTransform());
-    drawTicks(painter, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
-              MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
-    return layer;
-}
-
 void ZELAnalogClock::buildCaches()
 {
-    if (!backdrop.isNull()) {
-        // The backdrop with the tick lines on it, composed once: each second
-        // then copies opaque pixels instead of blending a layer over them.
-        if (faceCache.isNull()) {
-            faceCache = backdrop;
-            if (HourLines || MinuteLines) {
-                QPainter painter(&faceCache);
-                painter.drawPixmap(0, 0, tickLayer());
-            }
-        }
-    } else if (dialCache.isNull() && (HourLines || MinuteLines)) {
-        dialCache = tickLayer();
-    }
+    if (tickRects.isEmpty())
+        tickRects = tickBounds();
     if (dotsCache.isEmpty() && SecondDots) {
         // The whole ring, of which each second shows a part. Only where no
         // two dots share a pixel can a part be cut out of it unchanged.
@@ -542,12 +546,28 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     buildCaches();
 
     QPainter painter(this);
-    if (!faceCache.isNull())
-        painter.drawPixmap(0, 0, faceCache);
-    else if (!dialCache.isNull())
-        painter.drawPixmap(0, 0, dialCache);
+    if (!backdrop.isNull()) {
+        const qreal ratio = backdrop.devicePixelRatio();
+        painter.drawPixmap(QRectF(rect()), backdrop,
+                           QRectF(QPointF(backdropOrigin) * ratio, QSizeF(size()) * ratio));
+    }
 
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(dialTransform());
+
+    // Lines wholly outside the repainted region would be clipped away; a
+    // second's paint meets only the few beneath the pointers.
+    const QRegion exposed = event->region();
+    for (int i = 0; i < 60; ++i) {
+        if (!tickRects[i].isEmpty() && exposed.intersects(tickRects[i])) {
+            const Tick tick =
+                tickAt(i, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
+                       MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
+            painter.setPen(linePen(tick.color, tick.width));
+            painter.drawLine(tickLine(tick));
+        }
+        painter.rotate(6.0);
+    }
     painter.setTransform(dialTransform());
 
     if (EndTime) {
@@ -608,7 +628,6 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     // Dots that share pixels are drawn one by one, in ring order as the
     // cache would hold them; those wholly outside the repainted region would
     // be clipped away, and are the most of the cost of a second's paint.
-    const QRegion exposed = event->region();
     painter.setPen(QPen(DotColor, 1));
     painter.setBrush(DotColor);
     for (int i = 0; i < 60; ++i) {

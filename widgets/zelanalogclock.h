@@ -148,11 +148,16 @@ public:
     QColor getCountDownColor() const { return CountDownColor; }
     void setCountDownColor(QColor value);
 
-    // What lies beneath the clock, drawn first: with one the clock covers
-    // every pixel itself and nothing beneath it is drawn again each second.
-    // A null pixmap leaves the clock transparent.
-    void setBackdrop(const QPixmap &pixmap);
+    // What lies beneath the clock, drawn first: the clock's size of the
+    // picture from origin on (in the picture's own units). The picture is
+    // shared, not copied, so it may be a whole image its owner keeps anyway,
+    // such as the window's artwork. With one the clock covers every pixel
+    // itself and nothing beneath it is drawn again each second; it must be
+    // handed again after the clock moves or changes size. A null pixmap
+    // leaves the clock transparent.
+    void setBackdrop(const QPixmap &picture, QPoint origin = QPoint());
     QPixmap getBackdrop() const { return backdrop; }
+    QPoint getBackdropOrigin() const { return backdropOrigin; }
 
 public slots:
     void checkTime();
@@ -167,22 +172,23 @@ private:
     QRect dotShape() const;
     QVector<QRect> dotBounds() const;
     QRegion secondRegion() const;
+    QVector<QRect> tickBounds() const;
     QPixmap newLayer() const;
-    QPixmap tickLayer() const;
     void buildCaches();
 
-    // What changes only with a property or the size: the tick lines, and the
-    // ring of dots of which each second shows a part, kept dot by dot (each
-    // dot's piece of the ring, placed at dotPlaces) rather than as a layer
-    // of the whole face, which would cost 1.8 MB at 1920 x 1080.
-    QPixmap dialCache;
+    // What changes only with a property or the size: where each tick line
+    // lies, and the ring of dots of which each second shows a part, kept dot
+    // by dot (each dot's piece of the ring, placed at dotPlaces). Neither the
+    // ticks nor the face are kept as layers of the clock's size: each would
+    // cost 1.8 MB at 1920 x 1080, and a second's paint draws only the few
+    // lines its region meets.
+    QVector<QRect> tickRects;
     QVector<QPixmap> dotsCache;
     QVector<QPointF> dotPlaces;
     QVector<QRect> dotRects;
     bool dotsApart = false;
     QPixmap backdrop;
-    // With a backdrop, the tick lines drawn onto it in place of dialCache.
-    QPixmap faceCache;
+    QPoint backdropOrigin;
 
     bool HourLines;
     int HourLinesLength;

@@ -133,10 +133,15 @@ void tst_ClockFace::clockCoversItsArtwork_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("resizedTo");
+    QTest::addColumn<bool>("seeThrough");
 
-    QTest::newRow("design size") << QSize(986, 650) << QSize();
-    QTest::newRow("full HD") << QSize(1920, 1080) << QSize();
-    QTest::newRow("resized, wider than the artwork") << QSize(986, 650) << QSize(1400, 650);
+    QTest::newRow("design size") << QSize(986, 650) << QSize() << false;
+    QTest::newRow("full HD") << QSize(1920, 1080) << QSize() << false;
+    QTest::newRow("resized, wider than the artwork")
+        << QSize(986, 650) << QSize(1400, 650) << false;
+    // The texture shows through the artwork: the clock gets a picture of
+    // both of its own.
+    QTest::newRow("artwork with alpha") << QSize(986, 650) << QSize() << true;
 }
 
 // The analog clock paints its own piece of the artwork beneath it, so that
@@ -146,15 +151,33 @@ void tst_ClockFace::clockCoversItsArtwork()
 {
     QFETCH(QSize, size);
     QFETCH(QSize, resizedTo);
+    QFETCH(bool, seeThrough);
 
     makeWindow(size);
     if (resizedTo.isValid()) {
         w->resize(resizedTo);
         QTRY_VERIFY(!P::backgroundRescale(*w));
     }
+    if (seeThrough) {
+        QImage artwork = P::background(*w).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < artwork.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(artwork.scanLine(y));
+            for (int x = 0; x < artwork.width(); ++x)
+                line[x] = (line[x] & 0x00ffffff) | 0x80000000;
+        }
+        P::background(*w) = QPixmap::fromImage(artwork);
+        P::backgroundRescale(*w) = true;
+        w->update();
+        QTRY_VERIFY(!P::backgroundRescale(*w));
+    }
     ZELAnalogClock *clock = P::ui(*w)->AnalogClock;
     QVERIFY(clock->testAttribute(Qt::WA_OpaquePaintEvent));
-    QCOMPARE(clock->getBackdrop().size(), clock->size());
+    const QPixmap backdrop = clock->getBackdrop();
+    QVERIFY(QRect(QPoint(), backdrop.size())
+                .contains(QRect(clock->getBackdropOrigin(), clock->size())));
+    // An opaque artwork is shared, not copied: a copy of the clock's size
+    // would be 1.8 MB at 1920 x 1080.
+    QCOMPARE(backdrop.cacheKey() == P::scaledBackground(*w).cacheKey(), !seeThrough);
     const QRect place(clock->mapTo(w.get(), QPoint()), clock->size());
     const QImage opaque = w->grab(place).toImage();
 
