@@ -6,7 +6,7 @@
 #include "linkbanner.h"
 #include "ui_mainwindow.h"
 
-#include "hub.h"
+#include "service.h"
 
 #include "clockcheck.h"
 #include "mylabel.h"

@@ -27,7 +27,7 @@
 #include "startoptions.h"
 
 namespace Feeds {
-class Hub;
+class Service;
 }
 class ClockCheck;
 class LinkBanner;
@@ -309,7 +309,7 @@ private:
 
     StartOptions startOptions;
     // Only while a feed is switched on.
-    Feeds::Hub *feedHub = nullptr;
+    Feeds::Service *feedHub = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;

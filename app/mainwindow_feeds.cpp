@@ -5,9 +5,10 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "hub.h"
+#include "service.h"
 #include "zelppmmeter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSettings>
 
@@ -35,8 +36,17 @@ void MainWindow::startFeeds()
         feedHub = nullptr;
         return;
     }
-    if (!feedHub)
-        feedHub = new Feeds::Hub(&feedLevels, this);
+    if (!feedHub) {
+        // The feeds' module and its libraries come into memory only now.
+        const QString module =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" TALVIX_FEEDS_MODULE);
+        std::unique_ptr<Feeds::Service> feeds = Feeds::loadService(module, &feedLevels, &error);
+        if (!feeds) {
+            qWarning("%s", qPrintable(tr("The feeds stay off: %1").arg(error)));
+            return;
+        }
+        feedHub = feeds.release();
+    }
     const QStringList problems = feedHub->configure(config, secrets, startOptions.profile.name());
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));

@@ -3,6 +3,7 @@
 
 #include "config.h"
 #include "feedstate.h"
+#include "service.h"
 
 #include <QObject>
 #include <QStringList>
@@ -22,7 +23,7 @@ class WebServer;
 // handed over on the GUI thread, and the level reports, which the feeds take
 // from the console library's thread as they arrive. Nothing comes back: the
 // feeds cannot reach the console.
-class Hub : public QObject
+class Hub : public QObject, public Service
 {
     Q_OBJECT
 
@@ -36,7 +37,8 @@ public:
     // for the user; a feed that cannot start stays off. Never waits for a
     // client: feeds that go are stopped on a thread of their own. A web view
     // whose port is still held by the one going away starts once it is free.
-    QStringList configure(const Config &config, const Secrets &secrets, const QString &profile);
+    QStringList configure(const Config &config, const Secrets &secrets,
+                          const QString &profile) override;
     // Hands the running feeds to a background thread that stops them.
     void stop();
     // Feeds handed away by stop() and not yet gone.
@@ -47,7 +49,7 @@ public:
     bool mqttRunning() const;
 
 public slots:
-    void setState(const Feeds::State &state);
+    void setState(const Feeds::State &state) override;
 
 private:
     struct Retiring

@@ -583,6 +583,10 @@
         <source>TLS cannot be set up with the CA file %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is not the feeds&apos; module</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Feeds::Hub</name>

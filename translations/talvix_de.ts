@@ -583,6 +583,10 @@
         <source>TLS cannot be set up with the CA file %1</source>
         <translation>TLS lässt sich mit der CA-Datei %1 nicht einrichten</translation>
     </message>
+    <message>
+        <source>%1 is not the feeds&apos; module</source>
+        <translation>%1 ist nicht das Modul der Feeds</translation>
+    </message>
 </context>
 <context>
     <name>Feeds::Hub</name>

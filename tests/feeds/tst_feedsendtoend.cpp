@@ -5,10 +5,12 @@
 // network ever reaches the console.
 #include "peers.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -80,6 +82,24 @@ private:
     {
         return QJsonDocument::fromJson(httpGet(webPort, "/api/state")).object();
     }
+    // The files of the feeds' module and of the libraries only it brings
+    // that the program has in its memory.
+    QStringList feedsMapped()
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {QStringLiteral("unreadable")};
+        QStringList mapped;
+        const QRegularExpression feeds(
+            QStringLiteral("/(feeds\\.so|libmosquitto[^/]*|libssl[^/]*)$"));
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const QString file = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+            if (line.contains('/') && feeds.match(file).hasMatch() && !mapped.contains(file))
+                mapped << file;
+        }
+        return mapped;
+    }
+
     // The program's TCP sockets, listening or connected, as ss sees them.
     QStringList tcpSockets()
     {
@@ -187,6 +207,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(consoleCommands().size() >= 5, 10000);
         QTest::qWait(500);
         QCOMPARE(tcpSockets(), QStringList());
+        // Nor is anything of the feeds loaded.
+        QCOMPARE(feedsMapped(), QStringList());
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
 
@@ -200,6 +222,7 @@ private slots:
         QVERIFY2(tcpSockets().filter("LISTEN").constFirst().contains(
                      QStringLiteral("127.0.0.1:%1").arg(webPort)),
                  qPrintable(tcpSockets().join('\n')));
+        QCOMPARE(feedsMapped().size(), 3);
     }
 
     // What the simulator sets reaches the page, in its DOM and on screen, and

@@ -126,6 +126,31 @@ loaded=$(echo "$loader" | sed -n 's/^[[:space:]]*liborvane\.so\.1 => \([^ ]*\) .
 [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir/liborvane.so.1")" ] ||
   fail "talvix-meters does not load the installed liborvane: $loader"
 
+# The feeds' module lies in the program's private folder, and the installed
+# program finds it there once a feed is switched on.
+module=$libdir/talvix-meters/feeds.so
+if [ -f "$module" ]; then
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$scratch/config"
+  LD_LIBRARY_PATH=$libdir XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=offscreen \
+    "$program" --web --web-port "$port" >"$scratch/feeds.log" 2>&1 &
+  app=$!
+  state=
+  for _ in $(seq 50); do
+    state=$(curl -s --max-time 2 "http://127.0.0.1:$port/api/state") && break
+    sleep 0.2
+  done
+  case $state in
+    *'"online"'*) ;;
+    *) fail "the installed program serves no state with --web: $(cat "$scratch/feeds.log")" ;;
+  esac
+  grep -q " $module\$" "/proc/$app/maps" || fail "the installed program did not load $module"
+  kill -TERM "$app"
+  wait "$app" || fail "the installed program with the web view ended with status $?"
+else
+  fail "the feeds' module is not installed as $module"
+fi
+
 # A program of one's own compiles against the installed header and links
 # against the name link.
 cat >"$scratch/uses-orvane.cpp" <<'CPP'

@@ -63,7 +63,7 @@ declare -A files=(
   [liborvane1]="usr/lib/$multiarch/liborvane.so.1.0.0 usr/lib/$multiarch/liborvane.so.1"
   [liborvane-dev]="usr/include/orvane.h usr/include/orvane_protocol.h usr/lib/$multiarch/liborvane.so
                    usr/lib/$multiarch/pkgconfig/orvane.pc"
-  [talvix-meters]="usr/bin/talvix-meters usr/bin/console-sim
+  [talvix-meters]="usr/bin/talvix-meters usr/bin/console-sim usr/lib/$multiarch/talvix-meters/feeds.so
                    usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
                    usr/share/man/man1/talvix-meters.1.gz usr/share/man/man1/console-sim.1.gz
                    usr/share/doc/talvix-meters/README
@@ -126,6 +126,9 @@ dynamic=$(readelf -d "$bin")
 echo "$dynamic" | grep -q '(NEEDED).*\[liborvane.so.1\]' || fail "talvix-meters does not need liborvane.so.1"
 echo "$dynamic" | grep -q 'R\(UN\)\?PATH' && fail "talvix-meters carries a search path: $(echo "$dynamic" | grep PATH)"
 file -b "$bin" | grep -q 'stripped' && ! file -b "$bin" | grep -q 'not stripped' || fail "talvix-meters is not stripped"
+# Nor does the feeds' module, which the program loads from its private folder.
+module=$scratch/root/usr/lib/$multiarch/talvix-meters/feeds.so
+readelf -d "$module" | grep -q 'R\(UN\)\?PATH' && fail "the feeds' module carries a search path"
 
 # The packaged (stripped) program starts with the packaged library and stops
 # cleanly; the library folder stands in for the system's.
@@ -168,7 +171,7 @@ fi
 # lintian with every tag it knows. What is left are informational tags
 # (I:), none an error or a warning:
 #  - binary-has-unneeded-section .comment: the compiler's version note, kept
-#    by the strip that cpack runs;
+#    by the strip that cpack runs (in the programs and the feeds' module);
 #  - hardening-no-fortify-functions for console-sim: it calls no function
 #    that _FORTIFY_SOURCE (on in the package build) replaces, so there is
 #    nothing to fortify;

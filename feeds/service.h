@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "config.h"
+#include "feedstate.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+
+#include <memory>
+
+namespace Feeds {
+
+class LevelReports;
+
+// The running feeds as the window drives them. The web view and MQTT, with
+// the libraries they bring (civetweb, libmosquitto, OpenSSL), live in a
+// module of their own that is loaded only when a feed is switched on: with
+// both off, as by default, none of it is in the program's memory.
+class Service
+{
+public:
+    virtual ~Service() = default;
+    // Starts, restarts or stops each feed as the configuration asks, and
+    // returns the problems for the user.
+    virtual QStringList configure(const Config &config, const Secrets &secrets,
+                                  const QString &profile) = 0;
+    // The state the window shows, on the GUI thread.
+    virtual void setState(const State &state) = 0;
+};
+
+// What the module offers: the feeds, taking the level reports, which must
+// outlive them.
+class ServiceFactory
+{
+public:
+    virtual ~ServiceFactory() = default;
+    virtual std::unique_ptr<Service> create(LevelReports *levelReports) = 0;
+};
+
+// Loads the module at path (it stays loaded for the rest of the run) and
+// makes the feeds; null, with the reason, when the file is missing or is not
+// this program's module.
+std::unique_ptr<Service> loadService(const QString &path, LevelReports *levelReports,
+                                     QString *error);
+
+} // namespace Feeds
+
+#define TalvixFeedsServiceFactory_iid "example.zelmark.TalvixMeters.FeedsModule/1"
+Q_DECLARE_INTERFACE(Feeds::ServiceFactory, TalvixFeedsServiceFactory_iid)
