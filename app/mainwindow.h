@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QTime>
@@ -72,6 +73,9 @@ signals:
     void doHandleMicTimer();
     void doKeepAliveTimer();
     void doConfigSilenceDetection();
+    // A frame has painted these rows of the meters (in the window's
+    // coordinates) and flushed them to the screen itself, with no paint event.
+    void metersDrawn(const QRegion &rows);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -124,6 +128,7 @@ private:
     void takeLevelReports(int64_t now);
     void runFrame(bool immediate);
     void meterResized();
+    void paintMeterRows();
     std::array<ZELPPMMeter *, 4> meters() const;
     void armKeepAlive(int64_t now);
     void keepWatchdogAhead(int64_t now);

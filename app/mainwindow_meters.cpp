@@ -8,7 +8,9 @@
 
 #include "zelppmmeter.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +25,33 @@ const double meterFloor = -50.0;
 int msUntil(int64_t ns)
 {
     return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
+}
+
+// Narrows a widget's rows (in window coordinates) to what its ancestors let
+// show, and says whether they show only what the widget paints: nothing is
+// stacked above them, not above the widget nor above any of its ancestors.
+// A widget above may be see-through or shaped, so only Qt can compose them.
+bool paintedAlone(const QWidget *widget, QRegion &rows)
+{
+    const QWidget *top = widget->window();
+    for (const QWidget *child = widget; child != top; child = child->parentWidget()) {
+        const QWidget *parent = child->parentWidget();
+        const QPoint origin = parent->mapTo(top, QPoint());
+        rows &= QRect(origin, parent->size());
+        // Later children are stacked above. The window's timers and other
+        // objects among them are passed by without a look at their class,
+        // which would cost more than the rest of this walk.
+        const QObjectList &siblings = parent->children();
+        for (int i = siblings.indexOf(const_cast<QWidget *>(child)) + 1; i < siblings.size(); ++i) {
+            if (!siblings.at(i)->isWidgetType())
+                continue;
+            const QWidget *above = static_cast<const QWidget *>(siblings.at(i));
+            if (!above->isWindow() && above->isVisible() &&
+                rows.intersects(above->geometry().translated(origin)))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -102,6 +131,8 @@ void MainWindow::runFrame(bool immediate)
     // The earliest time at which a frame would show something new.
     int64_t due = MeterBallistics::never;
     const std::array<ZELPPMMeter *, 4> bars = meters();
+    for (ZELPPMMeter *bar : bars)
+        bar->beginCollecting();
     for (size_t i = 0; i < bars.size(); ++i) {
         const double level = ballistics[i].levelAt(now);
         bars[i]->showLevel(level);
@@ -118,6 +149,7 @@ void MainWindow::runFrame(bool immediate)
     // they take every frame while they have one to keep.
     if (updateBusMarks(peaks))
         due = now;
+    paintMeterRows();
 
     if (due == MeterBallistics::never) {
         framesRunning = false;
@@ -155,6 +187,53 @@ void MainWindow::runFrame(bool immediate)
     }
     nextFrameNs = nextFrame;
     meterReleaseTimer->start(msUntil(nextFrame - now));
+}
+
+// The rows this frame changed, painted with one painter straight into the
+// window's backing store and flushed at once: no update request, no walk of
+// the widget tree, no paint event and painter for each meter. Rows that only
+// Qt can compose (a widget above them, the window hidden or not yet at its
+// new size) are scheduled as usual.
+void MainWindow::paintMeterRows()
+{
+    const std::array<ZELPPMMeter *, 4> bars = meters();
+    std::array<QRegion, 4> rows;
+    std::array<QPoint, 4> origins;
+    QBackingStore *store = backingStore();
+    const QWindow *window = windowHandle();
+    const bool direct =
+        store && window && window->isExposed() && store->size() == size() && updatesEnabled();
+    QRegion region;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        rows[i] = bars[i]->endCollecting();
+        if (rows[i].isEmpty())
+            continue;
+        origins[i] = bars[i]->mapTo(this, QPoint());
+        QRegion shown = rows[i].translated(origins[i]);
+        if (!direct || !bars[i]->isVisible() || bars[i]->graphicsEffect() ||
+            !paintedAlone(bars[i], shown)) {
+            bars[i]->update(rows[i]);
+            rows[i] = QRegion();
+            continue;
+        }
+        rows[i] = shown.translated(-origins[i]);
+        region += shown;
+    }
+    if (region.isEmpty())
+        return;
+    store->beginPaint(region);
+    {
+        QPainter painter(store->paintDevice());
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (rows[i].isEmpty())
+                continue;
+            painter.setTransform(QTransform::fromTranslate(origins[i].x(), origins[i].y()));
+            bars[i]->paintRows(painter, rows[i]);
+        }
+    }
+    store->endPaint();
+    store->flush(region, windowHandle());
+    emit metersDrawn(region);
 }
 
 // The frames left out were left out for the rows of the old size: the next

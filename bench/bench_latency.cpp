@@ -52,7 +52,7 @@ std::vector<double> run(int reports, QSize size, int *lost)
         return {};
 
     Measurement m;
-    AfterEvent watch(meter, {QEvent::Paint}, [&](QEvent::Type) {
+    const auto painted = [&] {
         const double end = Bench::nowMs();
         std::lock_guard<std::mutex> lock(m.mutex);
         if (m.pending && meter->getdBPosition() >= m.level - 0.01) {
@@ -60,7 +60,11 @@ std::vector<double> run(int reports, QSize size, int *lost)
             m.pending = false;
             m.shown.notify_one();
         }
-    });
+    };
+    // The frames paint the bars themselves and flush them; Qt's paint
+    // events come only where the window composes the rows itself.
+    AfterEvent watch(meter, {QEvent::Paint}, [&](QEvent::Type) { painted(); });
+    QObject::connect(&window, &MainWindow::metersDrawn, painted);
 
     std::vector<double> latencies;
     latencies.reserve(size_t(reports));

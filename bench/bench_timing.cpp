@@ -34,6 +34,21 @@ void waitMs(int ms)
     loop.exec();
 }
 
+// Calls a function after each frame that painted the meters itself, in a
+// design whose window says so; the design before painted them only in their
+// paint events.
+template <typename Window, typename Function>
+auto onMetersDrawn(Window &window, Function f, int)
+    -> decltype(&Window::metersDrawn, QMetaObject::Connection())
+{
+    return QObject::connect(&window, &Window::metersDrawn, f);
+}
+template <typename Window, typename Function>
+QMetaObject::Connection onMetersDrawn(Window &, Function, long)
+{
+    return {};
+}
+
 // dB per second over four seconds of a fall from +5 dB to the floor.
 double fallRate(MainWindow &window)
 {
@@ -43,16 +58,19 @@ double fallRate(MainWindow &window)
     double lastAt = -1;
     double lastLevel = 0;
     double start = 0;
-    AfterEvent watch(meter, {QEvent::Paint}, [&](QEvent::Type) {
+    const auto painted = [&] {
         const double t = Bench::nowMs();
         if (t - start <= 4000.0) {
             lastAt = t;
             lastLevel = meter->getdBPosition();
         }
-    });
+    };
+    AfterEvent watch(meter, {QEvent::Paint}, [&](QEvent::Type) { painted(); });
+    const QMetaObject::Connection frames = onMetersDrawn(window, painted, 0);
     start = Bench::nowMs();
     OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-50.0f));
     waitMs(4300);
+    QObject::disconnect(frames);
     if (lastAt < start + 3000)
         return -1;
     // The bar shows whole 10 ms steps: the last step before the paint.

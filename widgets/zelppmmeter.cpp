@@ -261,7 +261,7 @@ void ZELPPMMeter::setPeakHoldLevel(double db)
     // The mark falls a row at a time: the two strips mostly overlap, and one
     // repaint of both rows beats two of one.
     if (before != after)
-        update(before.united(after));
+        rowsChanged(before.united(after));
 }
 
 bool ZELPPMMeter::showLevel(double db)
@@ -270,8 +270,29 @@ bool ZELPPMMeter::showLevel(double db)
     dBPosition = db;
     if (!CalculateMeter())
         return false;
-    update(changedRows(before, barHeight));
+    rowsChanged(changedRows(before, barHeight));
     return true;
+}
+
+void ZELPPMMeter::rowsChanged(const QRect &rows)
+{
+    if (collecting)
+        collected += rows;
+    else
+        update(rows);
+}
+
+void ZELPPMMeter::beginCollecting()
+{
+    collecting = true;
+}
+
+QRegion ZELPPMMeter::endCollecting()
+{
+    collecting = false;
+    QRegion rows;
+    std::swap(rows, collected);
+    return rows;
 }
 
 // The rows each fill covers at a bar height, clamped to the widget. A fill
@@ -404,12 +425,17 @@ void ZELPPMMeter::resizeEvent(QResizeEvent *event)
 
 void ZELPPMMeter::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    paintRows(painter, event->region());
+}
+
+void ZELPPMMeter::paintRows(QPainter &painter, const QRegion &region)
+{
     Fill bar[maxFills];
     fills(barHeight, bar);
 
-    QPainter painter(this);
     const qreal dpr = devicePixelRatioF();
-    for (const QRect &exposed : event->region()) {
+    for (const QRect &exposed : region) {
         // Split the exposed rows where a fill begins or ends; each piece is
         // copied from the layer of the fills that cover it.
         const int top = std::max(exposed.top(), 0);
@@ -443,16 +469,24 @@ void ZELPPMMeter::paintEvent(QPaintEvent *event)
     }
 
     const QRect hold = peakHoldRows();
-    if (!hold.isEmpty())
-        painter.fillRect(hold, QColor(255, 255, 255));
+    for (const QRect &exposed : region) {
+        const QRect rows = hold & exposed;
+        if (!rows.isEmpty())
+            painter.fillRect(rows, QColor(255, 255, 255));
+    }
 
     // The line is three pixels wide and antialiased; a strip of the bar away
-    // from it would only clip it all away, at the price of a stroke.
+    // from it would only clip it all away, at the price of a stroke. Blended
+    // twice over the same pixels it would come out darker at its edges, so
+    // it never leaves the region, also where no paint event clips it.
     const int y = height() - silenceHeight;
-    if (SilenceDetectionEnable && event->region().intersects(QRect(0, y - 3, width(), 7))) {
+    if (SilenceDetectionEnable && region.intersects(QRect(0, y - 3, width(), 7))) {
+        painter.save();
+        painter.setClipRegion(region, Qt::IntersectClip);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(
             QPen(QBrush(QColor(255, 0, 0)), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(0, y, width(), y);
+        painter.restore();
     }
 }

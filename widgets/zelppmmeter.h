@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -100,6 +101,16 @@ public:
     // repaint of only the rows that changed. Returns whether it moved.
     bool showLevel(double db);
 
+    // From beginCollecting() to endCollecting(), the rows that showLevel()
+    // and setPeakHoldLevel() change are kept for the caller to paint, with
+    // paintRows(), instead of being scheduled: a driver that moves several
+    // meters in one frame paints them all with one painter.
+    void beginCollecting();
+    QRegion endCollecting();
+    // What paintEvent() paints for a region of the widget, with a painter
+    // whose origin is the widget's top left corner.
+    void paintRows(QPainter &painter, const QRegion &region);
+
     // The bar's height that showLevel(db) would draw at the current size;
     // never less for a higher level.
     int barHeightFor(double db) const;
@@ -141,6 +152,7 @@ private:
     void paintBackground(QPainter &painter) const;
     void paintFill(QPainter &painter, int index) const;
     void dropLayers();
+    void rowsChanged(const QRect &rows);
 
     void updateRange();
     void updateSilenceHeight();
@@ -180,4 +192,6 @@ private:
     QImage layers[1 << maxFills];
     // The zero row the solid background layer was built for.
     int layerZeroHeight = -1;
+    bool collecting = false;
+    QRegion collected;
 };

@@ -36,10 +36,18 @@ int pixelsOf(const QImage &image, QRgb colour)
 }
 
 // Collects what a widget is asked to repaint.
+// The rows of a widget painted by its paint events and by the window's
+// frames, which paint the meters' rows themselves.
 class PaintedRegion : public QObject
 {
 public:
-    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    PaintedRegion(QWidget *widget, MainWindow *window)
+    {
+        widget->installEventFilter(this);
+        connect(window, &MainWindow::metersDrawn, this, [this, widget](const QRegion &rows) {
+            region += rows.translated(-widget->mapTo(widget->window(), QPoint())) & widget->rect();
+        });
+    }
     QRegion region;
 
 protected:
@@ -261,7 +269,7 @@ void tst_BusMarks::holdMarkRowsAndFall()
     QVERIFY(P::ui(*w)->ProgRight->peakHoldRows().isEmpty());
 
     // The bar falls away beneath the held mark.
-    EventCounter paints(meter);
+    PaintedRegion fall(meter, w.get());
     for (now = 10; now <= 2000; now += 10) {
         report(-50, -50, -50, -50);
         tick();
@@ -282,7 +290,7 @@ void tst_BusMarks::holdMarkRowsAndFall()
     // test's back, whichever of its paint and the window's comes first.
     tick();
     QApplication::processEvents();
-    PaintedRegion painted(meter);
+    PaintedRegion painted(meter, w.get());
     const QRect before = meter->peakHoldRows();
     while (meter->peakHoldRows() == before) {
         now += 10;
@@ -294,13 +302,13 @@ void tst_BusMarks::holdMarkRowsAndFall()
 
     // Drawn where it stands, and only there above the bar: the rows the mark
     // left show the background again.
-    const QImage image = meter->grab().toImage();
+    const QImage image = P::onScreen(*w, meter);
     const int top = meter->peakHoldRows().top();
     QCOMPARE(image.pixel(meter->width() / 2, top), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(meter->width() / 2, top + 1), qRgb(255, 255, 255));
     QVERIFY(image.pixel(meter->width() / 2, top - 1) != qRgb(255, 255, 255));
     QVERIFY(image.pixel(meter->width() / 2, topRowFor(-10)) != qRgb(255, 255, 255));
-    QVERIFY(paints.seen() > 0);
+    QVERIFY(!fall.region.isEmpty());
 }
 
 void tst_BusMarks::framesRestWithTheMarks_data()

@@ -32,6 +32,7 @@ private slots:
     void restWakesOnlyForTheClocks();
     void framesKeepTheWatchdogAhead();
     void aboveFullScaleSchedulesNoRepaint();
+    void rowsUnderAWidgetAreComposedByQt();
     void clampAtFloorThenIdle();
     void silenceMarkers_data();
     void silenceMarkers();
@@ -80,6 +81,11 @@ private:
         now = P::nextFrameNs(*w);
         P::meterRelease(*w);
         P::meterReleaseTimer(*w)->stop();
+    }
+    // A meter painted whole, as the screen holds it.
+    static QImage whole(QWidget &meter)
+    {
+        return meter.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     static int64_t fakeNow() { return now; }
     static int64_t ms(double m) { return int64_t(m * 1e6); }
@@ -224,7 +230,7 @@ void tst_MeterBallistics::fallAtFrameTimes()
         QCOMPARE(P::ui(*w)->CrmRight->getdBPosition(), expected);
         if (n % 50 == 0 || t + period > until) {
             model.showLevel(expected);
-            QCOMPARE(meter->grab().toImage(), model.grab().toImage());
+            QCOMPARE(P::onScreen(*w, meter), whole(model));
         }
     }
 }
@@ -328,10 +334,10 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
         shownLevel = expected;
         QCOMPARE(meter->getBarHeight(), model.getBarHeight());
         if (gridFrames % 7 == 0)
-            QCOMPARE(meter->grab().toImage(), model.grab().toImage());
+            QCOMPARE(P::onScreen(*w, meter), whole(model));
     }
     QCOMPARE(meter->getdBPosition(), -50.0);
-    QCOMPARE(meter->grab().toImage(), model.grab().toImage());
+    QCOMPARE(P::onScreen(*w, meter), whole(model));
     QCOMPARE(frames, changes);
     if (skips)
         QVERIFY2(frames < gridFrames,
@@ -504,22 +510,70 @@ void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     EventCounter paints(meter);
+    QSignalSpy drawn(w.get(), &MainWindow::metersDrawn);
     QTRY_VERIFY(!P::backgroundRescale(*w));
     // The rescale asks for one more paint of the whole window.
     paints.take();
 
     setTargets(8.0);
     ticks(1);
-    QCOMPARE(paints.take(), 1);
+    QCOMPARE(paints.take(), 0);
+    QCOMPARE(drawn.count(), 1);
     QCOMPARE(meter->getdBPosition(), 5.0);
 
     // Reports of +8 dB keep coming; the full bar stands still.
+    drawn.clear();
     for (int i = 0; i < 20; ++i) {
         setTargets(8.0);
         ticks(1);
         QCOMPARE(meter->getdBPosition(), 5.0);
     }
     QCOMPARE(paints.take(), 0);
+    QCOMPARE(drawn.count(), 0);
+}
+
+// The frames paint the meters' rows into the window themselves, except where
+// a widget lies above them: there only Qt knows what shows. A fall and a rise
+// through a band that a widget covers leave that widget on screen, and the
+// rest of the meter shows what a whole repaint does.
+void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter model;
+    model.resize(meter->size());
+    model.setGradientForground(true);
+    const QRect band(0, meter->height() / 3, meter->width(), meter->height() / 3);
+    QWidget cover(meter->parentWidget());
+    cover.setAutoFillBackground(true);
+    QPalette blue;
+    blue.setColor(QPalette::Window, Qt::blue);
+    cover.setPalette(blue);
+    cover.setGeometry(band.translated(meter->pos()));
+    cover.show();
+    QSignalSpy drawn(w.get(), &MainWindow::metersDrawn);
+
+    const QRect above(0, 0, meter->width(), band.top());
+    const QRect below(0, band.bottom() + 1, meter->width(), meter->height() - band.bottom() - 1);
+    for (double db : {5.0, -3.0, -20.0, -45.0, -10.0, 2.0, -50.0}) {
+        setTargets(db);
+        now += ms(3);
+        P::meterRelease(*w);
+        // A fall from the last level, then the frames until it ends.
+        while (P::framesRunning(*w))
+            frameAsAimed();
+        QCoreApplication::processEvents();
+        model.showLevel(db);
+        const QImage screen = P::onScreen(*w, meter);
+        const QImage expected = whole(model);
+        QCOMPARE(screen.copy(above), expected.copy(above));
+        QCOMPARE(screen.copy(below), expected.copy(below));
+        QCOMPARE(screen.pixelColor(band.center()), QColor(Qt::blue));
+    }
+    // The rows outside the band still took the frames' own way.
+    QVERIFY(drawn.count() > 0);
 }
 
 void tst_MeterBallistics::clampAtFloorThenIdle()

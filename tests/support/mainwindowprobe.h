@@ -10,8 +10,11 @@
 #include "zelbadge.h"
 #include "zelppmmeter.h"
 
+#include <QImage>
+#include <QScreen>
 #include <QTimer>
 #include <QVariantMap>
+#include <QWindow>
 
 // The one way into the window's private members, for tests, benchmarks and
 // fuzzers alike: the window declares this struct its friend.
@@ -45,6 +48,18 @@ struct MainWindowProbe
     static QPixmap &scaledBackground(MainWindow &w) { return w.scaledBackground; }
     static bool &backgroundRescale(MainWindow &w) { return w.backgroundRescale; }
     static const auto &designRects(MainWindow &w) { return w.designRects; }
+    // What the screen shows of one of the window's widgets: its rectangle
+    // of the window as last flushed, which the meters' frames paint without
+    // a paint event. grab() would paint the widget anew instead.
+    static QImage onScreen(MainWindow &w, const QWidget *widget)
+    {
+        const QPoint at = widget->mapTo(&w, QPoint());
+        return w.windowHandle()
+            ->screen()
+            ->grabWindow(w.winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     // The console state, field by field.
     static auto &moduleOn(MainWindow &w) { return w.moduleOn; }
