@@ -8,10 +8,41 @@
 #include "orvanefake.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QResizeEvent>
 #include <QTest>
 
+#include <map>
+
 namespace {
+
+// The time each widget spends in its own paint event, its children left out
+// (they are painted after it returns), kept by object name.
+class PaintTimes : public QObject
+{
+public:
+    std::map<QString, std::vector<double>> times;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || inside)
+            return false;
+        inside = true;
+        QElapsedTimer timer;
+        timer.start();
+        watched->event(event);
+        const QString name = watched->objectName().isEmpty()
+                                 ? QString::fromLatin1(watched->metaObject()->className())
+                                 : watched->objectName();
+        times[name].push_back(timer.nsecsElapsed() / 1e6);
+        inside = false;
+        return true;
+    }
+
+private:
+    bool inside = false;
+};
 
 struct Figures
 {
@@ -20,6 +51,7 @@ struct Figures
     std::vector<double> rescale;
     std::vector<double> analogClock;
     std::vector<double> digitalClock;
+    std::map<QString, std::vector<double>> widgets;
 };
 
 template <typename F> double timed(F &&f)
@@ -29,7 +61,7 @@ template <typename F> double timed(F &&f)
     return Bench::nowMs() - start;
 }
 
-Figures measure(QSize size, int repeats)
+Figures measure(QSize size, int repeats, bool eachWidget)
 {
     OrvaneFake::reset();
     MainWindow window;
@@ -58,6 +90,19 @@ Figures measure(QSize size, int repeats)
         window.repaint();
     };
 
+    if (eachWidget) {
+        PaintTimes paints;
+        window.installEventFilter(&paints);
+        for (QWidget *child : children)
+            child->installEventFilter(&paints);
+        for (int i = 0; i < repeats; ++i)
+            repaintAll();
+        f.widgets = paints.times;
+        window.removeEventFilter(&paints);
+        for (QWidget *child : children)
+            child->removeEventFilter(&paints);
+    }
+
     for (int i = 0; i < repeats; ++i) {
         f.window.push_back(timed(repaintAll));
         f.meter.push_back(timed([&] { meter->repaint(); }));
@@ -80,11 +125,19 @@ int main(int argc, char *argv[])
 {
     Bench::InProcessEnvironment environment;
     QApplication app(argc, argv);
-    const int repeats = int(Bench::option(app.arguments(), QStringLiteral("--repeats"), 20));
+    const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--help"))) {
+        std::printf("usage: bench_paint [--repeats N] [--each-widget]\n"
+                    "  --repeats N     paints of each kind at each size (20)\n"
+                    "  --each-widget   also the time of each widget's own paint event\n");
+        return 0;
+    }
+    const int repeats = int(Bench::option(args, QStringLiteral("--repeats"), 20));
+    const bool eachWidget = args.contains(QStringLiteral("--each-widget"));
 
     const QSize sizes[] = {{986, 650}, {1920, 1080}, {3840, 2160}};
     for (const QSize &size : sizes) {
-        const Figures f = measure(size, repeats);
+        const Figures f = measure(size, repeats, eachWidget);
         if (f.window.empty()) {
             std::fprintf(stderr, "bench_paint: the window was never exposed\n");
             return 1;
@@ -99,6 +152,9 @@ int main(int argc, char *argv[])
             Bench::reportInfo(QStringLiteral("paint full window ") + at, Bench::summarise(f.window),
                               QStringLiteral("ms"), note);
         }
+        for (const auto &widget : f.widgets)
+            Bench::reportInfo(QStringLiteral("paint event of %1 %2").arg(widget.first, at),
+                              Bench::summarise(widget.second), QStringLiteral("ms"), note);
         Bench::reportInfo(QStringLiteral("paint one meter ") + at, Bench::summarise(f.meter),
                           QStringLiteral("ms"), note);
         // A whole repaint of each clock, with what lies beneath and above it.
