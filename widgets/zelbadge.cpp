@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zelbadge.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -18,6 +19,7 @@ void ZELBadge::setText(const QString &text)
         return;
     badgeText = text;
     pixelSize = 0;
+    lettering.clear();
     update();
 }
 
@@ -34,6 +36,7 @@ void ZELBadge::setTextColor(const QColor &color)
     if (color == ink)
         return;
     ink = color;
+    lettering.clear();
     update();
 }
 
@@ -62,6 +65,15 @@ int ZELBadge::textPixelSize() const
 void ZELBadge::resizeEvent(QResizeEvent *)
 {
     pixelSize = 0;
+    lettering.clear();
+}
+
+void ZELBadge::changeEvent(QEvent *event)
+{
+    // The letters take what the text font leaves open from the widget's.
+    if (event->type() == QEvent::FontChange)
+        lettering.clear();
+    QWidget::changeEvent(event);
 }
 
 void ZELBadge::paintEvent(QPaintEvent *)
@@ -80,7 +92,18 @@ void ZELBadge::paintEvent(QPaintEvent *)
         pixelSize = textPixelSize();
     QFont font = textFont();
     font.setPixelSize(pixelSize);
+    // As the widget's own painter would complete it, also on an image's.
+    font = font.resolve(this->font());
+    font.resolve(QFont::AllPropertiesResolved);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(rect(), Qt::AlignCenter, badgeText);
+    const auto draw = [&](QPainter &p) {
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(rect(), Qt::AlignCenter, badgeText);
+    };
+    // The plate is cheap at any size, the letters only while they come from
+    // the glyph cache.
+    if (!ZELTextPicture::filledAsPaths(painter) || !lettering.paint(painter, this, rect(), draw))
+        draw(painter);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "zeltextpicture.h"
+
 // One line of bold text on a rounded plate, its letters sized to the plate's
 // height so that it scales with whatever scales the plate. Mouse events pass
 // through it to what lies beneath.
@@ -30,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QFont textFont() const;
@@ -39,4 +42,6 @@ private:
     QColor ink{255, 255, 255};
     // 0 until measured for the current text and size.
     int pixelSize = 0;
+    // The letters, at the sizes where drawing them costs.
+    ZELTextPicture lettering;
 };
