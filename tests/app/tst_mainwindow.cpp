@@ -105,13 +105,13 @@ void tst_MainWindow::formWidget_data()
                                  << QString() << QString() << 0;
     QTest::newRow("DigitalClock") << "ZELDigitalClock" << central << QRect(348, 260, 410, 111) << 0
                                   << QString() << QString() << 0;
-    QTest::newRow("proglabel") << "QLabel" << central << QRect(69, 504, 71, 31) << 15 << heading
+    QTest::newRow("proglabel") << "myLabel" << central << QRect(69, 504, 71, 31) << 15 << heading
                                << "Master" << centred;
-    QTest::newRow("crmlabel") << "QLabel" << central << QRect(230, 504, 61, 31) << 15 << heading
+    QTest::newRow("crmlabel") << "myLabel" << central << QRect(230, 504, 61, 31) << 15 << heading
                               << "CRM" << centred;
-    QTest::newRow("timelabel") << "QLabel" << central << QRect(485, 504, 141, 31) << 15 << heading
+    QTest::newRow("timelabel") << "myLabel" << central << QRect(485, 504, 141, 31) << 15 << heading
                                << "System Time" << centred;
-    QTest::newRow("signalslabel") << "QLabel" << central << QRect(810, 504, 141, 31) << 15
+    QTest::newRow("signalslabel") << "myLabel" << central << QRect(810, 504, 141, 31) << 15
                                   << heading << "Signals" << centred;
     QTest::newRow("footerlabel") << "QLabel" << central << QRect(380, 620, 340, 21) << 10
                                  << QString() << footer << centred;
