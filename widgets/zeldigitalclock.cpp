@@ -3,6 +3,7 @@
 
 #include "zelclocksource.h"
 #include "zelsecondticker.h"
+#include "zeltextpicture.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -154,6 +155,7 @@ void ZELDigitalClock::layoutInk()
     dateInk = inkBox(date, QRect(0, dateTop, w, half), dateText);
     inkValid = true;
     stripCache.clear();
+    datePicture.clear();
 }
 
 // At the sizes of a wall clock the painter fills each glyph's outline anew at
@@ -275,8 +277,25 @@ void ZELDigitalClock::paintEvent(QPaintEvent *event)
         painter.setClipping(false);
     }
     if (DateDisplay) {
-        painter.setPen(DateDisplayFontColor.isValid() ? DateDisplayFontColor : fallback);
-        painter.setFont(exactly(DateDisplayFont));
-        drawLine(painter, QRect(0, dateTop, w, half), dateInk, dateText);
+        const QColor color = DateDisplayFontColor.isValid() ? DateDisplayFontColor : fallback;
+        const QFont font = exactly(DateDisplayFont);
+        const QRect line(0, dateTop, w, half);
+        painter.setPen(color);
+        painter.setFont(font);
+        // The date changes once a day: at the sizes of a wall clock it is
+        // drawn once and copied, clipped to its ink as drawLine clips it.
+        if (color != dateColor) {
+            datePicture.clear();
+            dateColor = color;
+        }
+        const auto draw = [&](QPainter &p) {
+            p.setPen(color);
+            p.setFont(font);
+            p.setClipRect(dateInk);
+            p.drawText(line, Qt::AlignCenter, dateText);
+        };
+        if (!ZELTextPicture::filledAsPaths(painter) ||
+            !datePicture.paint(painter, this, dateInk, draw))
+            drawLine(painter, line, dateInk, dateText);
     }
 }

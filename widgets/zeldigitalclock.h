@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "zeltextpicture.h"
+
 // The time of day on one line and the date under it, both centred, on a
 // transparent background.
 class ZELDigitalClock : public QWidget
@@ -82,4 +84,7 @@ private:
     QHash<quint32, QImage> stripCache;
     QPoint stripsAt;
     QColor stripColor;
+    // The date's line at large sizes, for the layout and for dateColor.
+    ZELTextPicture datePicture;
+    QColor dateColor;
 };

@@ -78,6 +78,7 @@ private slots:
     void repaintOncePerSecond();
     void largeTimeAsDrawn_data();
     void largeTimeAsDrawn();
+    void largeDateFollowsChanges();
     void secondsRepaintOnlyWhatChanged_data();
     void secondsRepaintOnlyWhatChanged();
 
@@ -269,6 +270,44 @@ void tst_ZELDigitalClock::largeTimeAsDrawn()
         painter.setFont(dejaVu(pixels / 2));
         painter.drawText(QRect(0, dateTop, size.width(), size.height() / 2), Qt::AlignCenter,
                          "Fri 18 Dec 2026");
+        painter.end();
+        COMPARE_DRAWING(renderOn(face, ground), want);
+    }
+}
+
+// Where its glyphs are filled as paths the date is copied from a picture of
+// its line: the next day and a new colour must show at once.
+void tst_ZELDigitalClock::largeDateFollowsChanges()
+{
+    const QSize size(1362, 369);
+    ZELDigitalClock face;
+    face.resize(size);
+    face.setTimeDisplayFont(dejaVu(20));
+    face.setTimeDisplayFontColor(Qt::white);
+    face.setDateDisplayFont(dejaVu(88));
+    const QColor ground(20, 30, 40);
+    const std::pair<QDateTime, QColor> moments[] = {
+        {QDateTime(day, QTime(23, 59, 59)), Qt::white},
+        {QDateTime(day.addDays(1), QTime(0, 0, 0)), Qt::white},
+        {QDateTime(day.addDays(1), QTime(0, 0, 1)), QColor(255, 200, 0, 200)},
+    };
+    for (const auto &[moment, colour] : moments) {
+        clock.set(moment);
+        face.checkTime();
+        face.setDateDisplayFontColor(colour);
+        QImage want(size, QImage::Format_ARGB32);
+        want.fill(ground);
+        QPainter painter(&want);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::white);
+        painter.setFont(dejaVu(20));
+        painter.drawText(QRect(0, 0, size.width(), size.height() / 2), Qt::AlignCenter,
+                         moment.time().toString("hh:mm:ss"));
+        const int dateTop = painter.fontMetrics().height();
+        painter.setPen(colour);
+        painter.setFont(dejaVu(88));
+        painter.drawText(QRect(0, dateTop, size.width(), size.height() / 2), Qt::AlignCenter,
+                         moment.date().toString("ddd d MMM yyyy"));
         painter.end();
         COMPARE_DRAWING(renderOn(face, ground), want);
     }
