@@ -30,8 +30,11 @@ const int keepAliveInterval = 1000;
 const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
 // A rise is drawn by the next regular frame if that comes this soon; later
-// than that, Callback asks for a frame at once.
-const int64_t riseSlackNs = 6000000;
+// than that, Callback asks for a frame at once. A frame paints and flushes
+// within a millisecond and its timer fires up to a millisecond late, so a
+// rise is on screen within about 11 ms while the frames run, and each rise
+// that waits saves a wake-up and a frame off the display's grid.
+const int64_t riseSlackNs = 9000000;
 
 // The console's state, one message per code, in the order it is asked for.
 const uint32_t stateRequests[] = {

@@ -34,8 +34,10 @@ struct Measurement
 };
 
 // Returns the latencies in ms of one run; a report whose bar never appeared
-// within a second counts as a second.
-std::vector<double> run(int reports, QSize size, int *lost)
+// within a second counts as a second. Each rise comes either to bars at rest
+// on the floor, which have no frames to wait for, or to bars falling from the
+// top of the scale, whose frames run on the display's grid.
+std::vector<double> run(int reports, QSize size, bool falling, int *lost)
 {
     OrvaneFake::reset();
     MainWindow window;
@@ -72,17 +74,25 @@ std::vector<double> run(int reports, QSize size, int *lost)
     std::thread sender([&] {
         std::mt19937 random(12345);
         std::uniform_int_distribution<int> phase(0, 9999);
+        std::uniform_int_distribution<int> fall(30000, 60000);
         for (int i = 0; i < reports; ++i) {
-            // Back to the floor, targets and bars alike, so that every report
-            // is a visible rise and its bar follows at the next tick.
-            OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(-50, -50));
-            QMetaObject::invokeMethod(
-                &window, [&] { MainWindowProbe::restMeters(window); },
-                Qt::BlockingQueuedConnection);
-            // A random phase against the frame clock, as a console's clock has.
-            std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+            if (falling) {
+                // Down from the top, where the bar crosses rows at every frame;
+                // the rise comes at a random phase of those frames.
+                OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(-50, -50));
+                std::this_thread::sleep_for(std::chrono::microseconds(fall(random)));
+            } else {
+                // Back to the floor, targets and bars alike, so that every
+                // report is a visible rise and its bar follows at the next tick.
+                OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(-50, -50));
+                QMetaObject::invokeMethod(
+                    &window, [&] { MainWindowProbe::restMeters(window); },
+                    Qt::BlockingQueuedConnection);
+                // A random phase against the frame clock, as a console's clock has.
+                std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+            }
 
-            const float level = float(-20 + i % 15);
+            const float level = falling ? 5.0f : float(-20 + i % 15);
             std::unique_lock<std::mutex> lock(m.mutex);
             m.level = level;
             m.latency = -1;
@@ -116,29 +126,38 @@ int main(int argc, char *argv[])
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
     const int reports = int(Bench::option(args, QStringLiteral("--reports"), 10000));
 
-    std::vector<double> p50s, p99s, maxes;
     int lostTotal = 0;
-    for (int r = 0; r < runs; ++r) {
-        int lost = 0;
-        const std::vector<double> latencies = run(reports, QSize(1920, 1080), &lost);
-        if (latencies.empty()) {
-            std::fprintf(stderr, "bench_latency: the window was never exposed\n");
-            return 1;
+    // A tenth of the reports for the falling bars: each waits for a fall.
+    for (const bool falling : {false, true}) {
+        const int count = falling ? std::max(1, reports / 10) : reports;
+        std::vector<double> p50s, p99s, maxes;
+        int lostHere = 0;
+        for (int r = 0; r < runs; ++r) {
+            int lost = 0;
+            const std::vector<double> latencies = run(count, QSize(1920, 1080), falling, &lost);
+            if (latencies.empty()) {
+                std::fprintf(stderr, "bench_latency: the window was never exposed\n");
+                return 1;
+            }
+            lostHere += lost;
+            p50s.push_back(Bench::percentile(latencies, 50));
+            p99s.push_back(Bench::percentile(latencies, 99));
+            maxes.push_back(Bench::percentile(latencies, 100));
         }
-        lostTotal += lost;
-        p50s.push_back(Bench::percentile(latencies, 50));
-        p99s.push_back(Bench::percentile(latencies, 99));
-        maxes.push_back(Bench::percentile(latencies, 100));
+        lostTotal += lostHere;
+        const QString note = QStringLiteral("%1 runs x %2 reports at 1920x1080, %3 never shown")
+                                 .arg(runs)
+                                 .arg(count)
+                                 .arg(lostHere);
+        const QString name = falling
+                                 ? QStringLiteral("latency report to painted bar, bars falling ")
+                                 : QStringLiteral("latency report to painted bar ");
+        Bench::reportInfo(name + QStringLiteral("p50"), Bench::summarise(p50s),
+                          QStringLiteral("ms"), note);
+        Bench::report(name + QStringLiteral("p99"), Bench::summarise(p99s), QStringLiteral("ms"),
+                      12.0, false, note);
+        Bench::reportInfo(name + QStringLiteral("max"), Bench::summarise(maxes),
+                          QStringLiteral("ms"), note);
     }
-    const QString note = QStringLiteral("%1 runs x %2 reports at 1920x1080, %3 never shown")
-                             .arg(runs)
-                             .arg(reports)
-                             .arg(lostTotal);
-    Bench::reportInfo(QStringLiteral("latency report to painted bar p50"), Bench::summarise(p50s),
-                      QStringLiteral("ms"), note);
-    Bench::report(QStringLiteral("latency report to painted bar p99"), Bench::summarise(p99s),
-                  QStringLiteral("ms"), 12.0, false, note);
-    Bench::reportInfo(QStringLiteral("latency report to painted bar max"), Bench::summarise(maxes),
-                      QStringLiteral("ms"), note);
     return lostTotal == 0 ? 0 : 1;
 }

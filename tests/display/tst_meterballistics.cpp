@@ -28,6 +28,8 @@ private slots:
     void sparseFramesStillTakeReports();
     void resizeBringsTheNextFrame();
     void riseNeedsNoFrameTick();
+    void riseWaitsOnlyForANearFrame_data();
+    void riseWaitsOnlyForANearFrame();
     void frameClockRests();
     void restWakesOnlyForTheClocks();
     void framesKeepTheWatchdogAhead();
@@ -431,6 +433,43 @@ void tst_MeterBallistics::riseNeedsNoFrameTick()
     now += ms(2);
     report(-3.0);
     QTRY_COMPARE(meter->getdBPosition(), -3.0);
+}
+
+void tst_MeterBallistics::riseWaitsOnlyForANearFrame_data()
+{
+    QTest::addColumn<double>("wait");
+    QTest::addColumn<bool>("atOnce");
+
+    QTest::newRow("next frame in 2 ms") << 2.0 << false;
+    QTest::newRow("next frame in 8.5 ms") << 8.5 << false;
+    QTest::newRow("next frame in 9.5 ms") << 9.5 << true;
+    QTest::newRow("next frame in 15 ms") << 15.0 << true;
+}
+
+// While the frames run, a rise waits for the next frame of the display's grid
+// only when that comes soon enough for the rise to be seen within 12 ms.
+void tst_MeterBallistics::riseWaitsOnlyForANearFrame()
+{
+    QFETCH(double, wait);
+    QFETCH(bool, atOnce);
+
+    ZELPPMMeter *meter = P::ui(*w)->ProgRight;
+    report(-10.0);
+    takeReport();
+    now += ms(4);
+    report(-50.0);
+    takeReport();
+    frameAsAimed();
+    QVERIFY(P::framesRunning(*w));
+    QVERIFY(meter->getdBPosition() < -10.0);
+
+    now = P::nextFrameNs(*w) - ms(wait);
+    report(-50.0, -3.0, -50.0, -50.0);
+    QCoreApplication::processEvents();
+    P::meterReleaseTimer(*w)->stop();
+    QCOMPARE(meter->getdBPosition() == -3.0, atOnce);
+    frameAsAimed();
+    QCOMPARE(meter->getdBPosition(), -3.0);
 }
 
 // While every bar rests the frame clock stops; the next change starts it.
