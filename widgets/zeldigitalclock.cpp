@@ -165,8 +165,9 @@ void ZELDigitalClock::layoutInk()
 // repaint eight. False where the time is to be drawn as it is.
 bool ZELDigitalClock::drawTimeStrips(QPainter &painter, const QRegion &region, const QColor &color)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (QFontInfo(painter.font()).pixelSize() * ratio < 64)
+    // At the painter's scale, which a move to another screen changes.
+    const qreal ratio = ZELTextPicture::deviceScale(painter);
+    if (ratio == 0 || !ZELTextPicture::filledAsPaths(painter))
         return false;
     const QRect line(0, 0, width(), height() / 2);
     // Laid out as drawText lays out one line, for where its glyphs lie.
@@ -205,10 +206,11 @@ bool ZELDigitalClock::drawTimeStrips(QPainter &painter, const QRegion &region, c
         }
     }
     // A strip holds its character at its place in this layout and colour.
-    if (color != stripColor || strips.first().topLeft() != stripsAt) {
+    if (color != stripColor || strips.first().topLeft() != stripsAt || ratio != stripRatio) {
         stripCache.clear();
         stripColor = color;
         stripsAt = strips.first().topLeft();
+        stripRatio = ratio;
     }
     for (int k = 0; k < strips.size(); ++k) {
         const QRect &strip = strips[k];

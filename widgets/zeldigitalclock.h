@@ -80,10 +80,12 @@ private:
     int dateTop = 0;
     bool inkValid = false;
     // The time's strips at large sizes, by place and character, for the
-    // layout whose first strip lies at stripsAt and for stripColor.
+    // layout whose first strip lies at stripsAt, for stripColor and for the
+    // device scale stripRatio.
     QHash<quint32, QImage> stripCache;
     QPoint stripsAt;
     QColor stripColor;
+    qreal stripRatio = 0;
     // The date's line at large sizes, for the layout and for dateColor.
     ZELTextPicture datePicture;
     QColor dateColor;

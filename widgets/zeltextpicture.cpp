@@ -13,11 +13,7 @@ bool ZELTextPicture::filledAsPaths(const QPainter &painter)
     return pixels * pixels * std::abs(painter.deviceTransform().determinant()) >= 64 * 64;
 }
 
-// The painter's scale to device pixels: the screen's pixel ratio, or that of
-// an image the widget is rendered into. 0 where a widget pixel does not begin
-// on a whole device pixel (a fractional ratio, a rotation), as an image placed
-// there would be resampled.
-static qreal scaleOf(const QPainter &painter)
+qreal ZELTextPicture::deviceScale(const QPainter &painter)
 {
     const QTransform t = painter.deviceTransform();
     const qreal s = t.m11();
@@ -40,7 +36,7 @@ bool ZELTextPicture::record(const QPainter &painter, const QWidget *widget, cons
                             const std::function<void(QPainter &)> &draw)
 {
     clear();
-    const qreal r = scaleOf(painter);
+    const qreal r = deviceScale(painter);
     const int whole = int(r);
     if (whole < 1 || area.isEmpty())
         return false;
@@ -89,7 +85,7 @@ bool ZELTextPicture::record(const QPainter &painter, const QWidget *widget, cons
 bool ZELTextPicture::paint(QPainter &painter, const QWidget *widget, const QRect &area,
                            const std::function<void(QPainter &)> &draw)
 {
-    if ((!recorded || scaleOf(painter) != ratio) && !record(painter, widget, area, draw))
+    if ((!recorded || deviceScale(painter) != ratio) && !record(painter, widget, area, draw))
         return false;
     if (!ink.isNull())
         painter.drawImage(at, ink);

@@ -23,6 +23,11 @@ class ZELTextPicture
 public:
     // Whether text in the painter's font is filled as paths where it paints.
     static bool filledAsPaths(const QPainter &painter);
+    // The painter's scale to device pixels: the screen's pixel ratio, or that
+    // of an image the widget is rendered into. 0 where a widget pixel does not
+    // begin on a whole device pixel (a fractional ratio, a rotation), as an
+    // image placed there would be resampled.
+    static qreal deviceScale(const QPainter &painter);
 
     // Draws what `draw` draws within `area` of the widget, from the picture,
     // drawn first if there is none yet for the painter's pixel ratio. False,

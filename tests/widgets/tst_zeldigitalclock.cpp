@@ -79,6 +79,7 @@ private slots:
     void largeTimeAsDrawn_data();
     void largeTimeAsDrawn();
     void largeDateFollowsChanges();
+    void largeTimeFollowsThePixelRatio();
     void secondsRepaintOnlyWhatChanged_data();
     void secondsRepaintOnlyWhatChanged();
 
@@ -310,6 +311,35 @@ void tst_ZELDigitalClock::largeDateFollowsChanges()
                          moment.date().toString("ddd d MMM yyyy"));
         painter.end();
         COMPARE_DRAWING(renderOn(face, ground), want);
+    }
+}
+
+// A window moved to a screen of another pixel ratio must not show the time's
+// strips of the old one, scaled.
+void tst_ZELDigitalClock::largeTimeFollowsThePixelRatio()
+{
+    const QSize size(1362, 369);
+    clock.set(QDateTime(day, QTime(10, 11, 17)));
+    Clock face;
+    face.resize(size);
+    face.setTimeDisplayFont(dejaVu(176));
+    face.setDateDisplay(false);
+    const QColor ground(20, 30, 40);
+    for (const qreal ratio : {1.0, 2.0, 1.0}) {
+        QImage shown(size * ratio, QImage::Format_ARGB32);
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(ground);
+        face.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+        QImage want(size * ratio, QImage::Format_ARGB32);
+        want.setDevicePixelRatio(ratio);
+        want.fill(ground);
+        QPainter painter(&want);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::black);
+        painter.setFont(dejaVu(176));
+        painter.drawText(QRect(0, 0, size.width(), size.height() / 2), Qt::AlignCenter, "10:11:17");
+        painter.end();
+        COMPARE_DRAWING(shown, want);
     }
 }
 
