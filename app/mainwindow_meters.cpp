@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -222,15 +223,20 @@ void MainWindow::paintMeterRows()
     if (region.isEmpty())
         return;
     store->beginPaint(region);
-    {
-        QPainter painter(store->paintDevice());
-        for (size_t i = 0; i < bars.size(); ++i) {
-            if (rows[i].isEmpty())
-                continue;
-            painter.setTransform(QTransform::fromTranslate(origins[i].x(), origins[i].y()));
-            bars[i]->paintRows(painter, rows[i]);
-        }
+    // Most frames copy their rows from the meters' layers: a painter would
+    // cost more to begin than the copies take.
+    QPaintDevice *device = store->paintDevice();
+    QImage *image = device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    std::optional<QPainter> painter;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (rows[i].isEmpty() || (image && bars[i]->copyRows(*image, origins[i], rows[i])))
+            continue;
+        if (!painter)
+            painter.emplace(device);
+        painter->setTransform(QTransform::fromTranslate(origins[i].x(), origins[i].y()));
+        bars[i]->paintRows(*painter, rows[i]);
     }
+    painter.reset();
     store->endPaint();
     store->flush(region, windowHandle());
     emit metersDrawn(region);

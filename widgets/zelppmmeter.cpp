@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 ZELPPMMeter::ZELPPMMeter(QWidget *parent)
     : QWidget(parent), dBPosition(-50.0), previousBarHeight(0), barHeight(0), zeroHeight(0),
@@ -429,18 +430,20 @@ void ZELPPMMeter::paintEvent(QPaintEvent *event)
     paintRows(painter, event->region());
 }
 
-void ZELPPMMeter::paintRows(QPainter &painter, const QRegion &region)
+// Splits the rows of a region where a fill begins or ends and hands each
+// piece, clipped to the widget, to piece(rect, mask): its pixels are those
+// of the layer of the fills in mask.
+template <typename Piece> void ZELPPMMeter::forEachPiece(const QRegion &region, Piece piece) const
 {
     Fill bar[maxFills];
     fills(barHeight, bar);
 
-    const qreal dpr = devicePixelRatioF();
-    for (const QRect &exposed : region) {
-        // Split the exposed rows where a fill begins or ends; each piece is
-        // copied from the layer of the fills that cover it.
-        const int top = std::max(exposed.top(), 0);
-        const int bottom = std::min(exposed.bottom(), height() - 1);
-        const int end = bottom + 1;
+    for (const QRect &rows : region) {
+        const QRect exposed = rows & rect();
+        if (exposed.isEmpty())
+            continue;
+        const int top = exposed.top();
+        const int end = exposed.bottom() + 1;
         std::array<int, 2 + 2 * maxFills> edges;
         edges.fill(end);
         edges[0] = top;
@@ -461,12 +464,19 @@ void ZELPPMMeter::paintRows(QPainter &painter, const QRegion &region)
                 if (from >= bar[f].top && from <= bar[f].bottom)
                     mask |= 1 << f;
             }
-            const QRect target(exposed.left(), from, exposed.width(), to - from);
-            const QRectF source(target.x() * dpr, target.y() * dpr, target.width() * dpr,
-                                target.height() * dpr);
-            painter.drawImage(target, layer(mask), source);
+            piece(QRect(exposed.left(), from, exposed.width(), to - from), mask);
         }
     }
+}
+
+void ZELPPMMeter::paintRows(QPainter &painter, const QRegion &region)
+{
+    const qreal dpr = devicePixelRatioF();
+    forEachPiece(region, [&](const QRect &target, int mask) {
+        const QRectF source(target.x() * dpr, target.y() * dpr, target.width() * dpr,
+                            target.height() * dpr);
+        painter.drawImage(target, layer(mask), source);
+    });
 
     const QRect hold = peakHoldRows();
     for (const QRect &exposed : region) {
@@ -489,4 +499,36 @@ void ZELPPMMeter::paintRows(QPainter &painter, const QRegion &region)
         painter.drawLine(0, y, width(), y);
         painter.restore();
     }
+}
+
+bool ZELPPMMeter::copyRows(QImage &image, const QPoint &at, const QRegion &region)
+{
+    // The layers are premultiplied ARGB; where the background is opaque
+    // every pixel of them is, and its bytes are those of the same colour in
+    // either 32-bit format.
+    const int y = height() - silenceHeight;
+    if (devicePixelRatioF() != 1.0 || image.devicePixelRatioF() != 1.0 ||
+        (image.format() != QImage::Format_RGB32 &&
+         image.format() != QImage::Format_ARGB32_Premultiplied) ||
+        MinBackgroundColor.alpha() != 255 || MaxBackgroundColor.alpha() != 255 ||
+        !image.rect().contains(QRect(at, size())) ||
+        (SilenceDetectionEnable && region.intersects(QRect(0, y - 3, width(), 7))))
+        return false;
+    forEachPiece(region, [&](const QRect &target, int mask) {
+        const QImage &from = layer(mask);
+        const size_t bytes = size_t(target.width()) * 4;
+        for (int row = target.top(); row <= target.bottom(); ++row) {
+            std::memcpy(image.scanLine(at.y() + row) + size_t(at.x() + target.x()) * 4,
+                        from.constScanLine(row) + size_t(target.x()) * 4, bytes);
+        }
+    });
+    const QRect hold = peakHoldRows();
+    for (const QRect &rows : region) {
+        const QRect mark = hold & rows & rect();
+        for (int row = mark.top(); row <= mark.bottom(); ++row) {
+            auto *pixel = reinterpret_cast<QRgb *>(image.scanLine(at.y() + row)) + at.x();
+            std::fill(pixel + mark.left(), pixel + mark.right() + 1, qRgb(255, 255, 255));
+        }
+    }
+    return true;
 }

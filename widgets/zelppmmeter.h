@@ -110,6 +110,12 @@ public:
     // What paintEvent() paints for a region of the widget, with a painter
     // whose origin is the widget's top left corner.
     void paintRows(QPainter &painter, const QRegion &region);
+    // The same pixels copied into an image of 32 bits a pixel (a window's
+    // backing store) with the widget's top left corner at `at`, without a
+    // painter. Returns false, having copied nothing, where only a painter
+    // gives those pixels: a see-through background, the antialiased silence
+    // line in the region, a scaled display, an image of another format.
+    bool copyRows(QImage &image, const QPoint &at, const QRegion &region);
 
     // The bar's height that showLevel(db) would draw at the current size;
     // never less for a higher level.
@@ -149,6 +155,7 @@ private:
     static constexpr int maxFills = 2;
     int fills(int height, Fill (&out)[maxFills]) const;
     const QImage &layer(int mask);
+    template <typename Piece> void forEachPiece(const QRegion &region, Piece piece) const;
     void paintBackground(QPainter &painter) const;
     void paintFill(QPainter &painter, int index) const;
     void dropLayers();

@@ -189,12 +189,15 @@ void tst_MeterBallistics::fallAtFrameTimes_data()
     QTest::addColumn<double>("to");
     QTest::addColumn<double>("period");
     QTest::addColumn<double>("until");
+    QTest::addColumn<bool>("silenceLine");
 
-    QTest::newRow("60 Hz, full scale") << 5.0 << -50.0 << 1000.0 / 60 << 4300.0;
-    QTest::newRow("odd frames, 20 dB") << -10.0 << -30.0 << 7.3 << 1600.0;
-    QTest::newRow("frames of 9.99 ms") << 0.0 << -6.0 << 9.99 << 500.0;
-    QTest::newRow("one late frame") << 5.0 << -50.0 << 3999.7 << 3999.7;
-    QTest::newRow("small fall") << -10.0 << -10.1 << 13.0 << 40.0;
+    QTest::newRow("60 Hz, full scale") << 5.0 << -50.0 << 1000.0 / 60 << 4300.0 << false;
+    QTest::newRow("odd frames, 20 dB") << -10.0 << -30.0 << 7.3 << 1600.0 << false;
+    QTest::newRow("frames of 9.99 ms") << 0.0 << -6.0 << 9.99 << 500.0 << false;
+    QTest::newRow("one late frame") << 5.0 << -50.0 << 3999.7 << 3999.7 << false;
+    QTest::newRow("small fall") << -10.0 << -10.1 << 13.0 << 40.0 << false;
+    // The antialiased line is drawn over the rows the bar passes, once.
+    QTest::newRow("through the silence line") << 5.0 << -50.0 << 1000.0 / 60 << 4300.0 << true;
 }
 
 // At any frame time t the bar shows max(target, L0 - n * 0.133 dB) with
@@ -206,6 +209,7 @@ void tst_MeterBallistics::fallAtFrameTimes()
     QFETCH(double, to);
     QFETCH(double, period);
     QFETCH(double, until);
+    QFETCH(bool, silenceLine);
 
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -213,6 +217,14 @@ void tst_MeterBallistics::fallAtFrameTimes()
     ZELPPMMeter model;
     model.resize(meter->size());
     model.setGradientForground(true);
+    if (silenceLine) {
+        P::silenceThreshold(*w) = int8_t(-20);
+        P::silenceChannel(*w) = 2;
+        P::silenceEnabled(*w) = 1;
+        P::onConfigSilenceDetection(*w);
+        model.setSilenceDetectiondBPosition(-20.0);
+        model.setSilenceDetectionEnable(true);
+    }
 
     report(from);
     now += ms(3);
