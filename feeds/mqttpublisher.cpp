@@ -57,6 +57,8 @@ struct MqttPublisher::Private
     std::set<QString> dirty;
     Levels highest{};
     bool levelsPending = false;
+    // Waiting with no levels due at a set time.
+    bool idle = false;
     // Why the broker cannot be had, as libmosquitto and OpenSSL tell it;
     // empty while connected or not yet known.
     QString problem;
@@ -237,6 +239,7 @@ bool MqttPublisher::start(const Options &options, QString *error)
         d->outstanding = 0;
         d->dirty.clear();
         d->levelsPending = false;
+        d->idle = false;
         if (d->topics.empty())
             d->topics = retainedTopics(d->last);
         d->markAllDirty();
@@ -309,13 +312,15 @@ void MqttPublisher::Private::run()
             }
             continue;
         }
-        if (levelInterval.count() > 0 && levelsPending) {
+        if (levelInterval.count() > 0) {
             const Clock::time_point now = Clock::now();
             if (now < nextLevels) {
+                // The reports until then need not wake this thread: one
+                // wake-up per message.
                 wake.wait_until(lock, nextLevels);
                 continue;
             }
-            if (connected && outstanding < maxOutstanding) {
+            if (levelsPending && connected && outstanding < maxOutstanding) {
                 const QByteArray payload = levelsArray(highest);
                 levelsPending = false;
                 highest.fill(-50.0);
@@ -331,7 +336,9 @@ void MqttPublisher::Private::run()
                 continue;
             }
         }
+        idle = true;
         wake.wait(lock);
+        idle = false;
     }
 
     // A clean exit leaves no last will behind, so the link is marked here.
@@ -421,9 +428,9 @@ void MqttPublisher::publishLevels(const Levels &levels)
         else
             for (size_t i = 0; i < levels.size(); ++i)
                 d->highest[i] = std::max(d->highest[i], levels[i]);
-        // Once pending, the thread sends them when due by itself: it is
-        // woken once per message, not for every report.
-        wake = !d->levelsPending;
+        // Once pending, or while it waits for them to be due, the thread
+        // sends them when due by itself: it is woken once per message.
+        wake = d->idle && !d->levelsPending;
         d->levelsPending = true;
     }
     if (wake)

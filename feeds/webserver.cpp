@@ -231,6 +231,8 @@ struct WebServer::Private
     uint64_t stateNumber = 0;
     std::deque<std::pair<uint64_t, QByteArray>> outgoingStates;
     bool levelsFresh = false;
+    // Waiting for a state or for levels, with no levels due at a set time.
+    bool senderIdle = false;
     Clock::time_point lastLevels{};
 
     bool authorized(const mg_connection *conn) const;
@@ -509,27 +511,32 @@ void WebServer::Private::deliver(Client &client, const QByteArray &message, bool
 void WebServer::Private::sendLoop()
 {
     setOwnNice(threadNice);
+    // Kept from one message to the next: nothing is allocated per message.
+    std::deque<std::pair<uint64_t, QByteArray>> states;
+    std::vector<std::shared_ptr<Client>> targets;
     std::unique_lock<std::mutex> lock(mutex);
     while (!senderStop) {
-        std::deque<std::pair<uint64_t, QByteArray>> states;
         QByteArray levelsMessage;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point due = lastLevels + levelInterval();
         if (!outgoingStates.empty()) {
             states.swap(outgoingStates);
+        } else if (now < due) {
+            // The next levels are not due before then, however many reports
+            // come: they need not wake this thread, a wake-up per message.
+            senderWake.wait_until(lock, due);
+            continue;
         } else if (levelsFresh) {
-            const Clock::time_point now = Clock::now();
-            const Clock::time_point due = lastLevels + levelInterval();
-            if (now < due) {
-                senderWake.wait_until(lock, due);
-                continue;
-            }
             levelsFresh = false;
             lastLevels = now;
             levelsMessage = Feeds::levelsMessage(levels, QDateTime::currentMSecsSinceEpoch());
         } else {
+            senderIdle = true;
             senderWake.wait(lock);
+            senderIdle = false;
             continue;
         }
-        const std::vector<std::shared_ptr<Client>> targets = clients;
+        targets = clients;
         lock.unlock();
         for (const auto &state : states)
             for (const auto &client : targets)
@@ -538,6 +545,8 @@ void WebServer::Private::sendLoop()
         if (!levelsMessage.isEmpty())
             for (const auto &client : targets)
                 deliver(*client, levelsMessage, true);
+        states.clear();
+        targets.clear();
         lock.lock();
     }
 }
@@ -616,6 +625,7 @@ bool WebServer::start(const Options &options, QString *error)
     d->port = mg_get_server_ports(d->ctx, 1, ports) > 0 ? quint16(ports[0].port) : options.port;
     d->listenFd = listeningSocket(d->port);
     d->senderStop = false;
+    d->senderIdle = false;
     d->levelsFresh = false;
     d->outgoingStates.clear();
     d->sender = std::thread([this] { d->sendLoop(); });
@@ -690,9 +700,9 @@ void WebServer::publishLevels(const Levels &levels)
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->levels = levels;
-        // A sender that already knows of new levels takes the newest when
-        // they are due: one wake-up per message, not per report.
-        wake = !d->levelsFresh;
+        // A sender that waits for the next levels to be due takes the
+        // newest then by itself; only an idle one is woken.
+        wake = d->senderIdle && !d->levelsFresh;
         d->levelsFresh = true;
     }
     if (wake)
