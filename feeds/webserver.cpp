@@ -189,17 +189,15 @@ struct Client
         std::lock_guard<std::mutex> lock(sendMutex);
         if (closed)
             return false;
-        // civetweb writes a frame's header and its payload apart: corked,
-        // they leave as one segment, which halves the work of each message.
-        const int on = 1, off = 0;
-        if (fd >= 0)
-            setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
         // Blocks only when called from the writer thread, at most for
         // civetweb's request timeout when the client stopped reading.
         const bool written = mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, message.constData(),
                                                 size_t(message.size())) > 0;
+        // Flushes the frame from the corked socket (see ready()) as one
+        // segment; the cork stays.
+        const int on = 1;
         if (fd >= 0)
-            setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         return written;
     }
 };
@@ -242,7 +240,8 @@ struct WebServer::Private
     void ready(mg_connection *conn);
     void close(const mg_connection *conn);
     void sendLoop();
-    void deliver(Client &client, const QByteArray &message, bool isLevels);
+    // A levels message is sent at the time given.
+    void deliver(Client &client, const QByteArray &message, bool isLevels, Clock::time_point now);
     void writeLoop(Client *client);
     std::chrono::milliseconds levelInterval() const
     {
@@ -409,6 +408,16 @@ void WebServer::Private::ready(mg_connection *conn)
         return;
     const std::shared_ptr<Client> client = *holder;
     client->fd = connectionSocket(conn, port);
+    // civetweb writes a frame's header and its payload apart. Corked, the
+    // socket holds both back until the write's end flushes them (setting
+    // TCP_NODELAY does, corked or not), so each message leaves as one
+    // segment, half the work of two, with one call fewer than a cork and an
+    // uncork around each. What civetweb writes by itself (a ping) leaves with
+    // the next message, or within the kernel's 200 ms bound on a cork; a
+    // socket that closes sends what it holds.
+    const int on = 1;
+    if (client->fd >= 0)
+        setsockopt(client->fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
     std::lock_guard<std::mutex> lock(mutex);
     // Under the server's lock, so no change can slip in between the
     // snapshot and the client's first place in the list. Made now, with
@@ -483,7 +492,8 @@ void WebServer::Private::writeLoop(Client *client)
     }
 }
 
-void WebServer::Private::deliver(Client &client, const QByteArray &message, bool isLevels)
+void WebServer::Private::deliver(Client &client, const QByteArray &message, bool isLevels,
+                                 Clock::time_point now)
 {
     {
         std::lock_guard<std::mutex> lock(client.mutex);
@@ -500,7 +510,7 @@ void WebServer::Private::deliver(Client &client, const QByteArray &message, bool
             return;
         }
         if (isLevels)
-            client.lastLevels = Clock::now();
+            client.lastLevels = now;
     }
     if (!client.write(message)) {
         std::lock_guard<std::mutex> lock(client.mutex);
@@ -541,10 +551,10 @@ void WebServer::Private::sendLoop()
         for (const auto &state : states)
             for (const auto &client : targets)
                 if (state.first > client->snapshotState)
-                    deliver(*client, state.second, false);
+                    deliver(*client, state.second, false, now);
         if (!levelsMessage.isEmpty())
             for (const auto &client : targets)
-                deliver(*client, levelsMessage, true);
+                deliver(*client, levelsMessage, true, now);
         states.clear();
         targets.clear();
         lock.lock();

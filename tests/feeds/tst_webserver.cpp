@@ -3,6 +3,7 @@
 #include "webserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,9 @@
 #include <map>
 #include <memory>
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Feeds;
@@ -146,6 +150,16 @@ std::map<QString, int> threadNiceValues()
             nice[tid] = fields.at(16).toInt();
     }
     return nice;
+}
+
+// Segments with data that a socket has received.
+quint32 dataSegmentsIn(const QTcpSocket &socket)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return 0;
+    return info.tcpi_data_segs_in;
 }
 
 } // namespace
@@ -375,6 +389,43 @@ private slots:
         QTRY_COMPARE(c.last("levels").value("levels").toArray().at(0).toDouble(), -30.1);
         // Sent within a few of the 40 ms slots, not one message per report.
         QVERIFY2(c.count("levels") <= 5, QByteArray::number(c.count("levels")));
+    }
+
+    // civetweb writes a frame's header apart from its payload; each message
+    // must still reach the client as one segment, as two cost the sender and
+    // the client nearly twice the work.
+    void oneSegmentEach()
+    {
+        const quint16 port = start();
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(raw.waitForConnected(5000));
+        raw.write(handshake(port));
+        QByteArray got;
+        QTRY_VERIFY((got += raw.readAll()).contains("\"type\":\"state\""));
+        const quint32 before = dataSegmentsIn(raw);
+        QVERIFY(before > 0);
+        State s = sampleState();
+        const int messages = 20;
+        QElapsedTimer sending;
+        sending.start();
+        for (int i = 0; i < messages; ++i) {
+            // Each waits for the one before, so none can share its segment.
+            const QByteArray mark = QByteArray::number(-40.0 + i);
+            if (i % 2 == 0) {
+                s.micSince = 1000 + i;
+                server->publishState(s);
+                QTRY_VERIFY(
+                    (got += raw.readAll()).contains("\"since\":" + QByteArray::number(1000 + i)));
+            } else {
+                server->publishLevels({-40.0 + i, -30, -20, -10});
+                QTRY_VERIFY((got += raw.readAll()).contains("[" + mark + ","));
+            }
+        }
+        QCOMPARE(dataSegmentsIn(raw) - before, quint32(messages));
+        // At once, too: none waited for the kernel to give up on a cork
+        // (200 ms each), though half of them wait for their 40 ms slot.
+        QVERIFY2(sending.elapsed() < 3000, qPrintable(QString::number(sending.elapsed())));
     }
 
     void clientLimit()
