@@ -5,6 +5,8 @@
 // program with the feeds off, runs taken in turn in the same run; and how
 // long a simulator change takes to reach a WebSocket client and the page in
 // Chromium; and how long the program takes to exit with its clients connected.
+// For scale, what the kernel alone costs a sender of as many messages over
+// loopback TCP, written in the same calls as the web view makes.
 #include "benchcommon.h"
 
 #include <QCoreApplication>
@@ -24,8 +26,17 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <time.h>
 
 namespace {
 
@@ -167,10 +178,91 @@ private:
     int lastId = 0;
 };
 
+// The web view's sender with nothing of its own: to each of `clients`
+// connections, `rate` times a second, the bytes of one levels message in the
+// calls the web view makes for it (is anything unsent, the frame's head, its
+// payload, the flush of the corked socket), at the web view's nice value.
+// Prints its port, then serves until it is ended.
+int loopbackSender(int clients, int rate)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        ::listen(listener, clients) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return 1;
+    std::printf("%u\n", ntohs(address.sin_port));
+    std::fflush(stdout);
+    std::vector<int> sockets;
+    const int on = 1;
+    for (int i = 0; i < clients; ++i) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            return 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+        sockets.push_back(fd);
+    }
+    ::setpriority(PRIO_PROCESS, 0, std::min(::getpriority(PRIO_PROCESS, 0) + 10, 19));
+    const QByteArray payload =
+        "{\"levels\":[-12.5,-13.1,-20,-20.4],\"time\":1797621690123,\"type\":\"levels\"}";
+    const char head[2] = {'\x81', char(payload.size())};
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (;;) {
+        next.tv_nsec += 1000000000L / rate;
+        if (next.tv_nsec >= 1000000000L) {
+            next.tv_nsec -= 1000000000L;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        for (const int fd : sockets) {
+            int unsent = 0;
+            if (::ioctl(fd, SIOCOUTQNSD, &unsent) != 0 || unsent != 0)
+                continue;
+            if (::send(fd, head, sizeof head, MSG_NOSIGNAL) != sizeof head ||
+                ::send(fd, payload.constData(), size_t(payload.size()), MSG_NOSIGNAL) !=
+                    payload.size())
+                return 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+    }
+}
+
+// CPU of the loopback sender for `seconds`, its clients read by plain
+// sockets in this process as the WebSocket clients are; -1 when it fails.
+double loopbackSenderCpu(const QString &self, int clients, int seconds)
+{
+    QProcess sender;
+    sender.start(self, {"--loopback-sender", QString::number(clients)});
+    if (!sender.waitForStarted(5000) || !sender.waitForReadyRead(5000))
+        return -1;
+    const quint16 port = quint16(sender.readLine().trimmed().toUInt());
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < clients; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *socket = sockets.back().get();
+        QObject::connect(socket, &QTcpSocket::readyRead, [socket] { socket->readAll(); });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    spin(5000);
+    const double before = Bench::processCpuSeconds(sender.processId());
+    spin(seconds * 1000);
+    const double after = Bench::processCpuSeconds(sender.processId());
+    const bool served = sender.state() == QProcess::Running && before >= 0 && after >= 0;
+    Bench::stopProcess(sender);
+    return served ? (after - before) / seconds * 100.0 : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], "--loopback-sender") == 0)
+        return loopbackSender(std::atoi(argv[2]), 25);
     QCoreApplication app(argc, argv);
     QString appPath, simPath;
     int runs = 3;
@@ -213,7 +305,7 @@ int main(int argc, char *argv[])
     if (!broker.waitForStarted(5000) || !waitForPort(brokerPort, 5000))
         return 1;
 
-    std::vector<double> cpuOff, cpuOn, latencies, pageLatencies, exitOff, exitOn;
+    std::vector<double> cpuOff, cpuOn, cpuBare, latencies, pageLatencies, exitOff, exitOn;
     for (int run = 0; run < runs; ++run) {
         for (const bool feeds : {false, true}) {
             const quint16 webPort = freeTcpPort();
@@ -312,6 +404,9 @@ int main(int argc, char *argv[])
             Bench::stopProcess(browser);
             Bench::stopProcess(subscriber);
         }
+        const double bare = loopbackSenderCpu(app.applicationFilePath(), 10, seconds);
+        if (bare >= 0)
+            cpuBare.push_back(bare);
     }
     sim.write("quit\n");
     Bench::stopProcess(sim);
@@ -325,6 +420,14 @@ int main(int argc, char *argv[])
     added.median = Bench::summarise(cpuOn).median - Bench::summarise(cpuOff).median;
     added.min = added.max = added.median;
     Bench::report("CPU added by the feeds", added, "% of a core", 0.5);
+    // The web view's 250 level messages a second, less everything but the
+    // kernel's work for them: the most that any sender of them can save.
+    const Bench::Summary bare = Bench::summarise(cpuBare);
+    Bench::reportInfo("bare loopback sender of the same 250 messages/s", bare, "% of a core",
+                      QStringLiteral("10 plain sockets read here"));
+    if (bare.valid)
+        Bench::reportBeside("CPU added by the feeds", "bare loopback sender",
+                            QString::number(bare.median, 'f', 3));
     Bench::Summary p99 = Bench::summarise(latencies);
     p99.median = Bench::percentile(latencies, 99);
     Bench::report("simulator change to WebSocket client, p99", p99, "ms", 50.0, false,

@@ -521,7 +521,7 @@ void WebServer::Private::deliver(Client &client, const QByteArray &message, bool
 void WebServer::Private::sendLoop()
 {
     setOwnNice(threadNice);
-    // Kept from one message to the next: nothing is allocated per message.
+    // Kept from one turn to the next: a turn allocates its message only.
     std::deque<std::pair<uint64_t, QByteArray>> states;
     std::vector<std::shared_ptr<Client>> targets;
     std::unique_lock<std::mutex> lock(mutex);
