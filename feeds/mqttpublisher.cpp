@@ -113,11 +113,17 @@ void onDisconnect(mosquitto *, void *data, int)
 void onPublish(mosquitto *, void *data, int)
 {
     auto *d = static_cast<MqttPublisher::Private *>(data);
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
+        // The thread waits for this only when it had as many out as it may,
+        // and for the last one when it stops; each level message would
+        // otherwise wake it a second time.
+        wake = d->outstanding >= maxOutstanding || d->stopping;
         d->outstanding = std::max(0, d->outstanding - 1);
     }
-    d->wake.notify_one();
+    if (wake)
+        d->wake.notify_one();
 }
 
 // A failed TLS handshake reaches us only as libmosquitto's error lines, for
