@@ -241,8 +241,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     reopenTimer->setSingleShot(true);
     connect(reopenTimer, &QTimer::timeout, this, &MainWindow::startCommunication);
 
-    background = QPixmap(QString::fromLatin1(offlineArtwork));
-    backgroundFill = QPixmap(QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png"));
+    artworkFile = QString::fromLatin1(offlineArtwork);
+    fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
     // paintEvent covers every pixel itself, so the toolkit need not fill the
     // window with the palette first at every repaint beneath a child.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -575,9 +575,9 @@ void MainWindow::onKeepAliveTimeout()
 void MainWindow::onlineStatusChanged()
 {
     if (online) {
-        background = QPixmap(QString::fromLatin1(onlineArtwork));
+        artworkFile = QString::fromLatin1(onlineArtwork);
     } else {
-        background = QPixmap(QString::fromLatin1(offlineArtwork));
+        artworkFile = QString::fromLatin1(offlineArtwork);
         micOn = 0;
     }
     backgroundRescale = true;

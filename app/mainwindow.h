@@ -185,8 +185,11 @@ private:
     std::array<QRect, scaledWidgetCount> designRects;
     QSize windowSize;
 
-    QPixmap background;
-    QPixmap backgroundFill;
+    // The artwork and the texture are read from their files at each rescale
+    // and dropped after it: kept unscaled they would hold 4.9 MB between
+    // rescales, which happen only on a resize, a new artwork or a new screen.
+    QString artworkFile;
+    QString fillFile;
     QPixmap scaledBackground;
     QPixmap scaledBackgroundFill;
     // Beside an opaque artwork only the margins of the texture ever show:

@@ -44,7 +44,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (backgroundRescale && !background.isNull())
+    if (backgroundRescale)
         rescale();
     paintArtwork(painter);
 }
@@ -91,6 +91,12 @@ void MainWindow::rescale()
     // Before the first resize event there is no size to scale to; wait for it.
     if (w <= 0 || h <= 0)
         return;
+    // Read as images, not as pixmaps from a file: those the toolkit would keep
+    // in its pixmap cache, the whole point of not keeping them here. Without
+    // the artwork the layout waits, as there is nothing to fit it to.
+    QPixmap background = QPixmap::fromImage(QImage(artworkFile));
+    if (background.isNull())
+        return;
 
     // The old images go first, and the texture is cut down to its margins
     // before the artwork is scaled, so a resize never holds two sets at once.
@@ -101,7 +107,8 @@ void MainWindow::rescale()
     scaledFillMargins.clear();
     {
         const QPixmap fill =
-            backgroundFill.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QPixmap::fromImage(QImage(fillFile))
+                .scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         scaledFillSize = fill.isNull() ? QSize() : windowSize;
         // Every clock tick and every moving child repaints the window beneath
         // it; an opaque artwork hides the texture, so only its margins are
@@ -117,6 +124,7 @@ void MainWindow::rescale()
         }
     }
     scaledBackground = background.scaled(windowSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    background = QPixmap();
 
     // Single precision throughout, and S truncated the way the image scaling
     // truncates it, so the widgets land on the artwork's printed marks.

@@ -106,8 +106,8 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     // none it has stopped after its first tick.
     QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::background(w).toImage(),
-             QImage(":/resources/png/background_online.png"));
+    QCOMPARE(MainWindowProbe::artworkFile(w),
+             QStringLiteral(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 }
 

@@ -359,8 +359,8 @@ void tst_MainWindow::startUp()
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::background(w).toImage(),
-             QImage(":/resources/png/background_offline.png"));
+    QCOMPARE(MainWindowProbe::artworkFile(w),
+             QStringLiteral(":/resources/png/background_offline.png"));
 }
 
 void tst_MainWindow::openFails()
@@ -378,8 +378,8 @@ void tst_MainWindow::openFails()
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::meterReleaseTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::background(w).toImage(),
-             QImage(":/resources/png/background_offline.png"));
+    QCOMPARE(MainWindowProbe::artworkFile(w),
+             QStringLiteral(":/resources/png/background_offline.png"));
     // With no link the display tick never runs: the form's placeholder text
     // must not be what the clock face shows.
     QVERIFY(!MainWindowProbe::ui(w)->label_mictime->isVisible());

@@ -158,14 +158,17 @@ void tst_ClockFace::clockCoversItsArtwork()
         w->resize(resizedTo);
         QTRY_VERIFY(!P::backgroundRescale(*w));
     }
+    QTemporaryDir dir;
     if (seeThrough) {
-        QImage artwork = P::background(*w).toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage artwork = QImage(P::artworkFile(*w)).convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < artwork.height(); ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(artwork.scanLine(y));
             for (int x = 0; x < artwork.width(); ++x)
                 line[x] = (line[x] & 0x00ffffff) | 0x80000000;
         }
-        P::background(*w) = QPixmap::fromImage(artwork);
+        QVERIFY(dir.isValid());
+        P::artworkFile(*w) = dir.filePath("see-through.png");
+        QVERIFY(artwork.save(P::artworkFile(*w), "PNG"));
         P::backgroundRescale(*w) = true;
         w->update();
         QTRY_VERIFY(!P::backgroundRescale(*w));

@@ -12,11 +12,16 @@ namespace {
 const QColor artworkColor(200, 40, 160);
 const QColor fillColor(20, 90, 200);
 
-QPixmap solid(QSize size, const QColor &color)
+// The window reads its artwork from a file at each rescale, so a fixture
+// image is a real file.
+QString solidFile(const QTemporaryDir &dir, const QString &name, QSize size, const QColor &color)
 {
-    QPixmap p(size);
-    p.fill(color);
-    return p;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    if (!image.save(path, "PNG"))
+        return QString();
+    return path;
 }
 
 bool near(const QColor &a, const QColor &b)
@@ -48,6 +53,7 @@ private:
     // Shows the window at the given size and waits for the paint that rescales.
     void showAt(QSize size);
 
+    QTemporaryDir dir;
     std::unique_ptr<MainWindow> w;
 };
 
@@ -57,8 +63,10 @@ void tst_MainWindowScaling::init()
     w = std::make_unique<MainWindow>();
     P::stopTimers(*w);
     // Plain fixture images make it plain where each one lands.
-    P::background(*w) = solid(QSize(986, 650), artworkColor);
-    P::backgroundFill(*w) = solid(QSize(1024, 580), fillColor);
+    QVERIFY(dir.isValid());
+    P::artworkFile(*w) = solidFile(dir, "artwork.png", QSize(986, 650), artworkColor);
+    P::fillFile(*w) = solidFile(dir, "fill.png", QSize(1024, 580), fillColor);
+    QVERIFY(!P::artworkFile(*w).isEmpty() && !P::fillFile(*w).isEmpty());
 }
 
 void tst_MainWindowScaling::cleanup()
@@ -265,7 +273,7 @@ void tst_MainWindowScaling::artworkChangeRescalesWithoutResize()
 {
     showAt(QSize(1500, 900));
     const QColor online(30, 220, 60);
-    P::background(*w) = solid(QSize(986, 650), online);
+    P::artworkFile(*w) = solidFile(dir, "online.png", QSize(986, 650), online);
     P::backgroundRescale(*w) = true;
     // Any paint of the window does, here the one beneath a label's repaint.
     P::ui(*w)->label_mictime->update();
@@ -280,7 +288,7 @@ void tst_MainWindowScaling::artworkChangeRescalesWithoutResize()
 void tst_MainWindowScaling::nullArtworkKeepsLayoutAndFlag()
 {
     showAt(QSize(986, 650));
-    P::background(*w) = QPixmap();
+    P::artworkFile(*w) = dir.filePath("missing.png");
     EventCounter paints(w.get());
     w->resize(1500, 900);
     QTRY_VERIFY(paints.seen() > 0);
@@ -289,7 +297,7 @@ void tst_MainWindowScaling::nullArtworkKeepsLayoutAndFlag()
     QCOMPARE(P::scaledBackground(*w).size(), QSize(986, 650));
 
     // Once the artwork is back, the pending rescale happens at the next paint.
-    P::background(*w) = solid(QSize(986, 650), artworkColor);
+    P::artworkFile(*w) = solidFile(dir, "artwork.png", QSize(986, 650), artworkColor);
     w->update();
     QTRY_VERIFY(!P::backgroundRescale(*w));
     QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(141, 101, 16, 574));

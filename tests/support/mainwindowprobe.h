@@ -43,8 +43,8 @@ struct MainWindowProbe
     static void openSettings(MainWindow &w) { w.openSettings(); }
 
     // Painting and scaling.
-    static QPixmap &background(MainWindow &w) { return w.background; }
-    static QPixmap &backgroundFill(MainWindow &w) { return w.backgroundFill; }
+    static QString &artworkFile(MainWindow &w) { return w.artworkFile; }
+    static QString &fillFile(MainWindow &w) { return w.fillFile; }
     static QPixmap &scaledBackground(MainWindow &w) { return w.scaledBackground; }
     static bool &backgroundRescale(MainWindow &w) { return w.backgroundRescale; }
     static const auto &designRects(MainWindow &w) { return w.designRects; }
