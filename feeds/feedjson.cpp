@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace Feeds {
 
@@ -98,63 +97,17 @@ QByteArray stateMessage(const State &state, const Levels &levels)
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
-namespace {
-
-// A tenth of a dB as Qt's JSON writer prints it (whole numbers without a
-// point, no "-0"), without a document in between.
-void appendTenth(QByteArray *out, double db)
-{
-    const double value = tenth(db);
-    if (std::fabs(value) >= 1e6) {
-        // Far beyond any meter; only a garbled report gets here.
-        *out += QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-        return;
-    }
-    const long long tenths = std::llround(value * 10.0);
-    if (tenths < 0)
-        *out += '-';
-    const long long magnitude = std::llabs(tenths);
-    *out += QByteArray::number(magnitude / 10);
-    if (magnitude % 10 != 0) {
-        *out += '.';
-        *out += char('0' + magnitude % 10);
-    }
-}
-
-void appendLevels(QByteArray *out, const Levels &levels)
-{
-    *out += '[';
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (i > 0)
-            *out += ',';
-        appendTenth(out, levels[i]);
-    }
-    *out += ']';
-}
-
-} // namespace
-
-// Every client gets one of these for each report: made by hand, as a
-// document of four numbers costs several times the writing of its text. The
-// same text as Qt's writer gives for it, keys in its order.
 QByteArray levelsMessage(const Levels &levels, int64_t nowMs)
 {
-    QByteArray message;
-    message.reserve(96);
-    message += "{\"levels\":";
-    appendLevels(&message, levels);
-    message += ",\"time\":";
-    message += QByteArray::number(qint64(nowMs));
-    message += ",\"type\":\"levels\"}";
-    return message;
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("levels")},
+                              {QStringLiteral("levels"), levelValues(levels)},
+                              {QStringLiteral("time"), double(nowMs)}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
 QByteArray levelsArray(const Levels &levels)
 {
-    QByteArray array;
-    array.reserve(48);
-    appendLevels(&array, levels);
-    return array;
+    return QJsonDocument(levelValues(levels)).toJson(QJsonDocument::Compact);
 }
 
 } // namespace Feeds

@@ -37,8 +37,9 @@ private slots:
                                  << QJsonArray{123456.7, -999999.9, 1234567.8, -3e7};
     }
 
-    // The levels go to every client for every report: the same text as
-    // Qt's JSON writer gives, whatever the report holds.
+    // The levels go to every client for every report: each level to a tenth
+    // of a dB, and a garbled one on the floor rather than text no parser
+    // reads.
     void levels()
     {
         QFETCH(Levels, levels);
