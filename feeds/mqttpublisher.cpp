@@ -49,6 +49,10 @@ struct MqttPublisher::Private
 
     std::mutex mutex;
     std::condition_variable wake;
+    // For the network thread's wait between attempts.
+    std::condition_variable retry;
+    // Attempts that failed since the last connection.
+    int failures = 0;
     bool running = false;
     bool stopping = false;
     bool connected = false;
@@ -69,6 +73,9 @@ struct MqttPublisher::Private
     std::atomic<bool> connectedFlag{false};
 
     void run();
+    // The broker's socket: connects, reads and writes, and tries again after
+    // any failure, until stopped.
+    void serve(mosquitto *mosq);
     bool setUpTls(mosquitto *mosq);
     // Called with the mutex held; says a new reason once.
     void setProblem(const QStringList &parts);
@@ -90,6 +97,8 @@ void onConnect(mosquitto *, void *data, int rc)
                               : QStringList{QString::fromUtf8(mosquitto_connack_string(rc))});
         d->connected = rc == 0;
         d->connectedFlag = d->connected;
+        if (d->connected)
+            d->failures = 0;
         d->outstanding = 0;
         // A broker that restarted may have lost the retained values: all of
         // them go out again on every connect.
@@ -246,6 +255,7 @@ bool MqttPublisher::start(const Options &options, QString *error)
         d->dirty.clear();
         d->levelsPending = false;
         d->idle = false;
+        d->failures = 0;
         if (d->topics.empty())
             d->topics = retainedTopics(d->last);
         d->markAllDirty();
@@ -289,12 +299,12 @@ void MqttPublisher::Private::run()
     mosquitto_disconnect_callback_set(mosq, onDisconnect);
     mosquitto_publish_callback_set(mosq, onPublish);
     mosquitto_log_callback_set(mosq, onLog);
-    mosquitto_reconnect_delay_set(mosq, 1, 15, true);
-    // Looks the host up on this thread; when that fails, the loop thread
-    // keeps trying, as after any lost connection.
-    mosquitto_connect_async(mosq, options.host.toUtf8().constData(), options.port,
-                            keepAliveSeconds);
-    mosquitto_loop_start(mosq);
+    // Our own network thread instead of mosquitto_loop_start(): the
+    // library's loop gives up for good after a TLS, protocol or name look-up
+    // error, so a broker that came back with a certificate that fails, or
+    // once spoke garbage, would never be tried again.
+    mosquitto_threaded_set(mosq, true);
+    std::thread network([this, mosq] { serve(mosq); });
 
     const auto levelInterval = std::chrono::milliseconds(std::max(0, options.levelIntervalMs));
     Clock::time_point nextLevels = Clock::now();
@@ -356,9 +366,39 @@ void MqttPublisher::Private::run()
         wake.wait_for(lock, std::chrono::seconds(1), [this] { return outstanding == 0; });
     }
     lock.unlock();
+    // Wakes the network thread from its wait for a connection or, once it
+    // has a socket, from the library's select().
+    retry.notify_one();
     mosquitto_disconnect(mosq);
-    mosquitto_loop_stop(mosq, false);
+    network.join();
     mosquitto_destroy(mosq);
+}
+
+void MqttPublisher::Private::serve(mosquitto *mosq)
+{
+    int rc = mosquitto_connect_async(mosq, options.host.toUtf8().constData(), options.port,
+                                     keepAliveSeconds);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (stopping)
+                return;
+            if (rc != MOSQ_ERR_SUCCESS) {
+                // 1, 4, 9 and then every 15 seconds until one succeeds.
+                const int seconds = std::min(15, (failures + 1) * (failures + 1));
+                ++failures;
+                retry.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping; });
+                if (stopping)
+                    return;
+                lock.unlock();
+                rc = mosquitto_reconnect(mosq);
+                continue;
+            }
+        }
+        // Checked after the connect: a stop from now on finds the socket,
+        // and mosquitto_disconnect() wakes this select().
+        rc = mosquitto_loop(mosq, keepAliveSeconds * 1000, 1);
+    }
 }
 
 void MqttPublisher::stop()

@@ -72,8 +72,9 @@ private:
                         dir.filePath(name + ".key"), "-out", dir.filePath(name + ".crt")});
     }
 
-    // A server certificate signed by the test authority for one IP address.
-    bool makeServer(const QString &name, const QString &ip)
+    // A server certificate signed by a test authority for one IP address.
+    bool makeServer(const QString &name, const QString &ip,
+                    const QString &authority = QStringLiteral("ca"))
     {
         QFile ext(dir.filePath(name + ".ext"));
         if (!ext.open(QIODevice::WriteOnly))
@@ -85,13 +86,16 @@ private:
                         "-nodes", "-subj", "/CN=broker", "-keyout", dir.filePath(name + ".key"),
                         "-out", dir.filePath(name + ".csr")}) &&
                openssl({"x509", "-req", "-days", "2", "-in", dir.filePath(name + ".csr"), "-CA",
-                        path("ca.crt"), "-CAkey", path("ca.key"), "-CAcreateserial", "-out",
+                        dir.filePath(authority + ".crt"), "-CAkey",
+                        dir.filePath(authority + ".key"), "-CAcreateserial", "-out",
                         dir.filePath(name + ".crt"), "-extfile", ext.fileName()});
     }
 
-    bool startBroker(const QString &server)
+    // On a new free port, or on the same one again for a restart.
+    bool startBroker(const QString &server, bool samePort = false)
     {
-        port = freePort();
+        if (!samePort)
+            port = freePort();
         QFile conf(path("mosquitto.conf"));
         if (!conf.open(QIODevice::WriteOnly))
             return false;
@@ -146,6 +150,8 @@ private slots:
         QVERIFY(makeAuthority(QStringLiteral("other")));
         QVERIFY(makeServer(QStringLiteral("server"), QStringLiteral("127.0.0.1")));
         QVERIFY(makeServer(QStringLiteral("elsewhere"), QStringLiteral("127.0.0.2")));
+        QVERIFY(makeServer(QStringLiteral("impostor"), QStringLiteral("127.0.0.1"),
+                           QStringLiteral("other")));
         previousHandler = qInstallMessageHandler(keepMessages);
     }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
@@ -230,6 +236,56 @@ private slots:
         }
         for (const QString &line : loggedLines())
             QVERIFY2(!line.contains(QString::fromLatin1(password)), qPrintable(line));
+    }
+
+    // A broker that comes back with a certificate that fails is refused on
+    // every attempt, for as long as it takes, and the reason is said; once
+    // the good certificate is back, the whole state is there again.
+    void brokerBackWithFailingCertificate()
+    {
+        QVERIFY(startBroker(QStringLiteral("server")));
+        publisher = std::make_unique<MqttPublisher>();
+        MqttPublisher::Options o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = port;
+        o.tls = true;
+        o.caFile = path("ca.crt");
+        o.prefix = prefix;
+        State s;
+        s.online = true;
+        s.lamps[MicOnLamp] = true;
+        publisher->publishState(s, 0);
+        QString error;
+        QVERIFY2(publisher->start(o, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->isConnected(), 10000);
+
+        stopBroker();
+        QVERIFY(startBroker(QStringLiteral("impostor"), true));
+        QTRY_VERIFY_WITH_TIMEOUT(!publisher->isConnected(), 10000);
+        // Each attempt is a new connection in the broker's log; more than
+        // one shows that the publisher did not give up after the first.
+        QByteArray brokerLog;
+        QTRY_VERIFY2_WITH_TIMEOUT((brokerLog += broker.readAll()).count("New connection") >= 2,
+                                  brokerLog.constData(), 30000);
+        QVERIFY(!publisher->isConnected());
+        QTRY_VERIFY2_WITH_TIMEOUT(publisher->problem().contains("certificate verify failed"),
+                                  qPrintable(publisher->problem()), 10000);
+        QVERIFY2(loggedLines()
+                     .filter(QStringLiteral("MQTT"))
+                     .join(' ')
+                     .contains("certificate verify failed"),
+                 qPrintable(loggedLines().join('\n')));
+        QCOMPARE(readRetained(1), QByteArray());
+
+        stopBroker();
+        QVERIFY(startBroker(QStringLiteral("server"), true));
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->isConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->problem().isEmpty(), 5000);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got = readRetained(1)).contains(prefix.toUtf8() + "/state "),
+                                 15000);
+        QVERIFY(got.contains(prefix.toUtf8() + "/link online\n"));
+        QVERIFY(got.contains(prefix.toUtf8() + "/signal/mic_on on\n"));
     }
 
     // A CA file that holds no certificate cannot make a TLS client; it
