@@ -53,6 +53,9 @@ struct MqttPublisher::Private
     std::condition_variable retry;
     // Attempts that failed since the last connection.
     int failures = 0;
+    // Set once the last message is out: the network thread sends the
+    // disconnect and ends.
+    bool closing = false;
     bool running = false;
     bool stopping = false;
     bool connected = false;
@@ -248,6 +251,7 @@ bool MqttPublisher::start(const Options &options, QString *error)
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopping = false;
+        d->closing = false;
         d->connected = false;
         d->problem.clear();
         d->problemParts.clear();
@@ -365,6 +369,7 @@ void MqttPublisher::Private::run()
         lock.lock();
         wake.wait_for(lock, std::chrono::seconds(1), [this] { return outstanding == 0; });
     }
+    closing = true;
     lock.unlock();
     // Wakes the network thread from its wait for a connection or, once it
     // has a socket, from the library's select().
@@ -378,26 +383,35 @@ void MqttPublisher::Private::serve(mosquitto *mosq)
 {
     int rc = mosquitto_connect_async(mosq, options.host.toUtf8().constData(), options.port,
                                      keepAliveSeconds);
+    Clock::time_point giveUp = Clock::time_point::max();
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex);
-            if (stopping)
-                return;
-            if (rc != MOSQ_ERR_SUCCESS) {
+            // Until closing, the loop goes on while stopping, to take the
+            // broker's answer to the last message. Then it ends once the
+            // disconnect has gone and the library closed the socket, or
+            // after a second with a broker that takes nothing.
+            if (closing) {
+                if (giveUp == Clock::time_point::max())
+                    giveUp = Clock::now() + std::chrono::seconds(1);
+                if (rc != MOSQ_ERR_SUCCESS || Clock::now() >= giveUp)
+                    return;
+            } else if (rc != MOSQ_ERR_SUCCESS) {
                 // 1, 4, 9 and then every 15 seconds until one succeeds.
                 const int seconds = std::min(15, (failures + 1) * (failures + 1));
                 ++failures;
-                retry.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping; });
-                if (stopping)
+                retry.wait_for(lock, std::chrono::seconds(seconds), [this] { return closing; });
+                if (closing)
                     return;
                 lock.unlock();
                 rc = mosquitto_reconnect(mosq);
                 continue;
             }
         }
-        // Checked after the connect: a stop from now on finds the socket,
+        // Checked after the connect: closing from now on finds the socket,
         // and mosquitto_disconnect() wakes this select().
-        rc = mosquitto_loop(mosq, keepAliveSeconds * 1000, 1);
+        rc = mosquitto_loop(mosq,
+                            giveUp == Clock::time_point::max() ? keepAliveSeconds * 1000 : 100, 1);
     }
 }
 

@@ -176,18 +176,21 @@ private slots:
         QTRY_COMPARE(sub.value(topic("module/2/caption")), QByteArray("MIC"));
     }
 
-    // A program that stops marks the link offline itself; one that dies
-    // leaves it to the broker's last will.
+    // A program that stops marks the link offline itself and says goodbye
+    // to the broker; one that dies leaves it to the broker's last will.
     void offline_data()
     {
         QTest::addColumn<bool>("killed");
-        QTest::newRow("clean stop") << false;
-        QTest::newRow("killed") << true;
+        // What the broker's log says of the publisher's end.
+        QTest::addColumn<QByteArray>("brokerSays");
+        QTest::newRow("clean stop") << false << QByteArray(" disconnected.");
+        QTest::newRow("killed") << true << QByteArray(" closed its connection.");
     }
 
     void offline()
     {
         QFETCH(bool, killed);
+        QFETCH(QByteArray, brokerSays);
         Subscriber sub;
         QVERIFY(sub.start(broker.port, topic("link")));
         if (killed) {
@@ -204,6 +207,9 @@ private slots:
             publisher->stop();
         }
         QTRY_COMPARE_WITH_TIMEOUT(sub.value(topic("link")), QByteArray("offline"), 15000);
+        QByteArray brokerLog;
+        QTRY_VERIFY2((brokerLog += broker.process.readAll()).contains(brokerSays),
+                     brokerLog.constData());
     }
 
     // No broker at all: start returns at once, and stopping does not hang.
