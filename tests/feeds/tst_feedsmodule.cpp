@@ -2,23 +2,16 @@
 // The feeds as the program gets them: from the module file, through the
 // loader alone. This test links none of the feeds' code.
 #include "levelreports.h"
+#include "peers.h"
 #include "service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 QJsonObject apiState(quint16 port)
 {
