@@ -91,6 +91,18 @@ private:
                         dir.filePath(name + ".crt"), "-extfile", ext.fileName()});
     }
 
+    // The publisher's options for the broker of this test, over TLS.
+    MqttPublisher::Options tlsOptions(const QString &caFile) const
+    {
+        MqttPublisher::Options o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = port;
+        o.tls = true;
+        o.caFile = caFile;
+        o.prefix = prefix;
+        return o;
+    }
+
     // On a new free port, or on the same one again for a restart.
     bool startBroker(const QString &server, bool samePort = false)
     {
@@ -200,14 +212,10 @@ private slots:
         const auto restore = qScopeGuard([] { qunsetenv("SSL_CERT_FILE"); });
 
         publisher = std::make_unique<MqttPublisher>();
-        MqttPublisher::Options o;
-        o.host = QStringLiteral("127.0.0.1");
-        o.port = port;
+        MqttPublisher::Options o =
+            tlsOptions(caFile.isEmpty() ? QString() : path(caFile.toLatin1().constData()));
         o.user = QStringLiteral("feeds");
         o.password = password;
-        o.tls = true;
-        o.caFile = caFile.isEmpty() ? QString() : path(caFile.toLatin1().constData());
-        o.prefix = prefix;
         State s;
         s.online = true;
         s.lamps[OnAir1Lamp] = true;
@@ -245,12 +253,7 @@ private slots:
     {
         QVERIFY(startBroker(QStringLiteral("server")));
         publisher = std::make_unique<MqttPublisher>();
-        MqttPublisher::Options o;
-        o.host = QStringLiteral("127.0.0.1");
-        o.port = port;
-        o.tls = true;
-        o.caFile = path("ca.crt");
-        o.prefix = prefix;
+        const MqttPublisher::Options o = tlsOptions(path("ca.crt"));
         State s;
         s.online = true;
         s.lamps[MicOnLamp] = true;
@@ -298,12 +301,7 @@ private slots:
         junk.write("not a certificate\n");
         junk.close();
         publisher = std::make_unique<MqttPublisher>();
-        MqttPublisher::Options o;
-        o.host = QStringLiteral("127.0.0.1");
-        o.port = port;
-        o.tls = true;
-        o.caFile = junk.fileName();
-        o.prefix = prefix;
+        const MqttPublisher::Options o = tlsOptions(junk.fileName());
         publisher->publishState(State(), 0);
         QString error;
         QVERIFY2(publisher->start(o, &error), qPrintable(error));
