@@ -32,8 +32,9 @@ const int micDisplayInterval = 100;
 // A rise is drawn by the next regular frame if that comes this soon; later
 // than that, Callback asks for a frame at once. A frame paints and flushes
 // within a millisecond and its timer fires up to a millisecond late, so a
-// rise is on screen within about 11 ms while the frames run, and each rise
-// that waits saves a wake-up and a frame off the display's grid.
+// rise is on screen within about 11 ms while the frames run. A report on the
+// console's pace finds its own slot a few milliseconds ahead; one that waits
+// saves a wake-up and a frame out of the slots.
 const int64_t riseSlackNs = 9000000;
 
 // The console's state, one message per code, in the order it is asked for.

@@ -19,6 +19,7 @@
 
 #include "busindicators.h"
 #include "displaysettings.h"
+#include "frameslots.h"
 #include "levelreports.h"
 #include "meterballistics.h"
 #include "micalert.h"
@@ -126,7 +127,7 @@ private:
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
     void takeLevelReports(int64_t now);
-    void runFrame(bool immediate);
+    void runFrame();
     void meterResized();
     void paintMeterRows();
     std::array<ZELPPMMeter *, 4> meters() const;
@@ -284,7 +285,7 @@ private:
     std::array<MeterBallistics, 4> ballistics;
     uint32_t seenLevelSeq = 0;
     std::array<double, 4> seenTargets{};
-    int64_t framePeriodNs = 1000000000 / 60;
+    FrameSlots frameSlots;
     int64_t nextFrame = 0;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;

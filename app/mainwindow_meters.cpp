@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The meters' frames and the silence detection's marker on the programme
 // meters. What a meter shows is a function of the level reports and the time
-// (MeterBallistics); frames come at the display's rate while a bar moves, at
-// once after a report that raises one, and not at all while every bar rests.
+// (MeterBallistics); frames come in the slots of the reports' pace while a bar
+// moves (FrameSlots), at once after a report that raises one off that pace,
+// and not at all while every bar rests.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -80,7 +81,7 @@ void MainWindow::resetMeters()
     levelCrmRight = meterFloor;
     // The bars fall from where they are; the frame clock starts if it rests.
     if (meterReleaseTimer && !framesRunning)
-        runFrame(true);
+        runFrame();
 }
 
 // Reads the newest report once; a report that arrives while this runs is
@@ -104,6 +105,8 @@ void MainWindow::takeLevelReports(int64_t now)
             break;
     }
     const bool reported = seq != seenLevelSeq;
+    if (reported)
+        frameSlots.report(std::min(at, now), int((seq - seenLevelSeq) / 2));
     seenLevelSeq = seq;
     for (size_t i = 0; i < targets.size(); ++i) {
         // Targets set on this thread (the link lost) carry no report time.
@@ -115,18 +118,19 @@ void MainWindow::takeLevelReports(int64_t now)
 
 void MainWindow::meterRelease()
 {
-    runFrame(false);
+    runFrame();
 }
 
 void MainWindow::frameNow()
 {
     frameWakePending = false;
-    runFrame(true);
+    runFrame();
 }
 
-void MainWindow::runFrame(bool immediate)
+void MainWindow::runFrame()
 {
     const int64_t now = monotonicNs();
+    frameSlots.setDisplayPeriod(framePeriod());
     takeLevelReports(now);
     keepWatchdogAhead(now);
     // The earliest time at which a frame would show something new.
@@ -164,26 +168,17 @@ void MainWindow::runFrame(bool immediate)
         due = now;
     }
     framesRunning = true;
-    framePeriodNs = framePeriod();
-    if (immediate || nextFrame <= now - framePeriodNs) {
-        nextFrame = now + framePeriodNs;
-    } else {
-        while (nextFrame <= now)
-            nextFrame += framePeriodNs;
-    }
-    // Frames stay on the display's grid; those before the next change of a
-    // row would draw what the screen shows already, so they are left out.
+    // Frames stay in their slots; those before the next change of a row
+    // would draw what the screen shows already, so they are left out.
     // Falling through the flat part of the scale, a bar crosses a row only
     // every few frames.
-    const int64_t gridFrame = nextFrame;
-    if (due > nextFrame)
-        nextFrame += (due - nextFrame + framePeriodNs - 1) / framePeriodNs * framePeriodNs;
-    framesSparse = nextFrame > gridFrame;
+    const int64_t slot = frameSlots.after(now);
+    nextFrame = due > slot ? frameSlots.after(due - 1) : slot;
+    framesSparse = nextFrame > slot;
     // A report that came in meanwhile saw the frames not yet sparse and may
-    // have asked for none although it starts a fall: the grid's next frame
-    // reads it.
+    // have asked for none although it starts a fall: the next slot reads it.
     if (framesSparse && levelSeq.load() != seenLevelSeq) {
-        nextFrame = gridFrame;
+        nextFrame = slot;
         framesSparse = false;
     }
     nextFrameNs = nextFrame;
@@ -243,7 +238,7 @@ void MainWindow::paintMeterRows()
 }
 
 // The frames left out were left out for the rows of the old size: the next
-// frame of the display's grid looks again.
+// slot looks again.
 void MainWindow::meterResized()
 {
     if (!framesRunning || !framesSparse)
@@ -251,7 +246,7 @@ void MainWindow::meterResized()
     const int64_t now = monotonicNs();
     if (nextFrame <= now)
         return;
-    nextFrame -= (nextFrame - now - 1) / framePeriodNs * framePeriodNs;
+    nextFrame = std::min(nextFrame, frameSlots.after(now));
     framesSparse = false;
     nextFrameNs = nextFrame;
     meterReleaseTimer->start(msUntil(nextFrame - now));

@@ -287,12 +287,17 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges_data()
     QTest::addColumn<QSize>("window");
     QTest::addColumn<double>("from");
     QTest::addColumn<bool>("skips");
+    QTest::addColumn<bool>("paced");
 
     // The flat part of the scale, where a bar crosses a row only every few
-    // frames, and a full fall through the steep part as well.
-    QTest::newRow("smallest window, flat part") << QSize(986, 650) << -30.0 << true;
-    QTest::newRow("smallest window, full scale") << QSize(986, 650) << 5.0 << true;
-    QTest::newRow("double size, flat part") << QSize(1972, 1300) << -30.0 << false;
+    // frames, and a full fall through the steep part as well; the frames on
+    // the display's period, and in the slots of reports that came 25 a
+    // second.
+    QTest::newRow("smallest window, flat part") << QSize(986, 650) << -30.0 << true << false;
+    QTest::newRow("smallest window, full scale") << QSize(986, 650) << 5.0 << true << false;
+    QTest::newRow("double size, flat part") << QSize(1972, 1300) << -30.0 << false << false;
+    QTest::newRow("reports' pace, full scale") << QSize(986, 650) << 5.0 << true << true;
+    QTest::newRow("reports' pace, double size") << QSize(1972, 1300) << -30.0 << false << true;
 }
 
 // The frame clock leaves out the frames that would draw what the screen shows
@@ -304,6 +309,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     QFETCH(QSize, window);
     QFETCH(double, from);
     QFETCH(bool, skips);
+    QFETCH(bool, paced);
 
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -318,23 +324,32 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     QTRY_COMPARE(meter->getdBPosition(), from);
     takeReport();
     QVERIFY(!P::framesRunning(*w));
+    for (int i = 0; paced && i < 5; ++i) {
+        now += ms(40);
+        report(from);
+        takeReport();
+    }
 
-    const int64_t t0 = now += ms(4);
+    const int64_t t0 = now += paced ? ms(40) : ms(4);
     report(-50.0);
     takeReport();
-    const int64_t period = P::framePeriodNs(*w);
+    const FrameSlots &pace = P::frameSlots(*w);
+    const int64_t period = pace.displayPeriod();
     QVERIFY(period > ms(10) && period <= ms(1000.0 / 24));
+    QCOMPARE(pace.reportPeriod() == ms(40), paced);
 
     // A frame has something to show where the top row moves, and where the
     // fall ends (the level is then exact again).
     int changes = 0;
     int frames = 0;
-    int gridFrames = 0;
+    int slotFrames = 0;
     int shownHeight = meter->getBarHeight();
     double shownLevel = from;
-    for (int64_t t = t0 + period; P::framesRunning(*w); t += period) {
-        QVERIFY2(P::nextFrameNs(*w) >= t, "a frame aimed off the display's grid");
-        ++gridFrames;
+    for (int64_t t = pace.after(t0); P::framesRunning(*w); t = pace.after(t)) {
+        QVERIFY2(P::nextFrameNs(*w) >= t, "a frame aimed out of its slots");
+        // 25 reports a second on a 60 Hz display: two frames a report.
+        QCOMPARE(pace.after(t) - t, paced ? ms(20) : period);
+        ++slotFrames;
         if (P::nextFrameNs(*w) == t) {
             frameAsAimed();
             ++frames;
@@ -347,15 +362,15 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
         shownHeight = model.getBarHeight();
         shownLevel = expected;
         QCOMPARE(meter->getBarHeight(), model.getBarHeight());
-        if (gridFrames % 7 == 0)
+        if (slotFrames % 7 == 0)
             QCOMPARE(P::onScreen(*w, meter), whole(model));
     }
     QCOMPARE(meter->getdBPosition(), -50.0);
     QCOMPARE(P::onScreen(*w, meter), whole(model));
     QCOMPARE(frames, changes);
     if (skips)
-        QVERIFY2(frames < gridFrames,
-                 qPrintable(QStringLiteral("%1 of %2").arg(frames).arg(gridFrames)));
+        QVERIFY2(frames < slotFrames,
+                 qPrintable(QStringLiteral("%1 of %2").arg(frames).arg(slotFrames)));
 }
 
 // While the frames wait for a slow bar's next row, a report that raises a bar
@@ -373,7 +388,7 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
     takeReport();
     report(-50.0, -20.0, -20.0, -20.0);
     takeReport();
-    const int64_t period = P::framePeriodNs(*w);
+    const int64_t period = P::frameSlots(*w).displayPeriod();
     for (int i = 0; i < 30 && P::nextFrameNs(*w) - now <= period; ++i)
         frameAsAimed();
     QVERIFY2(P::nextFrameNs(*w) - now > period, "the frames never leave one out");
@@ -401,7 +416,7 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
 }
 
 // The frames left out were left out for the rows of one size: at a new size
-// the display's next frame looks again.
+// the next slot looks again.
 void tst_MeterBallistics::resizeBringsTheNextFrame()
 {
     w->show();
@@ -413,7 +428,7 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     takeReport();
     report(-50.0);
     takeReport();
-    const int64_t period = P::framePeriodNs(*w);
+    const int64_t period = P::frameSlots(*w).displayPeriod();
     for (int i = 0; i < 30 && P::nextFrameNs(*w) - now <= period; ++i)
         frameAsAimed();
     QVERIFY2(P::nextFrameNs(*w) - now > period, "the frames never leave one out");
@@ -423,9 +438,9 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     QSignalBlocker noFrames(P::meterReleaseTimer(*w));
     w->resize(1972, 1300);
     QTRY_VERIFY(!P::backgroundRescale(*w));
-    QVERIFY(P::nextFrameNs(*w) > now);
+    QVERIFY(P::nextFrameNs(*w) < aimed);
+    QCOMPARE(P::nextFrameNs(*w), P::frameSlots(*w).after(now));
     QVERIFY(P::nextFrameNs(*w) - now <= period);
-    QCOMPARE((aimed - P::nextFrameNs(*w)) % period, int64_t(0));
 }
 
 // A report that raises a bar asks for a frame of its own, whether the frame
@@ -458,8 +473,8 @@ void tst_MeterBallistics::riseWaitsOnlyForANearFrame_data()
     QTest::newRow("next frame in 15 ms") << 15.0 << true;
 }
 
-// While the frames run, a rise waits for the next frame of the display's grid
-// only when that comes soon enough for the rise to be seen within 12 ms.
+// While the frames run, a rise waits for the next frame only when that comes
+// soon enough for the rise to be seen within 12 ms.
 void tst_MeterBallistics::riseWaitsOnlyForANearFrame()
 {
     QFETCH(double, wait);

@@ -139,9 +139,9 @@ struct MainWindowProbe
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
     static bool framesRunning(MainWindow &w) { return w.framesRunning; }
     // The time the frame clock's next frame is aimed at, on the meters'
-    // clock, and its period.
+    // clock, and the slots it chooses among.
     static int64_t nextFrameNs(MainWindow &w) { return w.nextFrameNs; }
-    static int64_t framePeriodNs(MainWindow &w) { return w.framePeriodNs; }
+    static const FrameSlots &frameSlots(MainWindow &w) { return w.frameSlots; }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     static void setMicElapsedSource(MainWindow &w, qint64 (*source)())

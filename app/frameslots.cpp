@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frameslots.h"
+
+namespace {
+
+// A gap this long is the link's pause, not the console's pace.
+const int64_t longestPeriodNs = 1000000000;
+
+} // namespace
+
+void FrameSlots::report(int64_t at, int count)
+{
+    if (count <= 0)
+        return;
+    if (reported && at > lastAt) {
+        const int64_t interval = (at - lastAt) / count;
+        // Reports come over UDP and jitter by a few milliseconds: an eighth
+        // of each interval keeps the pace steady and still follows a change
+        // of the console's rate within a second.
+        if (interval < longestPeriodNs)
+            period = period == 0 ? interval : period + (interval - period) / 8;
+    }
+    lastAt = at;
+    reported = true;
+}
+
+int64_t FrameSlots::after(int64_t t) const
+{
+    // Reports as often as the display, or none with a pace: frames on the
+    // display's period, which no report moves.
+    if (period < display)
+        return (t / display + 1) * display;
+    const int64_t spacing = period / (period / display);
+    // A frame at t has taken the newest report: the slot just after that
+    // report is its own, whether it ran then or was asked for sooner.
+    const int64_t first = lastAt + reportSlackNs;
+    const int64_t k = t < first ? 1 : (t - first) / spacing + 1;
+    return first + k * spacing;
+}
