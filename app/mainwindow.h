@@ -27,6 +27,7 @@
 #include "orvane_protocol.h"
 #include "peakhold.h"
 #include "startoptions.h"
+#include "xcbrowflush.h"
 
 namespace Feeds {
 class Service;
@@ -130,6 +131,7 @@ private:
     void runFrame();
     void meterResized();
     void paintMeterRows();
+    bool putMeterRows(const QImage &image, const QRegion &region);
     std::array<ZELPPMMeter *, 4> meters() const;
     void armKeepAlive(int64_t now);
     void keepWatchdogAhead(int64_t now);
@@ -286,7 +288,13 @@ private:
     uint32_t seenLevelSeq = 0;
     std::array<double, 4> seenTargets{};
     FrameSlots frameSlots;
+    bool displayChecked = false;
+    int64_t displayCheckedNs = 0;
     int64_t nextFrame = 0;
+    // The meters' rows straight to the X11 window, made once for each
+    // native window (none where it cannot serve).
+    std::unique_ptr<XcbRowFlush> rowFlush;
+    WId rowFlushWindow = 0;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
     QElapsedTimer micElapsed;

@@ -130,7 +130,13 @@ void MainWindow::frameNow()
 void MainWindow::runFrame()
 {
     const int64_t now = monotonicNs();
-    frameSlots.setDisplayPeriod(framePeriod());
+    // Looked up once a second, as the lookup costs a tenth of a frame: a
+    // window moved to another screen takes its rate within a second.
+    if (!displayChecked || now - displayCheckedNs >= 1000000000) {
+        frameSlots.setDisplayPeriod(framePeriod());
+        displayCheckedNs = now;
+        displayChecked = true;
+    }
     takeLevelReports(now);
     keepWatchdogAhead(now);
     // The earliest time at which a frame would show something new.
@@ -233,8 +239,21 @@ void MainWindow::paintMeterRows()
     }
     painter.reset();
     store->endPaint();
-    store->flush(region, windowHandle());
+    if (!image || !putMeterRows(*image, region))
+        store->flush(region, windowHandle());
     emit metersDrawn(region);
+}
+
+bool MainWindow::putMeterRows(const QImage &image, const QRegion &region)
+{
+    QWindow *window = windowHandle();
+    if (!rowFlush || !rowFlush->serves(window, image)) {
+        if (rowFlushWindow == window->winId())
+            return false;
+        rowFlushWindow = window->winId();
+        rowFlush = XcbRowFlush::create(window, image);
+    }
+    return rowFlush && rowFlush->put(image, region);
 }
 
 // The frames left out were left out for the rows of the old size: the next

@@ -368,6 +368,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     QCOMPARE(meter->getdBPosition(), -50.0);
     QCOMPARE(P::onScreen(*w, meter), whole(model));
     QCOMPARE(frames, changes);
+    QCOMPARE(P::putsRowsToX11(*w), QGuiApplication::platformName() == QLatin1String("xcb"));
     if (skips)
         QVERIFY2(frames < slotFrames,
                  qPrintable(QStringLiteral("%1 of %2").arg(frames).arg(slotFrames)));
@@ -631,12 +632,14 @@ void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
         while (P::framesRunning(*w))
             frameAsAimed();
         QCoreApplication::processEvents();
+        // On X11, Qt's own paint of the band reaches the server some events
+        // later.
+        QTRY_COMPARE(P::onScreen(*w, meter).pixelColor(band.center()), QColor(Qt::blue));
         model.showLevel(db);
         const QImage screen = P::onScreen(*w, meter);
         const QImage expected = whole(model);
         QCOMPARE(screen.copy(above), expected.copy(above));
         QCOMPARE(screen.copy(below), expected.copy(below));
-        QCOMPARE(screen.pixelColor(band.center()), QColor(Qt::blue));
     }
     // The rows outside the band still took the frames' own way.
     QVERIFY(drawn.count() > 0);

@@ -142,6 +142,8 @@ struct MainWindowProbe
     // clock, and the slots it chooses among.
     static int64_t nextFrameNs(MainWindow &w) { return w.nextFrameNs; }
     static const FrameSlots &frameSlots(MainWindow &w) { return w.frameSlots; }
+    // The frames send their rows to an X11 window themselves.
+    static bool putsRowsToX11(MainWindow &w) { return w.rowFlush != nullptr; }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     static void setMicElapsedSource(MainWindow &w, qint64 (*source)())

@@ -1,0 +1,21 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs a command on an X server of its own, as a Qt program on X11 would
+# run: Xvfb picks a free display itself and names it on descriptor 3, so
+# tests that ctest runs side by side never share one.
+set -eu
+dir=$(mktemp -d)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 2560x1600x24 3>"$dir/display" 2>"$dir/log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
+tries=0
+while [ ! -s "$dir/display" ]; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "with-xvfb: Xvfb did not start" >&2
+    cat "$dir/log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb "$@"
