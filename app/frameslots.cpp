@@ -37,3 +37,9 @@ int64_t FrameSlots::after(int64_t t) const
     const int64_t k = t < first ? 1 : (t - first) / spacing + 1;
     return first + k * spacing;
 }
+
+int64_t FrameSlots::next(int64_t t) const
+{
+    const int64_t slot = after(t);
+    return slot - t < display / 2 ? after(slot) : slot;
+}

@@ -29,6 +29,10 @@ public:
 
     // The first slot after t for a frame at t that took every report told.
     int64_t after(int64_t t) const;
+    // The slot for the frame after one at t: at least half the display's
+    // period later, as a report that came late moves the slots on by less
+    // than their spacing.
+    int64_t next(int64_t t) const;
 
 private:
     int64_t display = 1000000000 / 60;

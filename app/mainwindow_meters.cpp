@@ -178,7 +178,7 @@ void MainWindow::runFrame()
     // would draw what the screen shows already, so they are left out.
     // Falling through the flat part of the scale, a bar crosses a row only
     // every few frames.
-    const int64_t slot = frameSlots.after(now);
+    const int64_t slot = frameSlots.next(now);
     nextFrame = due > slot ? frameSlots.after(due - 1) : slot;
     framesSparse = nextFrame > slot;
     // A report that came in meanwhile saw the frames not yet sparse and may
@@ -265,7 +265,7 @@ void MainWindow::meterResized()
     const int64_t now = monotonicNs();
     if (nextFrame <= now)
         return;
-    nextFrame = std::min(nextFrame, frameSlots.after(now));
+    nextFrame = std::min(nextFrame, frameSlots.next(now));
     framesSparse = false;
     nextFrameNs = nextFrame;
     meterReleaseTimer->start(msUntil(nextFrame - now));
