@@ -30,7 +30,10 @@ int64_t FrameSlots::after(int64_t t) const
     // display's period, which no report moves.
     if (period < display)
         return (t / display + 1) * display;
-    const int64_t spacing = period / (period / display);
+    // As many frames a report as the display has periods in it, rounded:
+    // a fall is drawn within about one period, never more than one and a
+    // half.
+    const int64_t spacing = period / ((period + display / 2) / display);
     // A frame at t has taken the newest report: the slot just after that
     // report is its own, whether it ran then or was asked for sooner.
     const int64_t first = lastAt + reportSlackNs;

@@ -6,7 +6,7 @@
 // The times at which the meters' frames may run. The console reports its
 // levels at a steady pace, slower than the display: a frame just after each
 // report draws a rise without a wake-up of its own, and frames between two
-// reports, evenly spaced and never closer than the display's period, carry a
+// reports, evenly spaced about the display's period apart, carry a
 // fall. Where the reports stop, the slots go on as if they came; where they
 // come as often as the display or no pace is known yet, the slots are the
 // display's own period.

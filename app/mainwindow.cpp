@@ -34,7 +34,8 @@ const int micDisplayInterval = 100;
 // within a millisecond and its timer fires up to a millisecond late, so a
 // rise is on screen within about 11 ms while the frames run. A report on the
 // console's pace finds its own slot a few milliseconds ahead; one that waits
-// saves a wake-up and a frame out of the slots.
+// saves a wake-up and a frame out of the slots. A frame already due may have
+// read the reports before this one came: a rise never waits for that.
 const int64_t riseSlackNs = 9000000;
 
 // The console's state, one message per code, in the order it is asked for.
@@ -391,7 +392,8 @@ void MainWindow::Callback(Callback_st *record)
         for (size_t i = 0; i < 4; ++i) {
             const double target = ballistics[i].shownTarget(levels[i]);
             const double shown = shownLevel[i].load();
-            if (running ? (target > shown && wait > riseSlackNs) || (target < shown && sparse)
+            if (running ? (target > shown && (wait > riseSlackNs || wait <= 0)) ||
+                              (target < shown && sparse)
                         : target != shown)
                 wake = true;
         }

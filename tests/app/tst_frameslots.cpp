@@ -41,6 +41,8 @@ void tst_FrameSlots::after_data()
     QTest::newRow("25/s: missing reports go on") << steady << 0 << ms(400) << false << ms(402);
     QTest::newRow("50/s: one frame a report")
         << QVector<double>{0, 20, 40} << 0 << ms(42) << false << ms(62);
+    QTest::newRow("35/s: two frames a report")
+        << QVector<double>{0, 28, 56, 84} << 0 << ms(86) << false << ms(100);
     QTest::newRow("100/s: the display's period")
         << QVector<double>{0, 10, 20, 30, 40} << 0 << ms(41) << false << 3 * display;
     QTest::newRow("a late report: the pace smoothed")

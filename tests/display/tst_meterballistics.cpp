@@ -472,6 +472,8 @@ void tst_MeterBallistics::riseWaitsOnlyForANearFrame_data()
     QTest::newRow("next frame in 8.5 ms") << 8.5 << false;
     QTest::newRow("next frame in 9.5 ms") << 9.5 << true;
     QTest::newRow("next frame in 15 ms") << 15.0 << true;
+    // Its timer is late, or the frame runs and has read the reports already.
+    QTest::newRow("next frame due 1 ms ago") << -1.0 << true;
 }
 
 // While the frames run, a rise waits for the next frame only when that comes
