@@ -152,7 +152,9 @@ void tst_LinkRecovery::dialogRefuses()
     QByteArray log;
     QVERIFY2(startOnDisplay(meters, display, configHome.path(), log),
              qPrintable(meters.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 10000);
+    // The program's first screen can take many seconds where ctest builds
+    // the packages beside it on a machine of few cores.
+    QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 30000);
 
     const auto xdotool = [&display](const QStringList &args) {
         return runOn(display, QStringLiteral("xdotool"), args);
