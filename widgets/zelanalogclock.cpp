@@ -293,9 +293,12 @@ void ZELAnalogClock::checkTime()
     if (now.second() == second)
         return;
     const QRegion before = secondRegion();
-    // Only the next second adds or takes a single dot; a jump of the time may
-    // change any number of them, and second 0 empties or fills the ring.
-    const bool wholeRing = now.second() != second + 1 || now.second() == 0;
+    // Only the next second of the same minute adds or takes a single dot and
+    // moves only the minute hand; a jump of the time may change any number of
+    // dots and the hour hand (one of a minute and a second too), and second 0
+    // empties or fills the ring.
+    const bool wholeRing = now.second() != second + 1 || now.second() == 0 ||
+                           now.minute() != minute || now.hour() != hour;
     second = now.second();
     if (now.minute() != minute)
         minute = now.minute();
@@ -412,17 +415,13 @@ static QPolygon handShape(int border, int length, int width)
     return QPolygon({QPoint(h, base), QPoint(-h, base), QPoint(0, border - 100)});
 }
 
-// What the time of this second draws: the pointers and the newest dot.
+// What the time of this second draws: the minute hand and the newest dot.
 QRegion ZELAnalogClock::secondRegion() const
 {
+    // The hour hand turns only with the minute, whose change repaints the
+    // whole face.
     QRegion region;
     if (Hands) {
-        QTransform hourAt = dialTransform();
-        hourAt.rotate((hour + minute / 60.0) * 30.0);
-        region += hourAt.map(QPolygonF(handShape(HourHandBorder, HourHandLength, HourHandWidth)))
-                      .boundingRect()
-                      .toAlignedRect()
-                      .adjusted(-2, -2, 2, 2);
         QTransform minuteAt = dialTransform();
         minuteAt.rotate((minute + second / 60.0) * 6.0);
         region +=

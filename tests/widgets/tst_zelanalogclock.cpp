@@ -422,8 +422,10 @@ void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged()
     EventCounter counter(&face);
     for (const QTime &time : {QTime(10, 14, 58), QTime(10, 14, 59), QTime(10, 15, 0),
                               QTime(10, 15, 1), QTime(10, 15, 2),
-                              // A jump of the clock, as when the system time is set.
-                              QTime(10, 15, 30), QTime(10, 15, 12)}) {
+                              // A jump of the clock, as when the system time is set;
+                              // one of a minute and a second looks like the next
+                              // second to the dots, but the hour hand has moved.
+                              QTime(10, 15, 30), QTime(10, 15, 12), QTime(10, 16, 13)}) {
         counter.take();
         clock.set(QDateTime(QDate(2026, 12, 18), time));
         face.checkTime();
