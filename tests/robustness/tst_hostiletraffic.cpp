@@ -238,18 +238,27 @@ void tst_HostileTraffic::floodReachesNothing()
     const int before = tap.total.load();
     bool stayedOnline = true;
     int step = 0;
+    int onAir2 = 0;
+    int module5 = 0;
     while (running.load() > 0 && clock.elapsed() < 60000) {
         QTest::qWait(20);
         stayedOnline = stayedOnline && MainWindowProbe::online(w);
         if (++step % 10 == 0) {
-            console.command("signal onair2 " + std::to_string((step / 10) % 2));
-            console.command("module 5 on " + std::to_string((step / 20) % 2));
+            onAir2 = (step / 10) % 2;
+            module5 = (step / 20) % 2;
+            console.command("signal onair2 " + std::to_string(onAir2));
+            console.command("module 5 on " + std::to_string(module5));
             w.grab();
         }
     }
     abort = true;
     a.join();
     b.join();
+    // A full queue drops the console's own messages too (the kernel's drops
+    // below), as it would a real console's: a change after the flood must
+    // show, whatever the flood took.
+    console.command("signal onair2 " + std::to_string(1 - onAir2));
+    console.command("module 5 on " + std::to_string(1 - module5));
     const qint64 elapsed = clock.elapsed();
     const long long drops = kernelDrops(ports.first) - dropsBefore;
 
