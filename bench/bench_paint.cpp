@@ -12,6 +12,8 @@
 #include <QResizeEvent>
 #include <QTest>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -47,6 +49,7 @@ private:
 struct Figures
 {
     std::vector<double> window;
+    std::vector<double> copy;
     std::vector<double> meter;
     std::vector<double> rescale;
     std::vector<double> analogClock;
@@ -103,8 +106,21 @@ Figures measure(QSize size, int repeats, bool eachWidget)
             child->removeEventFilter(&paints);
     }
 
+    // The full repaints in a run of their own, as an expose repaints a window
+    // painted before: right after a rescale its new images are cold, which
+    // the rescale's own figure counts. Each beside a plain copy of as many
+    // pixels, as this machine's memory is shared and its speed varies by two
+    // from one minute to the next.
+    const size_t windowBytes = size_t(size.width()) * size_t(size.height()) * 4;
+    std::vector<char> from(windowBytes, 1), to(windowBytes, 2);
     for (int i = 0; i < repeats; ++i) {
         f.window.push_back(timed(repaintAll));
+        f.copy.push_back(timed([&] { std::memcpy(to.data(), from.data(), windowBytes); }));
+        // Read, so that the copy is not left out as unused.
+        if (to[size_t(i) * 4096 % windowBytes] != 1)
+            std::abort();
+    }
+    for (int i = 0; i < repeats; ++i) {
         f.meter.push_back(timed([&] { meter->repaint(); }));
         f.analogClock.push_back(
             timed([&] { MainWindowProbe::ui(window)->AnalogClock->repaint(); }));
@@ -152,6 +168,9 @@ int main(int argc, char *argv[])
             Bench::reportInfo(QStringLiteral("paint full window ") + at, Bench::summarise(f.window),
                               QStringLiteral("ms"), note);
         }
+        Bench::reportInfo(QStringLiteral("memcpy of the window's pixels ") + at,
+                          Bench::summarise(f.copy), QStringLiteral("ms"),
+                          QStringLiteral("beside each full paint"));
         for (const auto &widget : f.widgets)
             Bench::reportInfo(QStringLiteral("paint event of %1 %2").arg(widget.first, at),
                               Bench::summarise(widget.second), QStringLiteral("ms"), note);
