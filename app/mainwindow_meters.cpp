@@ -36,10 +36,17 @@ int msUntil(int64_t ns)
 bool paintedAlone(const QWidget *widget, QRegion &rows)
 {
     const QWidget *top = widget->window();
+    // Every frame walks this for every bar: the rows' bounding box rules out
+    // nearly every widget before the region itself is asked.
+    QRect bounds = rows.boundingRect();
     for (const QWidget *child = widget; child != top; child = child->parentWidget()) {
         const QWidget *parent = child->parentWidget();
         const QPoint origin = parent->mapTo(top, QPoint());
-        rows &= QRect(origin, parent->size());
+        const QRect inside(origin, parent->size());
+        if (!inside.contains(bounds)) {
+            rows &= inside;
+            bounds = rows.boundingRect();
+        }
         // Later children are stacked above. The window's timers and other
         // objects among them are passed by without a look at their class,
         // which would cost more than the rest of this walk.
@@ -48,8 +55,10 @@ bool paintedAlone(const QWidget *widget, QRegion &rows)
             if (!siblings.at(i)->isWidgetType())
                 continue;
             const QWidget *above = static_cast<const QWidget *>(siblings.at(i));
-            if (!above->isWindow() && above->isVisible() &&
-                rows.intersects(above->geometry().translated(origin)))
+            if (above->isWindow() || !above->isVisible())
+                continue;
+            const QRect place = above->geometry().translated(origin);
+            if (place.intersects(bounds) && rows.intersects(place))
                 return false;
         }
     }

@@ -25,7 +25,7 @@ ZELAnalogClock::ZELAnalogClock(QWidget *parent)
     resize(200, 200);
     // Shown when each second begins, by the ticker all clocks share.
     connect(ZELSecondTicker::instance(), &ZELSecondTicker::secondChanged, this,
-            &ZELAnalogClock::checkTime);
+            &ZELAnalogClock::showTime);
     checkTime();
 }
 
@@ -289,7 +289,12 @@ void ZELAnalogClock::setCountDownColor(QColor value)
 
 void ZELAnalogClock::checkTime()
 {
-    const QTime now = ZEL::currentDateTime().time();
+    showTime(ZEL::currentDateTime());
+}
+
+void ZELAnalogClock::showTime(const QDateTime &moment)
+{
+    const QTime now = moment.time();
     if (now.second() == second)
         return;
     const QRegion before = secondRegion();
@@ -430,8 +435,9 @@ QRegion ZELAnalogClock::secondRegion() const
                 .toAlignedRect()
                 .adjusted(-2, -2, 2, 2);
     }
+    // The dots' places are kept with the cache the face's changes clear.
     if (SecondDots && second >= 0 && second < 60)
-        region += dotBounds().at(second);
+        region += dotsCache.isEmpty() ? dotBounds().at(second) : dotRects.at(second);
     return region;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QPixmap>
 #include <QRegion>
 #include <QTransform>
@@ -160,7 +161,9 @@ public:
     QPoint getBackdropOrigin() const { return backdropOrigin; }
 
 public slots:
+    // Shows the clock source's present.
     void checkTime();
+    void showTime(const QDateTime &now);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

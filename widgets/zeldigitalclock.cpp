@@ -20,7 +20,7 @@ ZELDigitalClock::ZELDigitalClock(QWidget *parent)
 {
     // Shown when each second begins, by the ticker all clocks share.
     connect(ZELSecondTicker::instance(), &ZELSecondTicker::secondChanged, this,
-            &ZELDigitalClock::checkTime);
+            &ZELDigitalClock::showTime);
     checkTime();
     setWindowTitle(tr("Digital Clock"));
     resize(100, 30);
@@ -103,7 +103,11 @@ static int inkMargin(const QFontMetrics &metrics)
 
 void ZELDigitalClock::checkTime()
 {
-    const QDateTime now = ZEL::currentDateTime();
+    showTime(ZEL::currentDateTime());
+}
+
+void ZELDigitalClock::showTime(const QDateTime &now)
+{
     const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
     const QString date = now.date().toString(dateFormat);
     if (time == timeText && date == dateText)

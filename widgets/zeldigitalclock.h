@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -52,7 +53,9 @@ public:
     static QString translatedDateFormat();
 
 public slots:
+    // Shows the clock source's present.
     void checkTime();
+    void showTime(const QDateTime &now);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

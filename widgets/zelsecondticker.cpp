@@ -48,11 +48,6 @@ ZELSecondTicker::~ZELSecondTicker()
         ::close(sentinel);
 }
 
-int ZELSecondTicker::msToNextSecond()
-{
-    return 1000 - ZEL::currentDateTime().time().msec();
-}
-
 int ZELSecondTicker::remainingMs() const
 {
     return timer->isActive() ? timer->remainingTime() : -1;
@@ -60,18 +55,21 @@ int ZELSecondTicker::remainingMs() const
 
 void ZELSecondTicker::aim()
 {
-    timer->start(msToNextSecond());
+    aimFrom(ZEL::currentDateTime());
+}
+
+bool ZELSecondTicker::aimFrom(const QDateTime &now)
+{
+    const int left = 1000 - now.time().msec();
+    timer->start(left);
+    return left >= earlyMs;
 }
 
 void ZELSecondTicker::onTimer()
 {
-    const int left = msToNextSecond();
-    if (left < earlyMs) {
-        timer->start(left);
-        return;
-    }
-    aim();
-    emit secondChanged();
+    const QDateTime now = ZEL::currentDateTime();
+    if (aimFrom(now))
+        emit secondChanged(now);
 }
 
 // An absolute timer far in the future that never fires: its only use is
@@ -92,6 +90,7 @@ void ZELSecondTicker::timeWasSet()
         }
         armSentinel();
     }
-    aim();
-    emit secondChanged();
+    const QDateTime now = ZEL::currentDateTime();
+    aimFrom(now);
+    emit secondChanged(now);
 }

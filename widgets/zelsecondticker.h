@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 
 class QSocketNotifier;
@@ -22,13 +23,13 @@ public:
     explicit ZELSecondTicker(QObject *parent = nullptr);
     ~ZELSecondTicker() override;
 
-    // Milliseconds from the clock source's present to the next second.
-    static int msToNextSecond();
     // Milliseconds until the aimed timer fires; -1 when it is not running.
     int remainingMs() const;
 
 signals:
-    void secondChanged();
+    // The one reading of the clock source taken as the second began: each
+    // reading converts to local time, which looks at the zone file anew.
+    void secondChanged(const QDateTime &now);
 
 public slots:
     // Aims at the next second boundary; what a time jump also does.
@@ -40,6 +41,9 @@ private slots:
 
 private:
     void armSentinel();
+    // Aims at the second after the reading's; false if that is too close
+    // for the reading to be the second just begun.
+    bool aimFrom(const QDateTime &now);
 
     QTimer *timer;
     int sentinel = -1;

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "widgettest.h"
+#include "zelanalogclock.h"
 #include "zeldigitalclock.h"
 #include "zelsecondticker.h"
 
@@ -26,6 +27,7 @@ private slots:
     void aimsAtTheNextSecond();
     void earlyWakeIsAimedAgain();
     void timeJump();
+    void oneReadingASecond();
 
 private:
     FakeClock clock;
@@ -97,6 +99,35 @@ void tst_ZELSecondTicker::timeJump()
         QCOMPARE(shown, fresh.grab().toImage());
     }
     QCOMPARE(seconds.count(), 2);
+}
+
+// Each reading converts to local time and looks at the zone file: the ticker
+// reads once a second and hands that reading to every clock.
+void tst_ZELSecondTicker::oneReadingASecond()
+{
+    clock.set(at(10, 0, 7, 300));
+    ZELSecondTicker *ticker = ZELSecondTicker::instance();
+    ZELDigitalClock digital;
+    ZELAnalogClock analog;
+    digital.resize(300, 120);
+    analog.resize(200, 200);
+    QSignalSpy seconds(ticker, &ZELSecondTicker::secondChanged);
+
+    const QDateTime next = at(10, 0, 8, 1);
+    clock.set(next);
+    clock.takeReads();
+    QVERIFY(QMetaObject::invokeMethod(ticker, "onTimer"));
+    QCOMPARE(clock.takeReads(), 1);
+    QCOMPARE(seconds.count(), 1);
+    QCOMPARE(seconds.at(0).at(0).toDateTime(), next);
+
+    // What the clocks show is that reading, as if each had read it.
+    ZELDigitalClock fresh;
+    fresh.resize(300, 120);
+    QCOMPARE(digital.grab().toImage(), fresh.grab().toImage());
+    ZELAnalogClock freshAnalog;
+    freshAnalog.resize(200, 200);
+    QCOMPARE(analog.grab().toImage(), freshAnalog.grab().toImage());
 }
 
 QTEST_MAIN(tst_ZELSecondTicker)

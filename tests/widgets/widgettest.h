@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <utility>
+
 #include "eventcounter.h"
 #include "zelclocksource.h"
 
@@ -23,6 +25,8 @@ public:
     FakeClock() { ZEL::currentDateTime = &FakeClock::now; }
     ~FakeClock() { ZEL::currentDateTime = &QDateTime::currentDateTime; }
     void set(const QDateTime &moment) { current() = moment; }
+    // How often the widgets read the time since the last call.
+    int takeReads() { return std::exchange(reads(), 0); }
 
 private:
     static QDateTime &current()
@@ -30,7 +34,16 @@ private:
         static QDateTime moment;
         return moment;
     }
-    static QDateTime now() { return current(); }
+    static int &reads()
+    {
+        static int count = 0;
+        return count;
+    }
+    static QDateTime now()
+    {
+        ++reads();
+        return current();
+    }
 };
 
 // Paints the widget alone into an image of the given fill, so that a widget
