@@ -420,6 +420,14 @@ static QPolygon handShape(int border, int length, int width)
     return QPolygon({QPoint(h, base), QPoint(-h, base), QPoint(0, border - 100)});
 }
 
+// The pixels a hand turned by the angle may touch, its antialiasing too.
+QRect ZELAnalogClock::handBounds(double degrees, const QPolygon &shape) const
+{
+    QTransform at = dialTransform();
+    at.rotate(degrees);
+    return at.map(QPolygonF(shape)).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
 // What the time of this second draws: the minute hand and the newest dot.
 QRegion ZELAnalogClock::secondRegion() const
 {
@@ -427,13 +435,8 @@ QRegion ZELAnalogClock::secondRegion() const
     // whole face.
     QRegion region;
     if (Hands) {
-        QTransform minuteAt = dialTransform();
-        minuteAt.rotate((minute + second / 60.0) * 6.0);
-        region +=
-            minuteAt.map(QPolygonF(handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth)))
-                .boundingRect()
-                .toAlignedRect()
-                .adjusted(-2, -2, 2, 2);
+        region += handBounds((minute + second / 60.0) * 6.0,
+                             handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth));
     }
     // The dots' places are kept with the cache the face's changes clear.
     if (SecondDots && second >= 0 && second < 60)
@@ -503,8 +506,15 @@ QPixmap ZELAnalogClock::newLayer() const
 
 void ZELAnalogClock::buildCaches()
 {
-    if (tickRects.isEmpty())
+    if (tickRects.isEmpty()) {
         tickRects = tickBounds();
+        tickTurns.clear();
+        QTransform turn = dialTransform();
+        for (int i = 0; i < 60; ++i) {
+            tickTurns.append(turn);
+            turn.rotate(6.0);
+        }
+    }
     if (dotsCache.isEmpty() && SecondDots) {
         // The whole ring, of which each second shows a part. Only where no
         // two dots share a pixel can a part be cut out of it unchanged.
@@ -558,20 +568,20 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(dialTransform());
 
     // Lines wholly outside the repainted region would be clipped away; a
-    // second's paint meets only the few beneath the pointers.
+    // second's paint meets only the few beneath the pointers. Each line is
+    // drawn at the dial turned step by step, as the cache holds the turns.
     const QRegion exposed = event->region();
     for (int i = 0; i < 60; ++i) {
         if (!tickRects[i].isEmpty() && exposed.intersects(tickRects[i])) {
             const Tick tick =
                 tickAt(i, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
                        MinuteLinesLength, MinuteLinesWidth, MinuteLinesColor);
+            painter.setTransform(tickTurns[i]);
             painter.setPen(linePen(tick.color, tick.width));
             painter.drawLine(tickLine(tick));
         }
-        painter.rotate(6.0);
     }
     painter.setTransform(dialTransform());
 
@@ -604,18 +614,22 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     }
 
     if (Hands) {
+        // A hand outside the repainted region costs its whole outline to
+        // fill and draws nothing; most seconds leave the hour hand out.
+        const auto drawHand = [&](const QColor &color, double degrees, const QPolygon &shape) {
+            if (!exposed.intersects(handBounds(degrees, shape)))
+                return;
+            painter.setBrush(color);
+            painter.save();
+            painter.rotate(degrees);
+            painter.drawConvexPolygon(shape);
+            painter.restore();
+        };
         painter.setPen(Qt::NoPen);
-        painter.setBrush(HourHandColor);
-        painter.save();
-        painter.rotate((hour + minute / 60.0) * 30.0);
-        painter.drawConvexPolygon(handShape(HourHandBorder, HourHandLength, HourHandWidth));
-        painter.restore();
-
-        painter.setBrush(MinuteHandColor);
-        painter.save();
-        painter.rotate((minute + second / 60.0) * 6.0);
-        painter.drawConvexPolygon(handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth));
-        painter.restore();
+        drawHand(HourHandColor, (hour + minute / 60.0) * 30.0,
+                 handShape(HourHandBorder, HourHandLength, HourHandWidth));
+        drawHand(MinuteHandColor, (minute + second / 60.0) * 6.0,
+                 handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth));
     }
 
     if (!SecondDots)
@@ -624,8 +638,9 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     const auto shown = [this](int i) { return SecondDotsCountDown ? i >= second : i <= second; };
     if (dotsApart) {
         painter.resetTransform();
+        // A piece's margin beyond its dot holds only transparent pixels.
         for (int i = 0; i < 60; ++i) {
-            if (shown(i))
+            if (shown(i) && exposed.intersects(dotRects[i]))
                 painter.drawPixmap(dotPlaces[i], dotsCache[i]);
         }
         return;

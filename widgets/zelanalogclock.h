@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QPixmap>
+#include <QPolygon>
 #include <QRegion>
 #include <QTransform>
 #include <QVector>
@@ -175,6 +176,7 @@ private:
     QRect dotShape() const;
     QVector<QRect> dotBounds() const;
     QRegion secondRegion() const;
+    QRect handBounds(double degrees, const QPolygon &shape) const;
     QVector<QRect> tickBounds() const;
     QPixmap newLayer() const;
     void buildCaches();
@@ -186,6 +188,8 @@ private:
     // cost 1.8 MB at 1920 x 1080, and a second's paint draws only the few
     // lines its region meets.
     QVector<QRect> tickRects;
+    // The dial turned by each line's angle, one step of 6 degrees at a time.
+    QVector<QTransform> tickTurns;
     QVector<QPixmap> dotsCache;
     QVector<QPointF> dotPlaces;
     QVector<QRect> dotRects;
