@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <iterator>
 
 ZELAnalogClock::ZELAnalogClock(QWidget *parent)
     : QWidget(parent), HourLines(false), HourLinesLength(8), HourLinesWidth(2),
@@ -428,6 +429,32 @@ QRect ZELAnalogClock::handBounds(double degrees, const QPolygon &shape) const
     return at.map(QPolygonF(shape)).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+// The same in slices across its length: a hand at an angle is a narrow
+// diagonal of its box, and a second repaints what the slices cover only.
+QRegion ZELAnalogClock::handRegion(double degrees, const QPolygon &shape) const
+{
+    QTransform at = dialTransform();
+    at.rotate(degrees);
+    // The base's two corners and the tip; each slice between two distances
+    // from the base is the hull of where both sides cross them.
+    const QPointF left = at.map(QPointF(shape.point(0)));
+    const QPointF right = at.map(QPointF(shape.point(1)));
+    const QPointF tip = at.map(QPointF(shape.point(2)));
+    const int slices = 8;
+    QRegion region;
+    for (int k = 0; k < slices; ++k) {
+        const qreal from = qreal(k) / slices;
+        const qreal to = qreal(k + 1) / slices;
+        const QPointF corners[] = {left + from * (tip - left), right + from * (tip - right),
+                                   left + to * (tip - left), right + to * (tip - right)};
+        region += QPolygonF(QVector<QPointF>(std::begin(corners), std::end(corners)))
+                      .boundingRect()
+                      .toAlignedRect()
+                      .adjusted(-2, -2, 2, 2);
+    }
+    return region;
+}
+
 // What the time of this second draws: the minute hand and the newest dot.
 QRegion ZELAnalogClock::secondRegion() const
 {
@@ -435,7 +462,7 @@ QRegion ZELAnalogClock::secondRegion() const
     // whole face.
     QRegion region;
     if (Hands) {
-        region += handBounds((minute + second / 60.0) * 6.0,
+        region += handRegion((minute + second / 60.0) * 6.0,
                              handShape(MinuteHandBorder, MinuteHandLength, MinuteHandWidth));
     }
     // The dots' places are kept with the cache the face's changes clear.

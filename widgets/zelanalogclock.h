@@ -177,6 +177,7 @@ private:
     QVector<QRect> dotBounds() const;
     QRegion secondRegion() const;
     QRect handBounds(double degrees, const QPolygon &shape) const;
+    QRegion handRegion(double degrees, const QPolygon &shape) const;
     QVector<QRect> tickBounds() const;
     QPixmap newLayer() const;
     void buildCaches();
