@@ -124,6 +124,25 @@ void ZELDigitalClock::showTime(const QDateTime &now)
     int same = 0;
     while (same < time.size() && same < timeText.size() && time[same] == timeText[same])
         ++same;
+    // Where the last paint drew the time from strips, their places say what
+    // changed, from the one layout of the new text that its paint uses too.
+    if (stripsShown) {
+        const QVector<QRect> before = stripsFor(timeText);
+        const QVector<QRect> &after = stripsFor(time);
+        if (!before.isEmpty() && after.size() == before.size()) {
+            // A line whose width changed moves every glyph with its centre.
+            if (!std::equal(before.begin(), before.begin() + same, after.begin()))
+                same = 0;
+            QRegion changed;
+            for (int k = same; k < after.size(); ++k)
+                changed += before[k].united(after[k]);
+            timeText = time;
+            timeInkStale = true;
+            update(changed);
+            return;
+        }
+    }
+    refreshTimeInk();
     const QFontMetrics metrics(exactly(TimeDisplayFont), this);
     const int m = inkMargin(metrics);
     const QRect before = timeInk;
@@ -133,6 +152,16 @@ void ZELDigitalClock::showTime(const QDateTime &now)
     const int fromAfter = timeInk.left() + metrics.horizontalAdvance(timeText.left(same));
     const QRect lines = before.united(timeInk);
     update(QRect(QPoint(std::min(fromBefore, fromAfter) - m, lines.top()), lines.bottomRight()));
+}
+
+// The time's ink box, which the strips leave behind while they draw.
+void ZELDigitalClock::refreshTimeInk()
+{
+    if (!timeInkStale)
+        return;
+    timeInkStale = false;
+    timeInk = inkBox(QFontMetrics(exactly(TimeDisplayFont), this),
+                     QRect(0, 0, width(), height() / 2), timeText);
 }
 
 void ZELDigitalClock::resizeEvent(QResizeEvent *event)
@@ -158,7 +187,11 @@ void ZELDigitalClock::layoutInk()
     timeInk = inkBox(time, QRect(0, 0, w, half), timeText);
     dateInk = inkBox(date, QRect(0, dateTop, w, half), dateText);
     inkValid = true;
+    timeInkStale = false;
     stripCache.clear();
+    stripsText.clear();
+    strips.clear();
+    stripsShown = false;
     datePicture.clear();
 }
 
@@ -167,48 +200,71 @@ void ZELDigitalClock::layoutInk()
 // from strips instead, one around each character's glyph, each drawn once by
 // drawText itself, clipped to it: a second then copies a digit, and a whole
 // repaint eight. False where the time is to be drawn as it is.
+// The strips of a time text, one around each character's glyph, as drawText
+// lays the line out in the time's font; empty where two strips would meet or
+// the line would not fit. Shaping the text is the most of a second's cost, so
+// the strips of the text shown are kept until the text or layout changes.
+const QVector<QRect> &ZELDigitalClock::stripsFor(const QString &text)
+{
+    // The resolution and direction change with the screen and the language,
+    // neither of which clears the layout.
+    const std::pair<int, Qt::LayoutDirection> setting(logicalDpiY(), layoutDirection());
+    if (text == stripsText && setting == stripsSetting)
+        return strips;
+    stripsText = text;
+    stripsSetting = setting;
+    strips.clear();
+    const QRect line(0, 0, width(), height() / 2);
+    // Laid out as drawText lays out one line, for where its glyphs lie.
+    QTextLayout layout(text, exactly(TimeDisplayFont), this);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    textLine.setLineWidth(0x01000000);
+    textLine.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    // A line wider than the widget is cut at its sides by drawText's clip,
+    // which places the glyphs a fraction of a pixel otherwise.
+    if (textLine.naturalTextWidth() > line.width())
+        return strips;
+    const QPointF origin(line.x() + (line.width() - textLine.horizontalAdvance()) / 2,
+                         line.y() + (line.height() - textLine.ascent() - textLine.descent()) / 2);
+    QVector<QRect> found;
+    for (const QGlyphRun &run : textLine.glyphRuns()) {
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < glyphs.size(); ++i)
+            found.append(run.rawFont()
+                             .boundingRect(glyphs[i])
+                             .translated(origin + positions[i])
+                             .toAlignedRect()
+                             .adjusted(-3, -3, 3, 3));
+    }
+    if (found.size() != text.size())
+        return strips;
+    for (int i = 0; i + 1 < found.size(); ++i) {
+        for (int j = i + 1; j < found.size(); ++j) {
+            if (found[i].intersects(found[j]))
+                return strips;
+        }
+    }
+    strips = found;
+    return strips;
+}
+
 bool ZELDigitalClock::drawTimeStrips(QPainter &painter, const QRegion &region, const QColor &color)
 {
+    stripsShown = false;
     // At the painter's scale, which a move to another screen changes.
     const qreal ratio = ZELTextPicture::deviceScale(painter);
     if (ratio == 0 || !ZELTextPicture::filledAsPaths(painter))
         return false;
     const QRect line(0, 0, width(), height() / 2);
-    // Laid out as drawText lays out one line, for where its glyphs lie.
-    QTextLayout layout(timeText, painter.font(), this);
-    QTextOption option;
-    option.setTextDirection(layoutDirection());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine text = layout.createLine();
-    text.setLineWidth(0x01000000);
-    text.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    // A line wider than the widget is cut at its sides by drawText's clip,
-    // which places the glyphs a fraction of a pixel otherwise.
-    if (text.naturalTextWidth() > line.width())
+    const QVector<QRect> &strips = stripsFor(timeText);
+    if (strips.isEmpty())
         return false;
-    const QPointF origin(line.x() + (line.width() - text.horizontalAdvance()) / 2,
-                         line.y() + (line.height() - text.ascent() - text.descent()) / 2);
-    QVector<QRect> strips;
-    for (const QGlyphRun &run : text.glyphRuns()) {
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (int i = 0; i < glyphs.size(); ++i)
-            strips.append(run.rawFont()
-                              .boundingRect(glyphs[i])
-                              .translated(origin + positions[i])
-                              .toAlignedRect()
-                              .adjusted(-3, -3, 3, 3));
-    }
-    if (strips.size() != timeText.size())
-        return false;
-    for (int i = 0; i + 1 < strips.size(); ++i) {
-        for (int j = i + 1; j < strips.size(); ++j) {
-            if (strips[i].intersects(strips[j]))
-                return false;
-        }
-    }
     // A strip holds its character at its place in this layout and colour.
     if (color != stripColor || strips.first().topLeft() != stripsAt || ratio != stripRatio) {
         stripCache.clear();
@@ -243,6 +299,7 @@ bool ZELDigitalClock::drawTimeStrips(QPainter &painter, const QRegion &region, c
         }
         painter.drawImage(strip.topLeft(), *cached);
     }
+    stripsShown = true;
     return true;
 }
 
@@ -278,8 +335,10 @@ void ZELDigitalClock::paintEvent(QPaintEvent *event)
         const QColor color = TimeDisplayFontColor.isValid() ? TimeDisplayFontColor : fallback;
         painter.setPen(color);
         painter.setFont(exactly(TimeDisplayFont));
-        if (!drawTimeStrips(painter, event->region(), color))
+        if (!drawTimeStrips(painter, event->region(), color)) {
+            refreshTimeInk();
             drawLine(painter, QRect(0, 0, w, half), timeInk, timeText);
+        }
         painter.setClipping(false);
     }
     if (DateDisplay) {

@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QVector>
 #include <QWidget>
+
+#include <utility>
 
 #include "zeltextpicture.h"
 
@@ -51,6 +54,8 @@ public:
     // The date line's format in the current language, as QDate::toString
     // takes it: languages differ in more than the names of days and months.
     static QString translatedDateFormat();
+    // Whether the last paint copied the time from strips, for tests.
+    bool drawsTimeFromStrips() const { return stripsShown; }
 
 public slots:
     // Shows the clock source's present.
@@ -64,7 +69,9 @@ protected:
 private:
     static QRect inkBox(const QFontMetrics &metrics, const QRect &line, const QString &text);
     void layoutInk();
+    const QVector<QRect> &stripsFor(const QString &text);
     bool drawTimeStrips(QPainter &painter, const QRegion &region, const QColor &color);
+    void refreshTimeInk();
 
     bool TimeDisplay;
     QFont TimeDisplayFont;
@@ -82,10 +89,18 @@ private:
     QRect dateInk;
     int dateTop = 0;
     bool inkValid = false;
+    // timeInk is of an earlier text: the strips decided the last repaint.
+    bool timeInkStale = false;
     // The time's strips at large sizes, by place and character, for the
     // layout whose first strip lies at stripsAt, for stripColor and for the
     // device scale stripRatio.
     QHash<quint32, QImage> stripCache;
+    // The strips of stripsText in the current layout, and whether the last
+    // paint of the time drew from strips.
+    QString stripsText;
+    std::pair<int, Qt::LayoutDirection> stripsSetting;
+    QVector<QRect> strips;
+    bool stripsShown = false;
     QPoint stripsAt;
     QColor stripColor;
     qreal stripRatio = 0;

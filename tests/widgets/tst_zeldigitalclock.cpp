@@ -346,8 +346,12 @@ void tst_ZELDigitalClock::largeTimeFollowsThePixelRatio()
 void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged_data()
 {
     QTest::addColumn<int>("pixels");
-    QTest::newRow("glyphs from the painter's cache") << 40;
-    QTest::newRow("glyphs filled as paths") << 100;
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("strips");
+    QTest::newRow("glyphs from the painter's cache") << 40 << QSize(410, 111) << false;
+    QTest::newRow("glyphs filled as paths") << 100 << QSize(410, 111) << false;
+    // As on a full HD screen: the time is copied from strips.
+    QTest::newRow("strips") << 88 << QSize(681, 184) << true;
 }
 
 // Each second repaints the characters from the first that changed to the end
@@ -357,16 +361,18 @@ void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged_data()
 void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged()
 {
     QFETCH(int, pixels);
+    QFETCH(QSize, size);
+    QFETCH(bool, strips);
     QWidget screen;
-    screen.resize(430, 131);
+    screen.resize(size + QSize(20, 20));
     screen.setAutoFillBackground(true);
     QPalette ground;
-    ground.setBrush(QPalette::Window, QLinearGradient(0, 0, 430, 131));
+    ground.setBrush(QPalette::Window, QLinearGradient(0, 0, screen.width(), screen.height()));
     screen.setPalette(ground);
     clock.set(QDateTime(day, QTime(9, 59, 57)));
     Clock face;
     face.setParent(&screen);
-    face.setGeometry(10, 10, 410, 111);
+    face.setGeometry(QRect(QPoint(10, 10), size));
     face.setTimeDisplayFont(dejaVu(pixels));
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -385,6 +391,7 @@ void tst_ZELDigitalClock::secondsRepaintOnlyWhatChanged()
         }
     } painted;
     face.installEventFilter(&painted);
+    QCOMPARE(face.drawsTimeFromStrips(), strips);
 
     // Each moment, and whether only the last digit changed.
     const std::pair<QDateTime, bool> moments[] = {
