@@ -102,8 +102,9 @@ void ZELBadge::paintEvent(QPaintEvent *)
         p.setPen(ink);
         p.drawText(rect(), Qt::AlignCenter, badgeText);
     };
-    // The plate is cheap at any size, the letters only while they come from
-    // the glyph cache.
-    if (!ZELTextPicture::filledAsPaths(painter) || !lettering.paint(painter, this, rect(), draw))
+    // The plate is cheap at any size, the letters are not: filled as paths
+    // at large sizes, and shaped anew at every paint at any size, which a
+    // badge above a clock pays for each second.
+    if (!lettering.paint(painter, this, rect(), draw))
         draw(painter);
 }
