@@ -221,16 +221,16 @@ Sample measureRunning(QProcess &program, QProcess &xvfb, const QString &display,
     s.window = windowSize(display, windowClass);
     const double appStart = Bench::processCpuSeconds(pid);
     const double xStart = Bench::processCpuSeconds(xvfb.processId());
-    const Bench::ThreadTimes appThreadsStart = Bench::threadTimes(pid);
-    const Bench::ThreadTimes xThreadsStart = Bench::threadTimes(xvfb.processId());
+    const double appExactStart = Bench::processCpuSecondsExact(pid);
+    const double xExactStart = Bench::processCpuSecondsExact(xvfb.processId());
     const double switchesStart = mainThreadSwitches(pid);
     const double wallStart = Bench::nowMs();
     QThread::msleep(static_cast<unsigned long>(seconds * 1000));
     const double appEnd = Bench::processCpuSeconds(pid);
     const double xEnd = Bench::processCpuSeconds(xvfb.processId());
-    const double appRan = Bench::secondsRunBetween(appThreadsStart, Bench::threadTimes(pid));
-    const double xRan =
-        Bench::secondsRunBetween(xThreadsStart, Bench::threadTimes(xvfb.processId()));
+    const double appExactEnd = Bench::processCpuSecondsExact(pid);
+    const double xExactEnd = Bench::processCpuSecondsExact(xvfb.processId());
+    const bool exact = appExactStart >= 0 && appExactEnd >= 0 && xExactStart >= 0 && xExactEnd >= 0;
     const double switchesEnd = mainThreadSwitches(pid);
     const double wall = (Bench::nowMs() - wallStart) / 1000.0;
     s.rssMb = Bench::statusMb(pid, "VmRSS");
@@ -246,10 +246,10 @@ Sample measureRunning(QProcess &program, QProcess &xvfb, const QString &display,
     }
     s.ok = s.window == expected && appStart >= 0 && appEnd >= 0 && xStart >= 0 && xEnd >= 0 &&
            program.state() == QProcess::Running;
-    // The scheduler's nanoseconds where every thread could be followed, the
-    // ticks of the process's account otherwise.
-    s.app = 100.0 * (appRan >= 0 ? appRan : appEnd - appStart) / wall;
-    s.xserver = 100.0 * (xRan >= 0 ? xRan : xEnd - xStart) / wall;
+    // The kernel's nanoseconds where its process clocks can be read, the
+    // ticks of /proc otherwise.
+    s.app = 100.0 * (exact ? appExactEnd - appExactStart : appEnd - appStart) / wall;
+    s.xserver = 100.0 * (exact ? xExactEnd - xExactStart : xEnd - xStart) / wall;
     s.wakeups = (switchesEnd - switchesStart) / wall;
     if (s.window != expected)
         std::fprintf(stderr, "bench_cpu: the %s window is %dx%d, not %dx%d\n",

@@ -6,7 +6,6 @@
 // turns into its table.
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -16,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -126,43 +124,17 @@ inline double processCpuSeconds(qint64 pid)
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
 }
 
-// The time each thread of a process has run, in nanoseconds by thread id,
-// from the scheduler's own account (/proc/<pid>/task/*/schedstat): the
-// figures of /proc/<pid>/stat come in ticks of 10 ms, which over 30 s is a
-// step of 0.03 % of a core, the size of what is measured at rest.
-using ThreadTimes = std::map<qint64, qint64>;
-
-inline ThreadTimes threadTimes(qint64 pid)
+// The CPU time of a process in seconds from the kernel's own account in
+// nanoseconds, its ended threads too: /proc/<pid>/stat counts in ticks of
+// 10 ms, which over 30 s is a step of 0.03 % of a core, the size of what is
+// measured at rest. -1 where the process's clock cannot be read.
+inline double processCpuSecondsExact(qint64 pid)
 {
-    ThreadTimes times;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
-        if (file.open(QIODevice::ReadOnly))
-            times[tid.toLongLong()] = file.readAll().split(' ').value(0).toLongLong();
-    }
-    return times;
-}
-
-// The seconds the process ran between two accounts; -1 where a thread of the
-// first ended before the second, as its time would be lost.
-inline double secondsRunBetween(const ThreadTimes &from, const ThreadTimes &to)
-{
-    if (from.empty() || to.empty())
+    clockid_t clock;
+    timespec now{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &now) != 0)
         return -1;
-    qint64 ns = 0;
-    for (const auto &[tid, start] : from) {
-        const auto end = to.find(tid);
-        if (end == to.end())
-            return -1;
-        ns += end->second - start;
-    }
-    // Threads begun meanwhile ran only within the span.
-    for (const auto &[tid, end] : to) {
-        if (!from.count(tid))
-            ns += end;
-    }
-    return double(ns) / 1e9;
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Asks a child to end, and ends it if it does not within 5 s.
