@@ -500,7 +500,6 @@ QVector<QRect> ZELAnalogClock::tickBounds() const
 {
     QVector<QRect> bounds;
     bounds.reserve(60);
-    QTransform t = dialTransform();
     for (int i = 0; i < 60; ++i) {
         const Tick tick =
             tickAt(i, HourLines, HourLinesLength, HourLinesWidth, HourLinesColor, MinuteLines,
@@ -511,11 +510,10 @@ QVector<QRect> ZELAnalogClock::tickBounds() const
             const QRectF shape = QRectF(QPointF(line.p1()), QPointF(line.p2()))
                                      .normalized()
                                      .adjusted(-half, -half, half, half);
-            bounds.append(t.mapRect(shape).toAlignedRect().adjusted(-1, -1, 1, 1));
+            bounds.append(tickTurns[i].mapRect(shape).toAlignedRect().adjusted(-1, -1, 1, 1));
         } else {
             bounds.append(QRect());
         }
-        t.rotate(6.0);
     }
     return bounds;
 }
@@ -534,13 +532,13 @@ QPixmap ZELAnalogClock::newLayer() const
 void ZELAnalogClock::buildCaches()
 {
     if (tickRects.isEmpty()) {
-        tickRects = tickBounds();
         tickTurns.clear();
         QTransform turn = dialTransform();
         for (int i = 0; i < 60; ++i) {
             tickTurns.append(turn);
             turn.rotate(6.0);
         }
+        tickRects = tickBounds();
     }
     if (dotsCache.isEmpty() && SecondDots) {
         // The whole ring, of which each second shows a part. Only where no

@@ -178,6 +178,7 @@ private:
     QRegion secondRegion() const;
     QRect handBounds(double degrees, const QPolygon &shape) const;
     QRegion handRegion(double degrees, const QPolygon &shape) const;
+    // Of the lines at the turns in tickTurns.
     QVector<QRect> tickBounds() const;
     QPixmap newLayer() const;
     void buildCaches();
