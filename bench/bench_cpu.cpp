@@ -433,6 +433,32 @@ Sample measurePeer(const QString &meterPath, const JackServer &jack, int rate, d
     return s;
 }
 
+// A bare Qt window filling a screen of the given size, woken as often as the
+// meters' frames run: what the platform costs before any meter is drawn.
+Sample measureBare(const QString &barePath, QSize size, int rate, double seconds, double warmUp)
+{
+    Sample s;
+    QTemporaryDir dir;
+    QProcess xvfb;
+    const QString display = startXvfb(xvfb, size, dir.path());
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
+        stop(xvfb);
+        return s;
+    }
+    QProcess bare;
+    if (launch(bare, barePath, {QString::number(rate)}, withDisplay(display))) {
+        QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
+        s = measureRunning(bare, xvfb, display, QStringLiteral("Bare Window"), size, seconds,
+                           QString());
+    } else {
+        std::fprintf(stderr, "bench_cpu: the bare window did not start\n");
+    }
+    stop(bare);
+    stop(xvfb);
+    return s;
+}
+
 struct Series
 {
     std::vector<double> app, xserver, both, rss, anon, file, shmem, own, wakeups;
@@ -479,7 +505,8 @@ int main(int argc, char *argv[])
     if (appPath.isEmpty() || simPath.isEmpty()) {
         std::fprintf(stderr, "usage: bench_cpu --app TALVIX-METERS --sim CONSOLE-SIM "
                              "[--reference-app TALVIX-METERS] [--jack-meter JKMETER "
-                             "--jack-signal BENCH_JACK_SIGNAL] [--smaps FOLDER] [--runs N] "
+                             "--jack-signal BENCH_JACK_SIGNAL] [--bare-window BENCH_BARE_WINDOW] "
+                             "[--smaps FOLDER] [--runs N] "
                              "[--seconds S] [--warm-up S]\n");
         return 2;
     }
@@ -509,6 +536,12 @@ int main(int argc, char *argv[])
         peers = false;
     }
 
+    // The frames run at twice the console's 25 reports a second, a display's
+    // pace: the bare window wakes as often.
+    const QString barePath = path(QStringLiteral("--bare-window"));
+    constexpr int frameRate = 50;
+    const QString bareColumn = QStringLiteral("bare Qt window at %1 frames/s").arg(frameRate);
+
     const QString unchanged = QStringLiteral("unchanged design");
     const QString peerColumn = QStringLiteral("JACK meter 100/s, 25/s");
     bool allOk = true;
@@ -518,7 +551,8 @@ int main(int argc, char *argv[])
         for (const bool online : {true, false}) {
             // The JACK meter's figures were taken on a 1920x1080 screen.
             const bool withPeers = peers && fullHd && online;
-            Series now, before, peer100, peer25;
+            const bool withBare = !barePath.isEmpty() && online;
+            Series now, before, peer100, peer25, bare;
             for (int r = 0; r < runs; ++r) {
                 const Sample s = measure(appPath, simPath, size, online, seconds, warmUp,
                                          smapsFile("now", at, online, r));
@@ -531,6 +565,11 @@ int main(int argc, char *argv[])
                                              smapsFile("unchanged", at, online, r));
                     if (b.ok)
                         before.add(b);
+                }
+                if (withBare) {
+                    const Sample b = measureBare(barePath, size, frameRate, seconds, warmUp);
+                    if (b.ok)
+                        bare.add(b);
                 }
                 if (withPeers) {
                     const Sample p = measurePeer(meterPath, jack, 100, seconds, warmUp);
@@ -553,6 +592,8 @@ int main(int argc, char *argv[])
                 Bench::reportBeside(figure, unchanged,
                                     (before.*of).empty() ? QStringLiteral("not measured")
                                                          : median(before, of));
+                if (withBare && of != &Series::rss)
+                    Bench::reportBeside(figure, bareColumn, median(bare, of));
                 if (!withPeers)
                     return;
                 peerOf = peerOf ? peerOf : of;
