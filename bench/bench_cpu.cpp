@@ -433,9 +433,11 @@ Sample measurePeer(const QString &meterPath, const JackServer &jack, int rate, d
     return s;
 }
 
-// A bare Qt window filling a screen of the given size, woken as often as the
-// meters' frames run: what the platform costs before any meter is drawn.
-Sample measureBare(const QString &barePath, QSize size, int rate, double seconds, double warmUp)
+// A bare Qt window (or with xcb, a bare X client with no toolkit) filling a
+// screen of the given size, woken as often as the meters' frames run: what
+// the platform costs before any meter is drawn.
+Sample measureBare(const QString &barePath, bool xcb, QSize size, int rate, double seconds,
+                   double warmUp)
 {
     Sample s;
     QTemporaryDir dir;
@@ -447,10 +449,14 @@ Sample measureBare(const QString &barePath, QSize size, int rate, double seconds
         return s;
     }
     QProcess bare;
-    if (launch(bare, barePath, {QString::number(rate)}, withDisplay(display))) {
+    QStringList args = {QString::number(rate)};
+    if (xcb)
+        args << QStringLiteral("--xcb");
+    if (launch(bare, barePath, args, withDisplay(display))) {
         QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
-        s = measureRunning(bare, xvfb, display, QStringLiteral("Bare Window"), size, seconds,
-                           QString());
+        s = measureRunning(bare, xvfb, display,
+                           xcb ? QStringLiteral("Bare X Client") : QStringLiteral("Bare Window"),
+                           size, seconds, QString());
     } else {
         std::fprintf(stderr, "bench_cpu: the bare window did not start\n");
     }
@@ -541,6 +547,7 @@ int main(int argc, char *argv[])
     const QString barePath = path(QStringLiteral("--bare-window"));
     constexpr int frameRate = 50;
     const QString bareColumn = QStringLiteral("bare Qt window at %1 frames/s").arg(frameRate);
+    const QString xcbColumn = QStringLiteral("bare X client at %1 frames/s").arg(frameRate);
 
     const QString unchanged = QStringLiteral("unchanged design");
     const QString peerColumn = QStringLiteral("JACK meter 100/s, 25/s");
@@ -552,7 +559,7 @@ int main(int argc, char *argv[])
             // The JACK meter's figures were taken on a 1920x1080 screen.
             const bool withPeers = peers && fullHd && online;
             const bool withBare = !barePath.isEmpty() && online;
-            Series now, before, peer100, peer25, bare;
+            Series now, before, peer100, peer25, bare, bareXcb;
             for (int r = 0; r < runs; ++r) {
                 const Sample s = measure(appPath, simPath, size, online, seconds, warmUp,
                                          smapsFile("now", at, online, r));
@@ -567,9 +574,12 @@ int main(int argc, char *argv[])
                         before.add(b);
                 }
                 if (withBare) {
-                    const Sample b = measureBare(barePath, size, frameRate, seconds, warmUp);
+                    const Sample b = measureBare(barePath, false, size, frameRate, seconds, warmUp);
                     if (b.ok)
                         bare.add(b);
+                    const Sample x = measureBare(barePath, true, size, frameRate, seconds, warmUp);
+                    if (x.ok)
+                        bareXcb.add(x);
                 }
                 if (withPeers) {
                     const Sample p = measurePeer(meterPath, jack, 100, seconds, warmUp);
@@ -592,8 +602,10 @@ int main(int argc, char *argv[])
                 Bench::reportBeside(figure, unchanged,
                                     (before.*of).empty() ? QStringLiteral("not measured")
                                                          : median(before, of));
-                if (withBare && of != &Series::rss)
+                if (withBare && of != &Series::rss) {
                     Bench::reportBeside(figure, bareColumn, median(bare, of));
+                    Bench::reportBeside(figure, xcbColumn, median(bareXcb, of));
+                }
                 if (!withPeers)
                     return;
                 peerOf = peerOf ? peerOf : of;
