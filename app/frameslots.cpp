@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frameslots.h"
 
+#include <algorithm>
+
 namespace {
 
 // A gap this long is the link's pause, not the console's pace.
@@ -28,12 +30,16 @@ int64_t FrameSlots::after(int64_t t) const
 {
     // Reports as often as the display, or none with a pace: frames on the
     // display's period, which no report moves.
-    if (period < display)
-        return (t / display + 1) * display;
+    const int64_t pace = pacePeriod();
+    if (period < pace)
+        return (t / pace + 1) * pace;
     // As many frames a report as the display has periods in it, rounded:
     // a fall is drawn within about one period, never more than one and a
-    // half.
-    const int64_t spacing = period / ((period + display / 2) / display);
+    // half. The operator's limit is kept, rounded down.
+    int64_t frames = (period + display / 2) / display;
+    if (least > 0)
+        frames = std::max<int64_t>(1, std::min(frames, period / least));
+    const int64_t spacing = period / frames;
     // A frame at t has taken the newest report: the slot just after that
     // report is its own, whether it ran then or was asked for sooner.
     const int64_t first = lastAt + reportSlackNs;
@@ -44,5 +50,5 @@ int64_t FrameSlots::after(int64_t t) const
 int64_t FrameSlots::next(int64_t t) const
 {
     const int64_t slot = after(t);
-    return slot - t < display / 2 ? after(slot) : slot;
+    return slot - t < pacePeriod() / 2 ? after(slot) : slot;
 }

@@ -20,6 +20,12 @@ public:
 
     void setDisplayPeriod(int64_t ns) { display = ns; }
     int64_t displayPeriod() const { return display; }
+    // The operator's limit of the frames' rate: no two slots of a report's
+    // pace are closer than this, and without a pace the slots keep at least
+    // this period. 0: the display's pace alone.
+    void setLeastSpacing(int64_t ns) { least = ns; }
+    // The period the slots keep where no report sets their pace.
+    int64_t pacePeriod() const { return least > display ? least : display; }
 
     // `count` reports came since the last one told, the newest at `at`.
     void report(int64_t at, int count);
@@ -36,6 +42,7 @@ public:
 
 private:
     int64_t display = 1000000000 / 60;
+    int64_t least = 0;
     int64_t period = 0;
     int64_t lastAt = 0;
     bool reported = false;

@@ -143,6 +143,9 @@ void MainWindow::runFrame()
     // window moved to another screen takes its rate within a second.
     if (!displayChecked || now - displayCheckedNs >= 1000000000) {
         frameSlots.setDisplayPeriod(framePeriod());
+        // 60 a second is the display's own rate, of any display here.
+        frameSlots.setLeastSpacing(
+            display.meterFramesPerSecond < 60 ? 1000000000 / display.meterFramesPerSecond : 0);
         displayCheckedNs = now;
         displayChecked = true;
     }

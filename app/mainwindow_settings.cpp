@@ -175,6 +175,8 @@ void MainWindow::applyDisplay()
     applyEndTime();
     applyBusSettings();
     clockCheck->setLimitMs(display.clockMaxErrorMs);
+    // The next frame takes a new limit of the frames' rate.
+    displayChecked = false;
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)

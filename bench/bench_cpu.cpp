@@ -258,8 +258,10 @@ Sample measureRunning(QProcess &program, QProcess &xvfb, const QString &display,
     return s;
 }
 
+// framesLimit: the operator's limit of the meters' frames per second, 0 for
+// the default.
 Sample measure(const QString &appPath, const QString &simPath, QSize size, bool online,
-               double seconds, double warmUp, const QString &smapsFile)
+               double seconds, double warmUp, const QString &smapsFile, int framesLimit = 0)
 {
     Sample s;
     QTemporaryDir dir;
@@ -276,6 +278,8 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
         settings.setValue(QStringLiteral("udp_recv"), bridgePort);
         settings.setValue(QStringLiteral("use_default_ports"), false);
         settings.setValue(QStringLiteral("remote_host"), QStringLiteral("127.0.0.1"));
+        if (framesLimit > 0)
+            settings.setValue(QStringLiteral("meter_frames_per_second"), framesLimit);
     }
 
     QProcess xvfb;
@@ -549,6 +553,8 @@ int main(int argc, char *argv[])
     const QString bareColumn = QStringLiteral("bare Qt window at %1 frames/s").arg(frameRate);
     const QString xcbColumn = QStringLiteral("bare X client at %1 frames/s").arg(frameRate);
 
+    constexpr int limitedFrames = 25;
+
     const QString unchanged = QStringLiteral("unchanged design");
     const QString peerColumn = QStringLiteral("JACK meter 100/s, 25/s");
     bool allOk = true;
@@ -559,7 +565,10 @@ int main(int argc, char *argv[])
             // The JACK meter's figures were taken on a 1920x1080 screen.
             const bool withPeers = peers && fullHd && online;
             const bool withBare = !barePath.isEmpty() && online;
-            Series now, before, peer100, peer25, bare, bareXcb;
+            Series now, before, peer100, peer25, bare, bareXcb, limited;
+            // The operator's lowest useful limit at 25 reports a second: one
+            // frame a report. Shown for scale, at full HD.
+            const bool withLimit = online && fullHd;
             for (int r = 0; r < runs; ++r) {
                 const Sample s = measure(appPath, simPath, size, online, seconds, warmUp,
                                          smapsFile("now", at, online, r));
@@ -572,6 +581,12 @@ int main(int argc, char *argv[])
                                              smapsFile("unchanged", at, online, r));
                     if (b.ok)
                         before.add(b);
+                }
+                if (withLimit) {
+                    const Sample l = measure(appPath, simPath, size, online, seconds, warmUp,
+                                             QString(), limitedFrames);
+                    if (l.ok)
+                        limited.add(l);
                 }
                 if (withBare) {
                     const Sample b = measureBare(barePath, false, size, frameRate, seconds, warmUp);
@@ -634,6 +649,19 @@ int main(int argc, char *argv[])
             Bench::report(wakeups, Bench::summarise(now.wakeups), QStringLiteral("per s"),
                           online ? 70.0 : 5.0, false, note);
             beside(wakeups, &Series::wakeups);
+            if (withLimit) {
+                const QString at25 = QStringLiteral(", at most %1 frames/s").arg(limitedFrames);
+                const QString limitedNote = QStringLiteral("%1 of %2 runs x %3 s")
+                                                .arg(limited.app.size())
+                                                .arg(runs)
+                                                .arg(seconds);
+                Bench::reportInfo(program + at25, Bench::summarise(limited.app),
+                                  QStringLiteral("% of a core"), limitedNote);
+                Bench::reportInfo(both + at25, Bench::summarise(limited.both),
+                                  QStringLiteral("% of a core"), limitedNote);
+                Bench::reportInfo(wakeups + at25, Bench::summarise(limited.wakeups),
+                                  QStringLiteral("per s"), limitedNote);
+            }
             if (withPeers) {
                 // Below the 4-channel meter at 100 redraws/s, measured in this run.
                 const Bench::Summary ours = Bench::summarise(now.both);

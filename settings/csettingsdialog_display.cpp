@@ -18,6 +18,7 @@ void CSettingsDialog::setDisplaySettings(const DisplaySettings &display)
     ui->spinMicWarning->setValue(display.micWarningSeconds);
     ui->spinMicFlash->setValue(display.micFlashSeconds);
     ui->spinClockMaxError->setValue(display.clockMaxErrorMs);
+    ui->spinMeterFrames->setValue(display.meterFramesPerSecond);
     enableDisplayFields();
 }
 
@@ -36,6 +37,7 @@ DisplaySettings CSettingsDialog::displaySettings() const
     display.micWarningSeconds = ui->spinMicWarning->value();
     display.micFlashSeconds = ui->spinMicFlash->value();
     display.clockMaxErrorMs = ui->spinClockMaxError->value();
+    display.meterFramesPerSecond = ui->spinMeterFrames->value();
     return display;
 }
 

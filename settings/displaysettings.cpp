@@ -20,6 +20,7 @@ const char *const KeyOverThreshold = "over_threshold";
 const char *const KeyMicWarning = "mic_warning_seconds";
 const char *const KeyMicFlash = "mic_flash_seconds";
 const char *const KeyClockMaxError = "clock_max_error_ms";
+const char *const KeyMeterFrames = "meter_frames_per_second";
 
 const char *const modeNames[] = {"off", "daily", "hourly"};
 
@@ -64,6 +65,7 @@ DisplaySettings DisplaySettings::read(const QSettings &s)
     d.micWarningSeconds = bounded(s, KeyMicWarning, d.micWarningSeconds, 0, 86400);
     d.micFlashSeconds = bounded(s, KeyMicFlash, d.micFlashSeconds, 0, 86400);
     d.clockMaxErrorMs = bounded(s, KeyClockMaxError, d.clockMaxErrorMs, 0, 16000);
+    d.meterFramesPerSecond = bounded(s, KeyMeterFrames, d.meterFramesPerSecond, 10, 60);
     return d;
 }
 
@@ -81,6 +83,7 @@ void DisplaySettings::write(QSettings &s) const
     s.setValue(QLatin1String(KeyMicWarning), micWarningSeconds);
     s.setValue(QLatin1String(KeyMicFlash), micFlashSeconds);
     s.setValue(QLatin1String(KeyClockMaxError), clockMaxErrorMs);
+    s.setValue(QLatin1String(KeyMeterFrames), meterFramesPerSecond);
 }
 
 bool DisplaySettings::operator==(const DisplaySettings &o) const
@@ -90,5 +93,5 @@ bool DisplaySettings::operator==(const DisplaySettings &o) const
            peakReadout == o.peakReadout && peakReadoutResetSeconds == o.peakReadoutResetSeconds &&
            overMark == o.overMark && overThresholdDb == o.overThresholdDb &&
            micWarningSeconds == o.micWarningSeconds && micFlashSeconds == o.micFlashSeconds &&
-           clockMaxErrorMs == o.clockMaxErrorMs;
+           clockMaxErrorMs == o.clockMaxErrorMs && meterFramesPerSecond == o.meterFramesPerSecond;
 }

@@ -36,6 +36,10 @@ struct DisplaySettings
     int micWarningSeconds = 0;
     int micFlashSeconds = 0;
 
+    // The meters' frames never come more often than this, nor more often
+    // than the display refreshes; the most is the display's own rate.
+    int meterFramesPerSecond = 60;
+
     // Warn when the system clock may be off by more than this; 0: never.
     int clockMaxErrorMs = 100;
 

@@ -91,13 +91,13 @@
     <message>
         <location line="+7"/>
         <location line="+26"/>
-        <location line="+64"/>
+        <location line="+90"/>
         <location line="+26"/>
         <source> s</source>
         <translation> s</translation>
     </message>
     <message>
-        <location line="-97"/>
+        <location line="-123"/>
         <source>Peak readout, reset after</source>
         <translation>Spitzenwertanzeige, zurücksetzen nach</translation>
     </message>
@@ -117,7 +117,22 @@
         <translation> dB</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+19"/>
+        <source>Frame rate, at most:</source>
+        <translation>Bildrate höchstens:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Fewer frames draw a falling bar in coarser steps, at less CPU time</source>
+        <translation>Mit weniger Bildern fällt ein Balken in gröberen Schritten, bei weniger Rechenzeit</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source> per second</source>
+        <translation> pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Microphone open too long</source>
         <translation>Mikrofon zu lange offen</translation>
     </message>
@@ -251,7 +266,7 @@
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-583"/>
+        <location line="-609"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -569,12 +584,12 @@
         <translation>--mqtt-levels braucht Millisekunden von 0 bis 60000.</translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+160"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+180"/>
         <source>MQTT: no connection to %1 port %2: %3</source>
         <translation>MQTT: keine Verbindung zu %1 Port %2: %3</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+109"/>
         <source>TLS cannot be set up with the system&apos;s certificates</source>
         <translation>TLS lässt sich mit den Zertifikaten des Systems nicht einrichten</translation>
     </message>
@@ -584,6 +599,7 @@
         <translation>TLS lässt sich mit der CA-Datei %1 nicht einrichten</translation>
     </message>
     <message>
+        <location filename="../feeds/service.cpp" line="+20"/>
         <source>%1 is not the feeds&apos; module</source>
         <translation>%1 ist nicht das Modul der Feeds</translation>
     </message>
@@ -591,13 +607,13 @@
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+76"/>
+        <location filename="../feeds/hub.cpp" line="+98"/>
         <source>The web view cannot listen on %1 port %2: %3</source>
         <translation>Die Web-Ansicht kann nicht auf %1 Port %2 horchen: %3</translation>
     </message>
     <message>
-        <location line="+80"/>
-        <location line="+25"/>
+        <location line="+81"/>
+        <location line="+26"/>
         <source>MQTT cannot start: %1</source>
         <translation>MQTT kann nicht starten: %1</translation>
     </message>
@@ -650,7 +666,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+111"/>
+        <location filename="../app/mainwindow.cpp" line="+116"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -660,7 +676,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+66"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -695,7 +711,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+231"/>
+        <location line="+239"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -881,7 +897,8 @@
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_feeds.cpp" line="+32"/>
+        <location filename="../app/mainwindow_feeds.cpp" line="+34"/>
+        <location line="+11"/>
         <source>The feeds stay off: %1</source>
         <translation>Die Feeds bleiben aus: %1</translation>
     </message>
@@ -889,7 +906,7 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+24"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+25"/>
         <source>Analog Clock</source>
         <translation>Analoguhr</translation>
     </message>
@@ -897,7 +914,7 @@
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+26"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+34"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation>ddd d. MMM yyyy</translation>
@@ -911,7 +928,7 @@
 <context>
     <name>ZELPPMMeter</name>
     <message>
-        <location filename="../widgets/zelppmmeter.cpp" line="+25"/>
+        <location filename="../widgets/zelppmmeter.cpp" line="+26"/>
         <source>PPM Meter</source>
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>

@@ -288,16 +288,22 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges_data()
     QTest::addColumn<double>("from");
     QTest::addColumn<bool>("skips");
     QTest::addColumn<bool>("paced");
+    QTest::addColumn<int>("limit");
 
     // The flat part of the scale, where a bar crosses a row only every few
     // frames, and a full fall through the steep part as well; the frames on
     // the display's period, and in the slots of reports that came 25 a
-    // second.
-    QTest::newRow("smallest window, flat part") << QSize(986, 650) << -30.0 << true << false;
-    QTest::newRow("smallest window, full scale") << QSize(986, 650) << 5.0 << true << false;
-    QTest::newRow("double size, flat part") << QSize(1972, 1300) << -30.0 << false << false;
-    QTest::newRow("reports' pace, full scale") << QSize(986, 650) << 5.0 << true << true;
-    QTest::newRow("reports' pace, double size") << QSize(1972, 1300) << -30.0 << false << true;
+    // second; and with the operator's limit of the frames' rate below the
+    // display's.
+    QTest::newRow("smallest window, flat part") << QSize(986, 650) << -30.0 << true << false << 60;
+    QTest::newRow("smallest window, full scale") << QSize(986, 650) << 5.0 << true << false << 60;
+    QTest::newRow("double size, flat part") << QSize(1972, 1300) << -30.0 << false << false << 60;
+    QTest::newRow("reports' pace, full scale") << QSize(986, 650) << 5.0 << true << true << 60;
+    QTest::newRow("reports' pace, double size")
+        << QSize(1972, 1300) << -30.0 << false << true << 60;
+    QTest::newRow("at most 25 a second, reports' pace")
+        << QSize(1972, 1300) << 5.0 << false << true << 25;
+    QTest::newRow("at most 10 a second") << QSize(986, 650) << 5.0 << false << false << 10;
 }
 
 // The frame clock leaves out the frames that would draw what the screen shows
@@ -310,7 +316,15 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     QFETCH(double, from);
     QFETCH(bool, skips);
     QFETCH(bool, paced);
+    QFETCH(int, limit);
 
+    const DisplaySettings before = P::displaySettings(*w);
+    DisplaySettings limited = before;
+    limited.meterFramesPerSecond = limit;
+    P::applyDisplaySettings(*w, limited);
+    // The window keeps its settings when it closes: the next test's window
+    // would read the limit.
+    const auto unlimited = qScopeGuard([&] { P::applyDisplaySettings(*w, before); });
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(window);
@@ -334,8 +348,11 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     report(-50.0);
     takeReport();
     const FrameSlots &pace = P::frameSlots(*w);
-    const int64_t period = pace.displayPeriod();
-    QVERIFY(period > ms(10) && period <= ms(1000.0 / 24));
+    const int64_t period = pace.pacePeriod();
+    if (limit < 24)
+        QCOMPARE(period, ms(1000.0 / limit));
+    else
+        QVERIFY(period >= ms(1000.0 / limit) && period <= ms(1000.0 / 24));
     QCOMPARE(pace.reportPeriod() == ms(40), paced);
 
     // A frame has something to show where the top row moves, and where the
@@ -347,8 +364,9 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     double shownLevel = from;
     for (int64_t t = pace.after(t0); P::framesRunning(*w); t = pace.after(t)) {
         QVERIFY2(P::nextFrameNs(*w) >= t, "a frame aimed out of its slots");
-        // 25 reports a second on a 60 Hz display: two frames a report.
-        QCOMPARE(pace.after(t) - t, paced ? ms(20) : period);
+        // 25 reports a second on a 60 Hz display: two frames a report; at
+        // most 25 frames a second, one.
+        QCOMPARE(pace.after(t) - t, paced ? (limit < 50 ? ms(40) : ms(20)) : period);
         ++slotFrames;
         if (P::nextFrameNs(*w) == t) {
             frameAsAimed();

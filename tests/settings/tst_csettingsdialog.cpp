@@ -679,6 +679,7 @@ void tst_CSettingsDialog::displayTabRoundTrip()
     d.micWarningSeconds = 300;
     d.micFlashSeconds = 600;
     d.clockMaxErrorMs = 250;
+    d.meterFramesPerSecond = 25;
     dialog.setDisplaySettings(d);
     QCOMPARE(dialog.displaySettings(), d);
     QVERIFY(dialog.findChild<QWidget *>("timeEndTime")->isEnabled());

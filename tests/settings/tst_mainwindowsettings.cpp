@@ -46,7 +46,8 @@ const QStringList AllKeys{"current_screen",
                           "over_threshold",
                           "mic_warning_seconds",
                           "mic_flash_seconds",
-                          "clock_max_error_ms"};
+                          "clock_max_error_ms",
+                          "meter_frames_per_second"};
 
 // Waits, inside the modal dialog's own event loop, for the dialog to show and
 // then plays the user's part on it.
@@ -536,6 +537,7 @@ void tst_MainWindowSettings::displayTabAppliesAndIsStored()
             dialog->findChild<QSpinBox *>("spinEndMinute")->setValue(30);
             dialog->findChild<QCheckBox *>("checkOverMark")->setChecked(true);
             dialog->findChild<QDoubleSpinBox *>("spinOverThreshold")->setValue(-3.0);
+            dialog->findChild<QSpinBox *>("spinMeterFrames")->setValue(25);
             clickButton(dialog, QDialogButtonBox::Ok);
             answered = lookup.answer(0, {"127.0.0.1"});
         });
@@ -546,6 +548,7 @@ void tst_MainWindowSettings::displayTabAppliesAndIsStored()
         QCOMPARE(clock->getEndTimeHour(), 24);
         QCOMPARE(clock->getEndTimeMinute(), 30);
         QVERIFY(!over->isHidden());
+        QCOMPARE(MainWindowProbe::displaySettings(window).meterFramesPerSecond, 25);
         // Stored with the dialog's other settings, on acceptance.
         QCOMPARE(QSettings().value("end_time_mode").toString(), QStringLiteral("hourly"));
     }
@@ -555,6 +558,7 @@ void tst_MainWindowSettings::displayTabAppliesAndIsStored()
     QCOMPARE(settings.value("over_mark").toBool(), true);
     QCOMPARE(settings.value("over_threshold").toDouble(), -3.0);
     QCOMPARE(settings.value("peak_hold").toBool(), false);
+    QCOMPARE(settings.value("meter_frames_per_second").toInt(), 25);
 
     // Read back at the next start.
     MainWindow again;

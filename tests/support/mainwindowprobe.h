@@ -40,6 +40,11 @@ struct MainWindowProbe
     static QString remoteHost(MainWindow &w) { return w.remoteHost; }
     static void setRemoteHost(MainWindow &w, const QString &host) { w.remoteHost = host; }
     static void readSettings(MainWindow &w) { w.readSettings(); }
+    static const DisplaySettings &displaySettings(MainWindow &w) { return w.display; }
+    static void applyDisplaySettings(MainWindow &w, const DisplaySettings &d)
+    {
+        w.applyDisplaySettings(d);
+    }
     static void openSettings(MainWindow &w) { w.openSettings(); }
 
     // Painting and scaling.
