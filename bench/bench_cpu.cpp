@@ -189,26 +189,32 @@ QSize windowSize(const QString &display, const QString &windowClass)
 }
 
 // Xvfb picks a free display itself and names it on descriptor 3, so two
-// benchmarks (or a test's xvfb-run) never share a server.
+// benchmarks (or a test's xvfb-run) never share a server. Empty, with the
+// server stopped, where it did not start.
 QString startXvfb(QProcess &xvfb, QSize size, const QString &folder)
 {
     const QString displayFile = folder + QStringLiteral("/display");
-    if (!launch(xvfb, QStringLiteral("sh"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 "
-                                "3>\"$0\" 2>/dev/null")
-                     .arg(size.width())
-                     .arg(size.height()),
-                 displayFile}))
-        return {};
     QString display;
-    waitFor(10000, [&] {
-        QFile file(displayFile);
-        if (file.open(QIODevice::ReadOnly))
-            display = QString::fromLatin1(file.readAll()).trimmed();
-        return !display.isEmpty() || xvfb.state() != QProcess::Running;
-    });
-    return display.isEmpty() ? QString() : QStringLiteral(":") + display;
+    if (launch(xvfb, QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 "
+                               "3>\"$0\" 2>/dev/null")
+                    .arg(size.width())
+                    .arg(size.height()),
+                displayFile})) {
+        waitFor(10000, [&] {
+            QFile file(displayFile);
+            if (file.open(QIODevice::ReadOnly))
+                display = QString::fromLatin1(file.readAll()).trimmed();
+            return !display.isEmpty() || xvfb.state() != QProcess::Running;
+        });
+    }
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
+        stop(xvfb);
+        return {};
+    }
+    return QStringLiteral(":") + display;
 }
 
 // Measures a running program and its X server over the given seconds.
@@ -284,11 +290,8 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
 
     QProcess xvfb;
     const QString display = startXvfb(xvfb, size, dir.path());
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
-        stop(xvfb);
+    if (display.isEmpty())
         return s;
-    }
 
     QProcess console;
     if (online && !launch(console, simPath,
@@ -407,11 +410,8 @@ Sample measurePeer(const QString &meterPath, const JackServer &jack, int rate, d
     QTemporaryDir dir;
     QProcess xvfb;
     const QString display = startXvfb(xvfb, QSize(1920, 1080), dir.path());
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
-        stop(xvfb);
+    if (display.isEmpty())
         return s;
-    }
     const QString client = QStringLiteral("talvix-peer%1").arg(rate);
     const QStringList inputs = {QStringLiteral("in-1"), QStringLiteral("in-2"),
                                 QStringLiteral("in-3"), QStringLiteral("in-4")};
@@ -447,11 +447,8 @@ Sample measureBare(const QString &barePath, bool xcb, QSize size, int rate, doub
     QTemporaryDir dir;
     QProcess xvfb;
     const QString display = startXvfb(xvfb, size, dir.path());
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "bench_cpu: Xvfb did not start\n");
-        stop(xvfb);
+    if (display.isEmpty())
         return s;
-    }
     QProcess bare;
     QStringList args = {QString::number(rate)};
     if (xcb)
