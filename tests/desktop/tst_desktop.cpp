@@ -166,11 +166,18 @@ void tst_Desktop::stop(QProcess *meters)
 
 qulonglong tst_Desktop::waitForWindow(const QString &display, QProcess *meters)
 {
-    // QTRY_ cannot hand back a value.
-    QDeadlineTimer deadline(20000);
+    // QTRY_ cannot hand back a value. A sanitized build that starts while
+    // the other tests load every core may take many seconds to map its window.
+    QDeadlineTimer deadline(60000);
     qulonglong window = 0;
-    while (!(window = windowOf(display, meters->processId())) && !deadline.hasExpired())
+    while (!(window = windowOf(display, meters->processId())) && !deadline.hasExpired() &&
+           meters->state() != QProcess::NotRunning)
         QTest::qWait(50);
+    if (!window) {
+        qWarning("talvix-meters showed no window (%s, exit code %d); it said: %s",
+                 meters->state() == QProcess::NotRunning ? "ended" : "still running",
+                 meters->exitCode(), meters->readAllStandardError().constData());
+    }
     return window;
 }
 
