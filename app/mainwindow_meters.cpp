@@ -74,7 +74,7 @@ int64_t MainWindow::framePeriod() const
     const QWindow *window = windowHandle();
     const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
     const qreal rate = screen ? screen->refreshRate() : 60.0;
-    return int64_t(1e9 / std::clamp(rate, 24.0, 60.0));
+    return int64_t(1e9 / std::clamp(rate, 24.0, qreal(DisplaySettings::mostFramesPerSecond)));
 }
 
 std::array<ZELPPMMeter *, 4> MainWindow::meters() const
@@ -143,9 +143,10 @@ void MainWindow::runFrame()
     // window moved to another screen takes its rate within a second.
     if (!displayChecked || now - displayCheckedNs >= 1000000000) {
         frameSlots.setDisplayPeriod(framePeriod());
-        // 60 a second is the display's own rate, of any display here.
-        frameSlots.setLeastSpacing(
-            display.meterFramesPerSecond < 60 ? 1000000000 / display.meterFramesPerSecond : 0);
+        // The most is the display's own rate, of any display here.
+        const int limit = display.meterFramesPerSecond;
+        frameSlots.setLeastSpacing(limit < DisplaySettings::mostFramesPerSecond ? 1000000000 / limit
+                                                                                : 0);
         displayCheckedNs = now;
         displayChecked = true;
     }

@@ -60,6 +60,8 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     // Room for a message of two lines, so the dialog keeps its size when one
     // appears.
     ui->label_message->setMinimumHeight(2 * ui->label_message->fontMetrics().lineSpacing());
+    ui->spinMeterFrames->setRange(DisplaySettings::fewestFramesPerSecond,
+                                  DisplaySettings::mostFramesPerSecond);
 
     ui->UdpSendPortEdit->setValidator(new PortValidator(this));
     ui->UdpRecvPortEdit->setValidator(new PortValidator(this));

@@ -65,7 +65,8 @@ DisplaySettings DisplaySettings::read(const QSettings &s)
     d.micWarningSeconds = bounded(s, KeyMicWarning, d.micWarningSeconds, 0, 86400);
     d.micFlashSeconds = bounded(s, KeyMicFlash, d.micFlashSeconds, 0, 86400);
     d.clockMaxErrorMs = bounded(s, KeyClockMaxError, d.clockMaxErrorMs, 0, 16000);
-    d.meterFramesPerSecond = bounded(s, KeyMeterFrames, d.meterFramesPerSecond, 10, 60);
+    d.meterFramesPerSecond = bounded(s, KeyMeterFrames, d.meterFramesPerSecond,
+                                     fewestFramesPerSecond, mostFramesPerSecond);
     return d;
 }
 

@@ -37,8 +37,11 @@ struct DisplaySettings
     int micFlashSeconds = 0;
 
     // The meters' frames never come more often than this, nor more often
-    // than the display refreshes; the most is the display's own rate.
-    int meterFramesPerSecond = 60;
+    // than the display refreshes. The most is no limit at all: no display
+    // here is given more frames than that.
+    static constexpr int fewestFramesPerSecond = 10;
+    static constexpr int mostFramesPerSecond = 60;
+    int meterFramesPerSecond = mostFramesPerSecond;
 
     // Warn when the system clock may be off by more than this; 0: never.
     int clockMaxErrorMs = 100;

@@ -91,13 +91,13 @@
     <message>
         <location line="+7"/>
         <location line="+26"/>
-        <location line="+90"/>
+        <location line="+84"/>
         <location line="+26"/>
         <source> s</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-123"/>
+        <location line="-117"/>
         <source>Peak readout, reset after</source>
         <translation type="unfinished"></translation>
     </message>
@@ -132,7 +132,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+10"/>
         <source>Microphone open too long</source>
         <translation type="unfinished"></translation>
     </message>
@@ -266,7 +266,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-609"/>
+        <location line="-603"/>
         <source>Use defaults</source>
         <translation type="unfinished"></translation>
     </message>
@@ -276,7 +276,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+115"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -91,13 +91,13 @@
     <message>
         <location line="+7"/>
         <location line="+26"/>
-        <location line="+90"/>
+        <location line="+84"/>
         <location line="+26"/>
         <source> s</source>
         <translation> s</translation>
     </message>
     <message>
-        <location line="-123"/>
+        <location line="-117"/>
         <source>Peak readout, reset after</source>
         <translation>Spitzenwertanzeige, zurücksetzen nach</translation>
     </message>
@@ -132,7 +132,7 @@
         <translation> pro Sekunde</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+10"/>
         <source>Microphone open too long</source>
         <translation>Mikrofon zu lange offen</translation>
     </message>
@@ -266,7 +266,7 @@
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-609"/>
+        <location line="-603"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -276,7 +276,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+115"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
