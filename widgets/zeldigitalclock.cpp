@@ -195,11 +195,6 @@ void ZELDigitalClock::layoutInk()
     datePicture.clear();
 }
 
-// At the sizes of a wall clock the painter fills each glyph's outline anew at
-// every paint. Where no glyph's ink reaches another's, the time is copied
-// from strips instead, one around each character's glyph, each drawn once by
-// drawText itself, clipped to it: a second then copies a digit, and a whole
-// repaint eight. False where the time is to be drawn as it is.
 // The strips of a time text, one around each character's glyph, as drawText
 // lays the line out in the time's font; empty where two strips would meet or
 // the line would not fit. Shaping the text is the most of a second's cost, so
@@ -254,6 +249,11 @@ const QVector<QRect> &ZELDigitalClock::stripsFor(const QString &text)
     return strips;
 }
 
+// At the sizes of a wall clock the painter fills each glyph's outline anew at
+// every paint. Where no glyph's ink reaches another's, the time is copied
+// from strips instead, one around each character's glyph, each drawn once by
+// drawText itself, clipped to it: a second then copies a digit, and a whole
+// repaint eight. False where the time is to be drawn as it is.
 bool ZELDigitalClock::drawTimeStrips(QPainter &painter, const QRegion &region, const QColor &color)
 {
     stripsShown = false;
