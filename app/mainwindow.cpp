@@ -106,6 +106,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     // for the moment they start.
     feeds = new Feeds::Launcher(startOptions.profile, startOptions.feeds, &feedLevels,
                                 Feeds::Launcher::installedModule(), this);
+    connect(feeds, &Feeds::Launcher::problemsChanged, this, &MainWindow::showLinkState);
     // The form's text only gives the label its translation; the display tick
     // shows it, with a time, once the console reports the microphone on.
     // Without a link there is no tick, and "time" would stay in the clock
@@ -475,7 +476,16 @@ void MainWindow::startCommunication()
 void MainWindow::showLinkState()
 {
     if (online) {
-        linkBanner->hide();
+        // Below the console in precedence: a feed asked for that does not
+        // run is said only while the console is there.
+        const QString feedsOff = feeds->stoppedHeading();
+        if (feedsOff.isEmpty()) {
+            linkBanner->hide();
+            return;
+        }
+        linkBanner->setHeading(feedsOff);
+        linkBanner->setDetail(feeds->stoppedReason());
+        linkBanner->show();
         return;
     }
     linkBanner->setHeading(tr("NO CONSOLE"));

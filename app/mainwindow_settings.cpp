@@ -132,6 +132,9 @@ void MainWindow::openSettings()
     connect(dialog, &CSettingsDialog::setUdpPorts, this, &MainWindow::onSetUdpPorts);
     const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
     dialog->loadFeeds(*store);
+    dialog->showFeedProblems(feeds->problems());
+    connect(feeds, &Feeds::Launcher::problemsChanged, dialog,
+            [this, dialog] { dialog->showFeedProblems(feeds->problems()); });
 
     dialog->setDisplaySettings(display);
 

@@ -95,7 +95,10 @@ bool Hub::startWeb(QString *problem)
     QString error;
     if (!web->start(pendingWeb->options, &error)) {
         web.reset();
-        *problem = tr("The web view cannot listen on %1 port %2: %3")
+        // civetweb's own words for a port that another program holds.
+        if (error.contains(QLatin1String("Failed to setup server ports")))
+            error = tr("the port is in use, or the address is not one of this machine's");
+        *problem = tr("The web view cannot listen on %1 port %2: %3.")
                        .arg(pendingWeb->options.address)
                        .arg(pendingWeb->options.port)
                        .arg(error);
@@ -120,8 +123,9 @@ void Hub::retryWeb()
     if (startWeb(&problem))
         return;
     if (retiring.empty() || pendingWeb->since.hasExpired(10000)) {
-        qWarning("%s", qPrintable(problem));
+        webProblem = problem;
         pendingWeb.reset();
+        problemsChanged();
         return;
     }
     QTimer::singleShot(50, this, &Hub::retryWeb);
@@ -131,6 +135,8 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
 {
     QStringList problems;
     stop();
+    webProblem.clear();
+    mqttProblem.clear();
 
     if (config.webEnabled) {
         WebServer::Options o;
@@ -142,6 +148,7 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         QString badAddress;
         if (!checkWebAddress(o.address, &badAddress)) {
             problems << badAddress;
+            webProblem = badAddress;
         } else {
             pendingWeb = std::make_unique<WebPending>();
             pendingWeb->options = o;
@@ -150,6 +157,7 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
             if (!startWeb(&problem)) {
                 if (retiring.empty()) {
                     problems << problem;
+                    webProblem = problem;
                     pendingWeb.reset();
                 } else {
                     QTimer::singleShot(50, this, &Hub::retryWeb);
@@ -170,21 +178,14 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.levelIntervalMs = config.mqttLevelIntervalMs;
         pendingMqtt = std::make_unique<MqttPending>();
         pendingMqtt->options = o;
-        if (retiringCount() == 0) {
-            mqtt = std::make_unique<MqttPublisher>();
-            if (haveState)
-                mqtt->publishState(state, QDateTime::currentMSecsSinceEpoch());
-            QString error;
-            if (!mqtt->start(o, &error)) {
-                problems << tr("MQTT cannot start: %1").arg(error);
-                mqtt.reset();
-            }
-            pendingMqtt.reset();
-            listenToLevels();
-        } else {
+        if (retiringCount() == 0)
+            startMqtt();
+        else
             QTimer::singleShot(50, this, &Hub::startMqtt);
-        }
+        if (!mqttProblem.isEmpty())
+            problems << mqttProblem;
     }
+    problemsChanged();
     return problems;
 }
 
@@ -200,13 +201,42 @@ void Hub::startMqtt()
     mqtt = std::make_unique<MqttPublisher>();
     if (haveState)
         mqtt->publishState(state, QDateTime::currentMSecsSinceEpoch());
+    // From the publisher's threads: the hub looks again on its own.
+    mqtt->setProblemListener([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { problemsChanged(); }, Qt::QueuedConnection);
+    });
     QString error;
     if (!mqtt->start(pendingMqtt->options, &error)) {
-        qWarning("%s", qPrintable(tr("MQTT cannot start: %1").arg(error)));
+        mqttProblem = tr("MQTT is off: %1.").arg(error);
         mqtt.reset();
+        problemsChanged();
     }
     pendingMqtt.reset();
     listenToLevels();
+}
+
+Problems Hub::problems() const
+{
+    Problems all;
+    if (!webProblem.isEmpty())
+        all.push_back({Problem::Web, webProblem, true});
+    if (!mqttProblem.isEmpty())
+        all.push_back({Problem::Mqtt, mqttProblem, true});
+    else if (mqtt && !mqtt->problem().isEmpty())
+        all.push_back({Problem::Mqtt, mqtt->problem(), mqtt->problemStopsFeed()});
+    return all;
+}
+
+void Hub::setProblemListener(std::function<void()> listener)
+{
+    problemListener = std::move(listener);
+}
+
+void Hub::problemsChanged()
+{
+    if (problemListener)
+        problemListener();
 }
 
 void Hub::stop()
@@ -221,6 +251,9 @@ void Hub::stop()
     }
     if (!web && !mqtt)
         return;
+    // Its problems are no longer ours to tell; a call under way ends first.
+    if (mqtt)
+        mqtt->setProblemListener(nullptr);
     // Stopping waits for civetweb's threads and the broker's goodbye, up to
     // a couple of seconds with clients connected: never on this thread.
     auto done = std::make_shared<std::atomic<bool>>(false);

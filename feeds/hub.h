@@ -48,6 +48,9 @@ public:
     quint16 webPort() const;
     bool mqttRunning() const;
 
+    Problems problems() const override;
+    void setProblemListener(std::function<void()> listener) override;
+
 public slots:
     void setState(const Feeds::State &state) override;
 
@@ -62,6 +65,7 @@ private:
     void startMqtt();
     void reap(bool wait);
     void listenToLevels();
+    void problemsChanged();
 
     LevelReports *const levelReports;
     int levelListener = 0;
@@ -78,6 +82,10 @@ private:
     std::unique_ptr<MqttPublisher> mqtt;
     State state;
     bool haveState = false;
+    // Why a feed asked for does not run; the running publisher says its own.
+    QString webProblem;
+    QString mqttProblem;
+    std::function<void()> problemListener;
 };
 
 // The web page, as it is built into the program.

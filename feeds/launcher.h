@@ -4,6 +4,7 @@
 #include "config.h"
 #include "feedstate.h"
 #include "profile.h"
+#include "service.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,6 @@
 namespace Feeds {
 
 class LevelReports;
-class Service;
 
 // The feeds as the window starts them: their settings from the profile's
 // store with the command line laid over them, the secrets beside the store,
@@ -45,7 +45,21 @@ public:
     // A feed runs, or is on its way.
     bool isRunning() const { return service != nullptr; }
 
+    // What keeps the feeds asked for from their work now, each in one
+    // sentence; each is said on stderr once, as it comes.
+    QStringList problems() const;
+    // While a feed asked for does not run: which, as a heading ("MQTT OFF"),
+    // and why; empty while each runs or keeps trying.
+    QString stoppedHeading() const;
+    QString stoppedReason() const;
+
+signals:
+    void problemsChanged();
+
 private:
+    // Takes the service's problems with our own, saying the new ones.
+    void updateProblems();
+
     const Profile profile;
     const Overrides overrides;
     LevelReports *const levelReports;
@@ -53,6 +67,9 @@ private:
     std::unique_ptr<Service> service;
     State state;
     bool haveState = false;
+    // The secrets file or the module, which keep every feed off.
+    Problems ownProblems;
+    Problems current;
 };
 
 } // namespace Feeds

@@ -3,6 +3,7 @@
 #include "feedjson.h"
 
 #include <mosquitto.h>
+#include <openssl/x509.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,8 +13,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -28,6 +31,9 @@ using Clock = std::chrono::steady_clock;
 // wait in our table (newest only) instead of libmosquitto's unbounded queue.
 constexpr int maxOutstanding = 32;
 constexpr int keepAliveSeconds = 30;
+// A broker that takes the connection and never answers it (as a TLS client
+// sees a port where nothing listens) counts as a failed attempt after this.
+constexpr auto answerTimeout = std::chrono::seconds(10);
 const QString linkTopic = QStringLiteral("link");
 
 QByteArray onOff(bool on)
@@ -66,10 +72,12 @@ struct MqttPublisher::Private
     bool levelsPending = false;
     // Waiting with no levels due at a set time.
     bool idle = false;
-    // Why the broker cannot be had, as libmosquitto and OpenSSL tell it;
-    // empty while connected or not yet known.
+    // Why the broker cannot be had; empty while connected or not yet known.
     QString problem;
-    QStringList problemParts;
+    bool problemStopsFeed = false;
+    std::function<void()> problemListener;
+    // What the attempt under way has met so far.
+    Attempt attempt;
     // GUI thread only.
     State last;
     bool haveLast = false;
@@ -80,8 +88,10 @@ struct MqttPublisher::Private
     // any failure, until stopped.
     void serve(mosquitto *mosq);
     bool setUpTls(mosquitto *mosq);
-    // Called with the mutex held; says a new reason once.
-    void setProblem(const QStringList &parts);
+    // Called with the mutex held; tells the listener of a new reason.
+    void setProblem(const QString &text, bool stopsFeed = false);
+    // Called with the mutex held, when an attempt has failed.
+    void attemptFailed(int rc, int errnum, bool timedOut);
     void markAllDirty()
     {
         for (const auto &t : topics)
@@ -96,8 +106,14 @@ void onConnect(mosquitto *, void *data, int rc)
     auto *d = static_cast<MqttPublisher::Private *>(data);
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->setProblem(rc == 0 ? QStringList()
-                              : QStringList{QString::fromUtf8(mosquitto_connack_string(rc))});
+        if (rc == 0) {
+            d->attempt = MqttPublisher::Attempt();
+            d->attempt.answered = true;
+            d->setProblem(QString());
+        } else {
+            d->attempt.connack = rc;
+            d->setProblem(MqttPublisher::attemptProblem(d->options, d->attempt));
+        }
         d->connected = rc == 0;
         d->connectedFlag = d->connected;
         if (d->connected)
@@ -141,47 +157,93 @@ void onPublish(mosquitto *, void *data, int)
 // A failed TLS handshake reaches us only as libmosquitto's error lines, for
 // example "Error: host name verification failed." followed by OpenSSL's
 // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed".
-// They carry no password: the handshake fails before one is sent.
+// They carry no password: the handshake fails before one is sent. Kept for
+// the attempt's one sentence, never passed on as they are.
 void onLog(mosquitto *, void *data, int level, const char *text)
 {
     if (level != MOSQ_LOG_ERR || !text)
         return;
-    QString line = QString::fromUtf8(text).trimmed();
-    if (line.startsWith(QLatin1String("OpenSSL Error")))
-        line = line.mid(line.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
-    else if (line.startsWith(QLatin1String("Error: ")))
-        line = line.mid(7);
-    if (line.endsWith(QLatin1Char('.')))
-        line.chop(1);
-    if (line.isEmpty())
-        return;
     auto *d = static_cast<MqttPublisher::Private *>(data);
     std::lock_guard<std::mutex> lock(d->mutex);
-    // Each attempt repeats the same lines: the distinct ones, a few at most.
-    QStringList parts = d->problemParts;
-    if (!parts.contains(line)) {
-        if (parts.size() >= 4)
-            parts.removeFirst();
-        parts << line;
-    }
-    d->setProblem(parts);
+    if (d->attempt.logged.size() < 8)
+        d->attempt.logged << QString::fromUtf8(text).trimmed();
 }
 
 } // namespace
 
-void MqttPublisher::Private::setProblem(const QStringList &parts)
+void MqttPublisher::Private::setProblem(const QString &text, bool stopsFeed)
 {
-    problemParts = parts;
-    const QString text = parts.join(QStringLiteral("; "));
-    if (text == problem)
+    if (text == problem && stopsFeed == problemStopsFeed)
         return;
     problem = text;
+    problemStopsFeed = stopsFeed;
+    if (problemListener)
+        problemListener();
+}
+
+void MqttPublisher::Private::attemptFailed(int rc, int errnum, bool timedOut)
+{
+    attempt.rc = rc;
+    attempt.errnum = errnum;
+    attempt.timedOut = timedOut;
+    const QString text = attemptProblem(options, attempt);
     if (!text.isEmpty())
-        qWarning("%s", qPrintable(QCoreApplication::translate(
-                                      "Feeds", "MQTT: no connection to %1 port %2: %3")
-                                      .arg(options.host)
-                                      .arg(options.port)
-                                      .arg(text)));
+        setProblem(text);
+    attempt = Attempt();
+}
+
+QString MqttPublisher::attemptProblem(const Options &options, const Attempt &attempt)
+{
+    const auto said = [&](const char *part) {
+        for (const QString &line : attempt.logged)
+            if (line.contains(QLatin1String(part)))
+                return true;
+        return false;
+    };
+    QString why;
+    if (attempt.connack == 4 || attempt.connack == 5) {
+        why = QCoreApplication::translate("Feeds", "it refused the user name or password");
+    } else if (attempt.connack > 0) {
+        why = QCoreApplication::translate("Feeds", "it refused the connection (MQTT code %1)")
+                  .arg(attempt.connack);
+    } else if (attempt.answered) {
+        return QString();
+    } else if (attempt.rc == MOSQ_ERR_EAI) {
+        why =
+            QCoreApplication::translate("Feeds", "the name %1 does not resolve").arg(options.host);
+    } else if (said("host name verification failed")) {
+        // OpenSSL's "certificate verify failed" follows, and means the same.
+        why = QCoreApplication::translate("Feeds", "its certificate is not made out to %1")
+                  .arg(options.host);
+    } else if (said("certificate verify failed")) {
+        why = options.caFile.isEmpty()
+                  ? QCoreApplication::translate(
+                        "Feeds", "its certificate is not signed by an authority this system trusts")
+                  : QCoreApplication::translate(
+                        "Feeds", "its certificate is not signed by the authority in %1")
+                        .arg(options.caFile);
+    } else if (options.tls && (attempt.rc == MOSQ_ERR_TLS || !attempt.logged.isEmpty())) {
+        why = QCoreApplication::translate("Feeds", "it does not speak TLS on this port");
+    } else if (attempt.rc == MOSQ_ERR_ERRNO && attempt.errnum == ECONNREFUSED) {
+        why = QCoreApplication::translate("Feeds", "nothing listens on that port");
+    } else if (attempt.timedOut) {
+        why = QCoreApplication::translate("Feeds", "it does not answer");
+    } else if (!options.tls &&
+               (attempt.rc == MOSQ_ERR_CONN_LOST || attempt.rc == MOSQ_ERR_PROTOCOL)) {
+        why = QCoreApplication::translate(
+            "Feeds", "it closed the connection unanswered; if that port speaks TLS, switch TLS on");
+    } else if (attempt.rc == MOSQ_ERR_ERRNO) {
+        why = QCoreApplication::translate("Feeds", "the connection failed (%1)")
+                  .arg(QString::fromLocal8Bit(strerror(attempt.errnum)));
+    } else {
+        why = QCoreApplication::translate("Feeds", "the connection failed (%1)")
+                  .arg(QString::fromUtf8(mosquitto_strerror(attempt.rc)));
+    }
+    return QCoreApplication::translate("Feeds",
+                                       "No connection to the MQTT broker at %1 port %2: %3.")
+        .arg(options.host)
+        .arg(options.port)
+        .arg(why);
 }
 
 bool MqttPublisher::Private::setUpTls(mosquitto *mosq)
@@ -190,11 +252,27 @@ bool MqttPublisher::Private::setUpTls(mosquitto *mosq)
     // and send its password, in the clear. libmosquitto refuses a
     // mosquitto_tls_set() without a CA file or folder; the system's
     // certificates switch TLS on by themselves.
-    const QByteArray ca = options.caFile.toLocal8Bit();
-    const bool trusted =
-        ca.isEmpty() ? mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1) == MOSQ_ERR_SUCCESS
-                     : mosquitto_tls_set(mosq, ca.constData(), nullptr, nullptr, nullptr,
-                                         nullptr) == MOSQ_ERR_SUCCESS;
+    //
+    // The system's certificates are named as a file and a folder, where
+    // OpenSSL looks for them: with MOSQ_OPT_TLS_USE_OS_CERTS instead, every
+    // connection after the first fails ("MOSQ_OPT_SSL_CTX_WITH_DEFAULTS used
+    // without specifying cafile"), so a broker once gone is never had again.
+    QByteArray ca = options.caFile.toLocal8Bit();
+    QByteArray caPath;
+    if (ca.isEmpty()) {
+        const char *file = std::getenv(X509_get_default_cert_file_env());
+        const char *folder = std::getenv(X509_get_default_cert_dir_env());
+        ca = file ? file : X509_get_default_cert_file();
+        caPath = folder ? folder : X509_get_default_cert_dir();
+        if (!QFileInfo(QFile::decodeName(ca)).isReadable())
+            ca.clear();
+        if (!QFileInfo(QFile::decodeName(caPath)).isDir())
+            caPath.clear();
+    }
+    const bool trusted = (!ca.isEmpty() || !caPath.isEmpty()) &&
+                         mosquitto_tls_set(mosq, ca.isEmpty() ? nullptr : ca.constData(),
+                                           caPath.isEmpty() ? nullptr : caPath.constData(), nullptr,
+                                           nullptr, nullptr) == MOSQ_ERR_SUCCESS;
     // Verification of the chain and of the host name, with no way to turn
     // either off.
     return trusted && mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr) == MOSQ_ERR_SUCCESS &&
@@ -236,12 +314,13 @@ bool MqttPublisher::start(const Options &options, QString *error)
     stop();
     if (options.host.trimmed().isEmpty()) {
         if (error)
-            *error = QStringLiteral("no broker host");
+            *error = QCoreApplication::translate("Feeds", "no broker host is set");
         return false;
     }
     if (options.tls && !options.caFile.isEmpty() && !QFileInfo(options.caFile).isReadable()) {
         if (error)
-            *error = QStringLiteral("CA file %1 cannot be read").arg(options.caFile);
+            *error = QCoreApplication::translate("Feeds", "the CA file %1 cannot be read")
+                         .arg(options.caFile);
         return false;
     }
     static std::once_flag initialized;
@@ -254,7 +333,8 @@ bool MqttPublisher::start(const Options &options, QString *error)
         d->closing = false;
         d->connected = false;
         d->problem.clear();
-        d->problemParts.clear();
+        d->problemStopsFeed = false;
+        d->attempt = Attempt();
         d->outstanding = 0;
         d->dirty.clear();
         d->levelsPending = false;
@@ -285,12 +365,14 @@ void MqttPublisher::Private::run()
     if (options.tls && !setUpTls(mosq)) {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            setProblem({options.caFile.isEmpty()
-                            ? QCoreApplication::translate("Feeds", "TLS cannot be set up with the "
-                                                                   "system's certificates")
-                            : QCoreApplication::translate("Feeds", "TLS cannot be set up with "
-                                                                   "the CA file %1")
-                                  .arg(options.caFile)});
+            setProblem(options.caFile.isEmpty()
+                           ? QCoreApplication::translate(
+                                 "Feeds", "MQTT is off: TLS cannot be set up with the system's "
+                                          "certificates.")
+                           : QCoreApplication::translate(
+                                 "Feeds", "MQTT is off: TLS cannot be set up with the CA file %1.")
+                                 .arg(options.caFile),
+                       true);
         }
         // Never connects without TLS: waits to be stopped.
         std::unique_lock<std::mutex> lock(mutex);
@@ -383,6 +465,9 @@ void MqttPublisher::Private::serve(mosquitto *mosq)
 {
     int rc = mosquitto_connect_async(mosq, options.host.toUtf8().constData(), options.port,
                                      keepAliveSeconds);
+    int errnum = errno;
+    bool timedOut = false;
+    Clock::time_point attemptStart = Clock::now();
     Clock::time_point giveUp = Clock::time_point::max();
     for (;;) {
         {
@@ -397,6 +482,7 @@ void MqttPublisher::Private::serve(mosquitto *mosq)
                 if (rc != MOSQ_ERR_SUCCESS || Clock::now() >= giveUp)
                     return;
             } else if (rc != MOSQ_ERR_SUCCESS) {
+                attemptFailed(rc, errnum, timedOut);
                 // 1, 4, 9 and then every 15 seconds until one succeeds.
                 const int seconds = std::min(15, (failures + 1) * (failures + 1));
                 ++failures;
@@ -405,13 +491,27 @@ void MqttPublisher::Private::serve(mosquitto *mosq)
                     return;
                 lock.unlock();
                 rc = mosquitto_reconnect(mosq);
+                errnum = errno;
+                timedOut = false;
+                attemptStart = Clock::now();
                 continue;
             }
         }
         // Checked after the connect: closing from now on finds the socket,
-        // and mosquitto_disconnect() wakes this select().
+        // and mosquitto_disconnect() wakes this select(). Until the broker
+        // answers, the wait is short enough to see that it does not.
+        const bool waiting = !connectedFlag;
         rc = mosquitto_loop(mosq,
-                            giveUp == Clock::time_point::max() ? keepAliveSeconds * 1000 : 100, 1);
+                            giveUp != Clock::time_point::max() ? 100
+                            : waiting                          ? 1000
+                                                               : keepAliveSeconds * 1000,
+                            1);
+        errnum = errno;
+        if (rc == MOSQ_ERR_SUCCESS && waiting && !connectedFlag &&
+            Clock::now() - attemptStart > answerTimeout) {
+            rc = MOSQ_ERR_NO_CONN;
+            timedOut = true;
+        }
     }
 }
 
@@ -445,6 +545,18 @@ QString MqttPublisher::problem() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->problem;
+}
+
+bool MqttPublisher::problemStopsFeed() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->problemStopsFeed;
+}
+
+void MqttPublisher::setProblemListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->problemListener = std::move(listener);
 }
 
 void MqttPublisher::publishState(const State &state, int64_t nowMs)

@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -41,13 +44,35 @@ public:
     MqttPublisher &operator=(const MqttPublisher &) = delete;
 
     bool start(const Options &options, QString *error);
+    // Called, from any thread, whenever problem() changes; set before start.
+    void setProblemListener(std::function<void()> listener);
     void stop();
     bool isRunning() const;
     bool isConnected() const;
-    // Why no connection is made, when the broker or TLS said so (a refused
-    // log-in, a certificate that does not verify); empty once connected.
-    // Said once on stderr as well. Never holds a secret.
+    // Why no connection is made, in one sentence for the user (nothing
+    // listens, a refused log-in, a certificate that does not verify); empty
+    // once connected. Never holds a secret.
     QString problem() const;
+    // True while the feed cannot run at all with these options (TLS that
+    // cannot be set up), rather than trying again.
+    bool problemStopsFeed() const;
+
+    // One failed attempt to reach the broker, as libmosquitto told it: its
+    // return code, errno where that code says so, the broker's refusal
+    // (CONNACK code, -1 for none) and the error lines it logged.
+    struct Attempt
+    {
+        int rc = 0;
+        int errnum = 0;
+        int connack = -1;
+        QStringList logged;
+        // Connected and answered before it failed: a broker that went away.
+        bool answered = false;
+        bool timedOut = false;
+    };
+    // What the user is told about it, in our words; empty for a broker that
+    // went away after answering (the next attempt says why, if it fails).
+    static QString attemptProblem(const Options &options, const Attempt &attempt);
 
     // Never waits for the broker. The state comes from the GUI thread, the
     // levels from any thread, as each report arrives.

@@ -8,11 +8,36 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Feeds {
 
 class LevelReports;
+
+// What keeps a feed from running as asked, in one sentence for the user.
+struct Problem
+{
+    enum Feed
+    {
+        Web,
+        Mqtt,
+        // Both: the secrets file or the module.
+        Feeds
+    };
+    Feed feed = Feeds;
+    QString text;
+    // The feed does not run until its settings change (a port in use);
+    // otherwise it keeps trying (a broker away).
+    bool stopsFeed = false;
+
+    bool operator==(const Problem &o) const
+    {
+        return feed == o.feed && text == o.text && stopsFeed == o.stopsFeed;
+    }
+};
+using Problems = std::vector<Problem>;
 
 // The running feeds as the window drives them. The web view and MQTT, with
 // the libraries they bring (civetweb, libmosquitto, OpenSSL), live in a
@@ -28,6 +53,11 @@ public:
                                   const QString &profile) = 0;
     // The state the window shows, on the GUI thread.
     virtual void setState(const State &state) = 0;
+    // What keeps each running feed from its work now, and what became of
+    // the problems configure() returned; called on the GUI thread whenever
+    // that changes.
+    virtual Problems problems() const = 0;
+    virtual void setProblemListener(std::function<void()> listener) = 0;
 };
 
 // What the module offers: the feeds, taking the level reports, which must

@@ -44,6 +44,9 @@ public:
     // Once accepted: writes what changed on the tab back to both; true when
     // anything changed, and the feeds are to take it.
     bool saveFeeds(QSettings &store);
+    // What keeps the feeds from their work, as the running program has it;
+    // shown on the tab until OK finds a field to put right.
+    void showFeedProblems(const QStringList &problems);
     // The display tab (csettingsdialog_display.cpp).
     void setDisplaySettings(const DisplaySettings &display);
     DisplaySettings displaySettings() const;
@@ -69,6 +72,8 @@ private:
     Feeds::Config feedsBase;
     Feeds::Secrets feedsStoredSecrets;
     QString feedsSecretsPath;
+    // Why the secrets file could not be read when the tab was filled.
+    QString feedsSecretsProblem;
     void enableDisplayFields();
 
     Ui::CSettingsDialog *ui;

@@ -53,9 +53,19 @@ void CSettingsDialog::loadFeeds(QSettings &store)
 {
     const Feeds::Config stored = Feeds::Config::load(store);
     feedsSecretsPath = stored.secretsPath(store);
-    QString error;
-    Feeds::readSecrets(feedsSecretsPath, &feedsStoredSecrets, &error);
+    feedsSecretsProblem.clear();
+    Feeds::readSecrets(feedsSecretsPath, &feedsStoredSecrets, &feedsSecretsProblem);
     setFeeds(stored, feedsStoredSecrets, feedsSecretsPath);
+    showFeedProblems({});
+}
+
+void CSettingsDialog::showFeedProblems(const QStringList &problems)
+{
+    QStringList shown = problems;
+    // The running feeds say the same of the file when a feed is on.
+    if (!feedsSecretsProblem.isEmpty() && shown.filter(feedsSecretsProblem).isEmpty())
+        shown.prepend(feedsSecretsProblem);
+    ui->label_feedsMessage->setText(shown.join(QLatin1Char('\n')));
 }
 
 bool CSettingsDialog::saveFeeds(QSettings &store)

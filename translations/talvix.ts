@@ -326,7 +326,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+33"/>
         <source>The feeds could not be saved: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -589,37 +589,107 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+180"/>
-        <source>MQTT: no connection to %1 port %2: %3</source>
+        <location filename="../feeds/service.cpp" line="+20"/>
+        <source>%1 is not the feeds&apos; module</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+109"/>
-        <source>TLS cannot be set up with the system&apos;s certificates</source>
+        <location filename="../feeds/mqttpublisher.cpp" line="+205"/>
+        <source>it refused the user name or password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>TLS cannot be set up with the CA file %1</source>
+        <source>it refused the connection (MQTT code %1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../feeds/service.cpp" line="+20"/>
-        <source>%1 is not the feeds&apos; module</source>
+        <location line="+6"/>
+        <source>the name %1 does not resolve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>its certificate is not made out to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>its certificate is not signed by an authority this system trusts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its certificate is not signed by the authority in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>it does not speak TLS on this port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nothing listens on that port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it does not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>it closed the connection unanswered; if that port speaks TLS, switch TLS on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+3"/>
+        <source>the connection failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No connection to the MQTT broker at %1 port %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>no broker host is set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the CA file %1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>MQTT is off: TLS cannot be set up with the system&apos;s certificates.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>MQTT is off: TLS cannot be set up with the CA file %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+98"/>
-        <source>The web view cannot listen on %1 port %2: %3</source>
+        <location filename="../feeds/hub.cpp" line="+100"/>
+        <source>the port is in use, or the address is not one of this machine&apos;s</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
-        <location line="+26"/>
-        <source>MQTT cannot start: %1</source>
+        <location line="+1"/>
+        <source>The web view cannot listen on %1 port %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>MQTT is off: %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -627,8 +697,23 @@
     <name>Feeds::Launcher</name>
     <message>
         <location filename="../feeds/launcher.cpp" line="+43"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>The feeds stay off: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>FEEDS OFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>WEB VIEW OFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MQTT OFF</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -680,7 +765,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+120"/>
+        <location filename="../app/mainwindow.cpp" line="+121"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -760,7 +845,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+27"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>

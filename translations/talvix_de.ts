@@ -326,7 +326,7 @@
         <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+33"/>
         <source>The feeds could not be saved: %1</source>
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
@@ -589,47 +589,132 @@
         <translation>--mqtt-levels braucht Millisekunden von 0 bis 60000.</translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+180"/>
-        <source>MQTT: no connection to %1 port %2: %3</source>
-        <translation>MQTT: keine Verbindung zu %1 Port %2: %3</translation>
-    </message>
-    <message>
-        <location line="+109"/>
-        <source>TLS cannot be set up with the system&apos;s certificates</source>
-        <translation>TLS lässt sich mit den Zertifikaten des Systems nicht einrichten</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>TLS cannot be set up with the CA file %1</source>
-        <translation>TLS lässt sich mit der CA-Datei %1 nicht einrichten</translation>
-    </message>
-    <message>
         <location filename="../feeds/service.cpp" line="+20"/>
         <source>%1 is not the feeds&apos; module</source>
         <translation>%1 ist nicht das Modul der Feeds</translation>
+    </message>
+    <message>
+        <location filename="../feeds/mqttpublisher.cpp" line="+205"/>
+        <source>it refused the user name or password</source>
+        <translation>er hat Benutzername oder Passwort abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it refused the connection (MQTT code %1)</source>
+        <translation>er hat die Verbindung abgelehnt (MQTT-Code %1)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the name %1 does not resolve</source>
+        <translation>der Name %1 lässt sich nicht auflösen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>its certificate is not made out to %1</source>
+        <translation>sein Zertifikat ist nicht auf %1 ausgestellt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>its certificate is not signed by an authority this system trusts</source>
+        <translation>sein Zertifikat ist von keiner Stelle signiert, der dieses System vertraut</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its certificate is not signed by the authority in %1</source>
+        <translation>sein Zertifikat ist nicht von der Stelle in %1 signiert</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>it does not speak TLS on this port</source>
+        <translation>er spricht auf diesem Port kein TLS</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nothing listens on that port</source>
+        <translation>auf diesem Port lauscht nichts</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it does not answer</source>
+        <translation>er antwortet nicht</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>it closed the connection unanswered; if that port speaks TLS, switch TLS on</source>
+        <translation>er hat die Verbindung ohne Antwort geschlossen; spricht dieser Port TLS, schalten Sie TLS ein</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+3"/>
+        <source>the connection failed (%1)</source>
+        <translation>die Verbindung ist fehlgeschlagen (%1)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No connection to the MQTT broker at %1 port %2: %3.</source>
+        <translation>Keine Verbindung zum MQTT-Broker auf %1 Port %2: %3.</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>no broker host is set</source>
+        <translation>kein Broker-Host angegeben</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the CA file %1 cannot be read</source>
+        <translation>die CA-Datei %1 ist nicht lesbar</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>MQTT is off: TLS cannot be set up with the system&apos;s certificates.</source>
+        <translation>MQTT ist aus: TLS lässt sich mit den Zertifikaten des Systems nicht einrichten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>MQTT is off: TLS cannot be set up with the CA file %1.</source>
+        <translation>MQTT ist aus: TLS lässt sich mit der CA-Datei %1 nicht einrichten.</translation>
     </message>
 </context>
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+98"/>
-        <source>The web view cannot listen on %1 port %2: %3</source>
-        <translation>Die Web-Ansicht kann nicht auf %1 Port %2 horchen: %3</translation>
+        <location filename="../feeds/hub.cpp" line="+100"/>
+        <source>the port is in use, or the address is not one of this machine&apos;s</source>
+        <translation>der Port ist belegt, oder die Adresse gehört nicht zu diesem Rechner</translation>
     </message>
     <message>
-        <location line="+81"/>
-        <location line="+26"/>
-        <source>MQTT cannot start: %1</source>
-        <translation>MQTT kann nicht starten: %1</translation>
+        <location line="+1"/>
+        <source>The web view cannot listen on %1 port %2: %3.</source>
+        <translation>Die Web-Ansicht kann nicht auf %1 Port %2 lauschen: %3.</translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>MQTT is off: %1.</source>
+        <translation>MQTT ist aus: %1.</translation>
     </message>
 </context>
 <context>
     <name>Feeds::Launcher</name>
     <message>
         <location filename="../feeds/launcher.cpp" line="+43"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>The feeds stay off: %1</source>
         <translation>Die Feeds bleiben aus: %1</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>FEEDS OFF</source>
+        <translation>FEEDS AUS</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>WEB VIEW OFF</source>
+        <translation>WEB-ANSICHT AUS</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MQTT OFF</source>
+        <translation>MQTT AUS</translation>
     </message>
 </context>
 <context>
@@ -680,7 +765,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+120"/>
+        <location filename="../app/mainwindow.cpp" line="+121"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -760,7 +845,7 @@
         <translation>Die Verbindung zum Pult ist offen.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+27"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>

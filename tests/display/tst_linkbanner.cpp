@@ -2,8 +2,13 @@
 // The "no console" state in the title band, as painted in the window.
 #include "probe.h"
 
+#include "config.h"
+#include "csettingsdialog.h"
 #include "linkbanner.h"
 #include "mylabel.h"
+
+#include <QLabel>
+#include <QSettings>
 
 #include <QtTest>
 
@@ -68,6 +73,7 @@ private slots:
     void onlineWindowUnchanged();
     void offlineStateScales_data();
     void offlineStateScales();
+    void feedsOffBelowTheConsole();
 };
 
 void tst_LinkBanner::init()
@@ -158,6 +164,55 @@ void tst_LinkBanner::offlineStateScales()
     }
     QVERIFY2(bottom - top + 1 >= int(0.65 * 24 * scale),
              qPrintable(QStringLiteral("%1 to %2").arg(top).arg(bottom)));
+}
+
+// A feed switched on that cannot run is said in the band while the console
+// is there, in the Feeds tab, and gives way to NO CONSOLE.
+void tst_LinkBanner::feedsOffBelowTheConsole()
+{
+    QSettings store(QStringLiteral("Zelmark"), QStringLiteral("Talvix Meters"));
+    store.setValue(QStringLiteral("feeds_web_enabled"), true);
+    store.sync();
+    const QString secrets = Feeds::Config::load(store).secretsPath(store);
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(secrets);
+        store.clear();
+        store.sync();
+    });
+    QFile file(secrets);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("access_token=t\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The feeds stay off: ")));
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *banner = w.findChild<LinkBanner *>("linkBanner");
+    QVERIFY(banner);
+    QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
+
+    goOnline(w);
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->heading(), QStringLiteral("FEEDS OFF"));
+    QCOMPARE(banner->detail(),
+             QStringLiteral("The feeds stay off: The secrets file %1 is open to other users; it "
+                            "is not used until only its owner may read it (chmod 600).")
+                 .arg(secrets));
+
+    QString shownInTab;
+    QTimer::singleShot(0, &w, [&] {
+        auto *dialog = w.findChild<CSettingsDialog *>();
+        QVERIFY(dialog);
+        shownInTab = dialog->findChild<QLabel *>(QStringLiteral("label_feedsMessage"))->text();
+        dialog->reject();
+    });
+    P::openSettings(w);
+    QCOMPARE(shownInTab, banner->detail());
+
+    QVERIFY(QMetaObject::invokeMethod(&w, "onKeepAliveTimeout"));
+    QTRY_COMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
 }
 
 QTEST_MAIN(tst_LinkBanner)

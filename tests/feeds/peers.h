@@ -26,24 +26,32 @@ inline bool portOpen(quint16 port)
     return s.waitForConnected(200);
 }
 
+// Listening within five seconds.
+inline bool portOpensSoon(quint16 port)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (portOpen(port))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 struct Broker
 {
     QProcess process;
     quint16 port = 0;
 
-    bool start(quint16 p = 0)
+    // With its default configuration on a free port (or p), or with a
+    // configuration file that names port p.
+    bool start(quint16 p = 0, const QString &config = QString())
     {
         port = p ? p : freePort();
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("mosquitto"), {QStringLiteral("-p"), QString::number(port)});
-        if (!process.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100; ++i) {
-            if (portOpen(port))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
+        process.start(QStringLiteral("mosquitto"),
+                      config.isEmpty() ? QStringList{QStringLiteral("-p"), QString::number(port)}
+                                       : QStringList{QStringLiteral("-c"), config});
+        return process.waitForStarted(5000) && portOpensSoon(port);
     }
     void kill()
     {

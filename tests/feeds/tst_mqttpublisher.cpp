@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <mosquitto.h>
+
+#include <cerrno>
 #include <memory>
 
 using namespace Feeds;
@@ -222,6 +225,65 @@ private slots:
         QVERIFY(!publisher->isConnected());
         publisher->stop();
         QVERIFY(!publisher->isRunning());
+    }
+
+    // What the user is told of a failed attempt. A name that does not
+    // resolve cannot be tried here without asking a name server:
+    // libmosquitto looks the host up itself, inside mosquitto_connect_async()
+    // and mosquitto_reconnect(), and returns MOSQ_ERR_EAI, which is what
+    // this table gives the same sentence maker.
+    void attemptProblem_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("rc");
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<int>("connack");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("name does not resolve")
+            << false << int(MOSQ_ERR_EAI) << 0 << -1 << QStringList()
+            << "the name broker.studio.lan does not resolve";
+        QTest::newRow("nothing listens") << false << int(MOSQ_ERR_ERRNO) << ECONNREFUSED << -1
+                                         << QStringList() << "nothing listens on that port";
+        QTest::newRow("refused log-in") << false << int(MOSQ_ERR_CONN_REFUSED) << 0 << 5
+                                        << QStringList() << "it refused the user name or password";
+        // libmosquitto's line and then OpenSSL's: one reason.
+        QTest::newRow("certificate for another name")
+            << true << int(MOSQ_ERR_TLS) << 0 << -1
+            << QStringList{"Error: host name verification failed.",
+                           "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify "
+                           "failed"}
+            << "its certificate is not made out to broker.studio.lan";
+        QTest::newRow("no answer over TLS")
+            << true << int(MOSQ_ERR_NO_CONN) << 0 << -1 << QStringList() << "it does not answer";
+    }
+    void attemptProblem()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, rc);
+        QFETCH(int, errnum);
+        QFETCH(int, connack);
+        QFETCH(QStringList, logged);
+        QFETCH(QString, said);
+        MqttPublisher::Options o;
+        o.host = QStringLiteral("broker.studio.lan");
+        o.port = 8883;
+        o.tls = tls;
+        MqttPublisher::Attempt attempt;
+        attempt.rc = rc;
+        attempt.errnum = errnum;
+        attempt.connack = connack;
+        attempt.logged = logged;
+        attempt.timedOut = rc == MOSQ_ERR_NO_CONN;
+        QCOMPARE(MqttPublisher::attemptProblem(o, attempt),
+                 QStringLiteral("No connection to the MQTT broker at broker.studio.lan port 8883: "
+                                "%1.")
+                     .arg(said));
+        // A broker that answered and then went away is said by the attempt
+        // after it, if that fails.
+        attempt.answered = true;
+        attempt.connack = -1;
+        QCOMPARE(MqttPublisher::attemptProblem(o, attempt), QString());
     }
 };
 

@@ -187,18 +187,21 @@ private slots:
                                        << "ca.crt" << QString() << QString();
         QTest::newRow("another authority")
             << "server"
-            << "other.crt" << QString() << "certificate verify failed";
+            << "other.crt" << QString() << "its certificate is not signed by the authority in ";
         QTest::newRow("the system's authorities")
-            << "server" << QString() << QString() << "certificate verify failed";
+            << "server" << QString() << QString()
+            << "its certificate is not signed by an authority this system trusts.";
         QTest::newRow("ours among the system's") << "server" << QString() << "ca.crt" << QString();
+        // OpenSSL's "certificate verify failed" follows libmosquitto's own
+        // line here: one reason, not two that disagree.
         QTest::newRow("a certificate for another address")
             << "elsewhere"
-            << "ca.crt" << QString() << "host name verification failed";
+            << "ca.crt" << QString() << "its certificate is not made out to 127.0.0.1.";
     }
 
     // The broker's certificate is verified, chain and name, and a broker
-    // that fails gets nothing, not even the log-in; the reason is said,
-    // the password never.
+    // that fails gets nothing, not even the log-in; the reason is one
+    // sentence of ours, the password never in it.
     void verification()
     {
         QFETCH(QString, serverCertificate);
@@ -238,12 +241,80 @@ private slots:
             // The broker's first refusal and the retries after it leave
             // nothing behind on the broker.
             QCOMPARE(readRetained(2), QByteArray());
-            const QStringList lines = loggedLines();
-            QVERIFY2(lines.filter(QStringLiteral("MQTT")).join(' ').contains(refusal),
-                     qPrintable(lines.join('\n')));
+            const QString problem = publisher->problem();
+            QVERIFY2(problem.startsWith(
+                         QStringLiteral("No connection to the MQTT broker at 127.0.0.1 port %1: ")
+                             .arg(port)),
+                     qPrintable(problem));
+            QVERIFY2(!problem.contains(QLatin1String("verif")), qPrintable(problem));
+            QVERIFY2(!problem.contains(QLatin1String("; ")), qPrintable(problem));
         }
         for (const QString &line : loggedLines())
             QVERIFY2(!line.contains(QString::fromLatin1(password)), qPrintable(line));
+        // Said by whoever runs the feeds, once: the publisher says nothing
+        // itself, and passes on none of the library's lines.
+        QVERIFY2(loggedLines().isEmpty(), qPrintable(loggedLines().join('\n')));
+    }
+
+    // A client and a port that disagree about TLS are told so.
+    void tlsMismatch_data()
+    {
+        QTest::addColumn<bool>("tlsClient");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("plain client, TLS port")
+            << false
+            << "it closed the connection unanswered; if that port speaks TLS, switch TLS on.";
+        QTest::newRow("TLS client, plain port") << true << "it does not speak TLS on this port.";
+    }
+    void tlsMismatch()
+    {
+        QFETCH(bool, tlsClient);
+        QFETCH(QString, said);
+        Broker plain;
+        if (tlsClient) {
+            QVERIFY(plain.start());
+            port = plain.port;
+        } else {
+            QVERIFY(startBroker(QStringLiteral("server")));
+        }
+        publisher = std::make_unique<MqttPublisher>();
+        MqttPublisher::Options o = tlsOptions(path("ca.crt"));
+        o.tls = tlsClient;
+        publisher->publishState(State(), 0);
+        QString error;
+        QVERIFY2(publisher->start(o, &error), qPrintable(error));
+        const QString expected =
+            QStringLiteral("No connection to the MQTT broker at 127.0.0.1 port %1: %2")
+                .arg(port)
+                .arg(said);
+        QTRY_COMPARE_WITH_TIMEOUT(publisher->problem(), expected, 10000);
+        QVERIFY(!publisher->isConnected());
+    }
+
+    // With the system's certificates, a broker that went away is had again
+    // when it is back, as with a CA file.
+    void systemCertificatesAfterBrokerRestart()
+    {
+        QVERIFY(startBroker(QStringLiteral("server")));
+        qputenv("SSL_CERT_FILE", QFile::encodeName(path("ca.crt")));
+        const auto restore = qScopeGuard([] { qunsetenv("SSL_CERT_FILE"); });
+        publisher = std::make_unique<MqttPublisher>();
+        State s;
+        s.online = true;
+        publisher->publishState(s, 0);
+        QString error;
+        QVERIFY2(publisher->start(tlsOptions(QString()), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->isConnected(), 10000);
+
+        stopBroker();
+        QTRY_VERIFY_WITH_TIMEOUT(!publisher->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!publisher->problem().isEmpty(), 10000);
+        QVERIFY(startBroker(QStringLiteral("server"), true));
+        QTRY_VERIFY2_WITH_TIMEOUT(publisher->isConnected(), qPrintable(publisher->problem()),
+                                  30000);
+        QVERIFY(publisher->problem().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(readRetained(1).contains(prefix.toUtf8() + "/link online\n"),
+                                 15000);
     }
 
     // A broker that comes back with a certificate that fails is refused on
@@ -271,13 +342,11 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT((brokerLog += broker.readAll()).count("New connection") >= 2,
                                   brokerLog.constData(), 30000);
         QVERIFY(!publisher->isConnected());
-        QTRY_VERIFY2_WITH_TIMEOUT(publisher->problem().contains("certificate verify failed"),
-                                  qPrintable(publisher->problem()), 10000);
-        QVERIFY2(loggedLines()
-                     .filter(QStringLiteral("MQTT"))
-                     .join(' ')
-                     .contains("certificate verify failed"),
-                 qPrintable(loggedLines().join('\n')));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            publisher->problem().endsWith(QStringLiteral("its certificate is not signed by the "
+                                                         "authority in %1.")
+                                              .arg(path("ca.crt"))),
+            qPrintable(publisher->problem()), 10000);
         QCOMPARE(readRetained(1), QByteArray());
 
         stopBroker();
