@@ -147,11 +147,7 @@ void tst_Desktop::cleanup()
 QProcess *tst_Desktop::startMeters(const QString &display, const QStringList &arguments)
 {
     auto meters = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("DISPLAY", display);
-    env.insert("XDG_CONFIG_HOME", configHome->path());
-    meters->setProcessEnvironment(env);
+    meters->setProcessEnvironment(programEnvironment(display, configHome->path()));
     meters->start(TALVIX_METERS_EXECUTABLE, arguments);
     processes.push_back(std::move(meters));
     return processes.back().get();
