@@ -47,7 +47,9 @@ public:
     // As a crashing server goes: at once, nothing said to its clients.
     void kill()
     {
-        ::kill(pid_t(process.processId()), SIGKILL);
+        // An ended process has the id 0, and kill(0) would hit the test itself.
+        if (process.processId() > 0)
+            ::kill(pid_t(process.processId()), SIGKILL);
         process.waitForFinished(10000);
     }
     ~XServer()
