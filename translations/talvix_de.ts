@@ -367,7 +367,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/startoptions.cpp" line="+9"/>
+        <location filename="../app/startoptions.cpp" line="+45"/>
         <source>Meter bridge for a broadcast mixing console.</source>
         <translation>Aussteuerungsanzeige für ein Rundfunk-Mischpult.</translation>
     </message>
@@ -765,7 +765,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+121"/>
+        <location filename="../app/mainwindow.cpp" line="+99"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -775,7 +775,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+63"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -810,7 +810,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+240"/>
+        <location line="+198"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -860,7 +860,7 @@
         <translation>Keine Pegel vom Pult unter %1 seit %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+33"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+34"/>
         <source>Telephone</source>
         <translation>Telefon</translation>
     </message>
@@ -1034,12 +1034,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+66"/>
+        <location filename="../app/main.cpp" line="+93"/>
         <source>Talvix Meters is already running with the profile &quot;%1&quot; (process %2).</source>
         <translation>Talvix Meters läuft bereits mit dem Profil „%1“ (Prozess %2).</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>Cannot create the lock file %1; running without it.</source>
         <translation>Die Sperrdatei %1 kann nicht angelegt werden; das Programm läuft ohne sie.</translation>
     </message>
