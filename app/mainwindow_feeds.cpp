@@ -5,58 +5,15 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "service.h"
+#include "launcher.h"
 #include "zelppmmeter.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QSettings>
 
 #include <cstdlib>
 
-void MainWindow::startFeeds()
-{
-    const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
-    Feeds::Config config = Feeds::Config::load(*store);
-    QString error;
-    // Checked when the command line was read.
-    Feeds::applyOverrides(startOptions.feeds, &config, &error);
-    if (!config.webEnabled && !config.mqttEnabled) {
-        // Off: nothing listens and nothing connects.
-        delete feedHub;
-        feedHub = nullptr;
-        return;
-    }
-    Feeds::Secrets secrets;
-    if (!Feeds::readSecrets(config.secretsPath(*store), &secrets, &error)) {
-        // Without its token the web view would be open to anyone: no feed
-        // starts until the file is put right.
-        qWarning("%s", qPrintable(tr("The feeds stay off: %1").arg(error)));
-        delete feedHub;
-        feedHub = nullptr;
-        return;
-    }
-    if (!feedHub) {
-        // The feeds' module and its libraries come into memory only now.
-        const QString module =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/" TALVIX_FEEDS_MODULE);
-        std::unique_ptr<Feeds::Service> feeds = Feeds::loadService(module, &feedLevels, &error);
-        if (!feeds) {
-            qWarning("%s", qPrintable(tr("The feeds stay off: %1").arg(error)));
-            return;
-        }
-        feedHub = feeds.release();
-    }
-    const QStringList problems = feedHub->configure(config, secrets, startOptions.profile.name());
-    for (const QString &problem : problems)
-        qWarning("%s", qPrintable(problem));
-    publishFeedState();
-}
-
 void MainWindow::publishFeedState()
 {
-    if (!feedHub)
-        return;
     Feeds::State s;
     s.online = online;
     const QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
@@ -96,5 +53,5 @@ void MainWindow::publishFeedState()
     s.silenceThreshold = double(silenceThreshold.load());
     s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
     s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();
-    feedHub->setState(s);
+    feeds->setState(s);
 }
