@@ -14,6 +14,7 @@
 
 void MainWindow::publishFeedState()
 {
+    const ConsoleState::Snapshot c = console.snapshot();
     Feeds::State s;
     s.online = online;
     const QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
@@ -24,22 +25,22 @@ void MainWindow::publishFeedState()
         // Without the console the window shows every button grey.
         if (!online)
             continue;
-        m.on = moduleOn[i] == 1;
-        m.second = moduleAlt[i] == 1;
-        for (size_t c = 0; c < m.colours.size(); ++c)
-            m.colours[c] = moduleColor[i][c];
-        m.voicetrack = moduleVoicetrack[i] != 0;
+        m.on = c.moduleOn[i] == 1;
+        m.second = c.moduleAlt[i] == 1;
+        for (size_t k = 0; k < m.colours.size(); ++k)
+            m.colours[k] = c.moduleColor[i][k];
+        m.voicetrack = c.moduleVoicetrack[i] != 0;
     }
     // As the window: the telephone lamp outlasts a lost link, the others go dark.
-    s.lamps[Feeds::TelephoneLamp] = telRing == 1;
-    s.lamps[Feeds::OnAir1Lamp] = online && onAir1 == 1;
-    s.lamps[Feeds::OnAir2Lamp] = online && onAir2 == 1;
-    s.lamps[Feeds::NonStopLamp] = online && nonStop == 1;
-    s.lamps[Feeds::SilenceAlarmLamp] = online && silenceAlarm == 1;
-    s.lamps[Feeds::MicOnLamp] = online && micOn == 1;
-    s.lamps[Feeds::CrmMuteLamp] = online && crmMute == 1;
+    s.lamps[Feeds::TelephoneLamp] = c.telRing == 1;
+    s.lamps[Feeds::OnAir1Lamp] = online && c.onAir1 == 1;
+    s.lamps[Feeds::OnAir2Lamp] = online && c.onAir2 == 1;
+    s.lamps[Feeds::NonStopLamp] = online && c.nonStop == 1;
+    s.lamps[Feeds::SilenceAlarmLamp] = online && c.silenceAlarm == 1;
+    s.lamps[Feeds::MicOnLamp] = online && c.micOn == 1;
+    s.lamps[Feeds::CrmMuteLamp] = online && c.crmMute == 1;
 
-    if (micOn == 1 && micElapsed.isValid()) {
+    if (c.micOn == 1 && micElapsed.isValid()) {
         // The wall clock's start of the timer the window shows; kept unless
         // it moved by more than the rounding of two readings, so a redraw
         // alone is no change.
@@ -50,7 +51,7 @@ void MainWindow::publishFeedState()
         feedMicSince = 0;
     }
     s.micSince = feedMicSince;
-    s.silenceThreshold = double(silenceThreshold.load());
+    s.silenceThreshold = double(c.silenceThreshold);
     s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
     s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();
     feeds->setState(s);
