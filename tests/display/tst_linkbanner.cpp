@@ -211,7 +211,7 @@ void tst_LinkBanner::feedsOffBelowTheConsole()
     P::openSettings(w);
     QCOMPARE(shownInTab, banner->detail());
 
-    QVERIFY(QMetaObject::invokeMethod(&w, "onKeepAliveTimeout"));
+    P::onKeepAliveTimeout(w);
     QTRY_COMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
 }
 
