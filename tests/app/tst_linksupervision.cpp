@@ -13,7 +13,7 @@ using OrvaneFake::Payload;
 
 namespace {
 
-const std::vector<uint32_t> stateRequests{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107};
+const std::vector<uint32_t> stateRequests{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112};
 
 std::vector<uint8_t> levels(float db)
 {

@@ -127,7 +127,7 @@ void tst_ConsoleLink::openRequestsTheState()
     // The microphone's count starts before any answer can come.
     QCOMPARE(requestsAtStart, QList<size_t>{0});
     QCOMPARE(OrvaneFake::requestCodes(),
-             (std::vector<uint32_t>{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107}));
+             (std::vector<uint32_t>{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112}));
 }
 
 // Reports come on the library's thread; the GUI thread hears of the first
@@ -180,7 +180,7 @@ void tst_ConsoleLink::lostOneIntervalAfterTheLastReport()
     OrvaneFake::clearCalls();
     link.reported(realClock());
     QTRY_COMPARE(online.count(), 2);
-    QCOMPARE(OrvaneFake::requestCodes().size(), size_t(11));
+    QCOMPARE(OrvaneFake::requestCodes().size(), size_t(12));
 }
 
 // While reports come, the frames move the expiry on every half interval.
