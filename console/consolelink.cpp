@@ -52,6 +52,8 @@ ConsoleLink::~ConsoleLink()
 
 void ConsoleLink::setAddress(const QString &host, uint16_t receivePort, uint16_t sendPort)
 {
+    if (host != remoteHost || receivePort != recvPort || sendPort != sendPortNumber)
+        heard = false;
     remoteHost = host;
     recvPort = receivePort;
     sendPortNumber = sendPort;
@@ -151,6 +153,7 @@ void ConsoleLink::onFirstReport()
     if (!keepAliveTimer->isActive())
         requestState();
     linkUp = true;
+    heard = true;
     armWatchdog(monotonicNs());
     if (!onlineNow) {
         onlineNow = true;

@@ -120,6 +120,7 @@ void tst_ConsoleLink::openRequestsTheState()
     QVERIFY(link.handle());
     QVERIFY(link.isWatching());
     QVERIFY(!link.isOnline());
+    QVERIFY(!link.wasHeard());
     const auto registered = OrvaneFake::callsOf(OrvaneFake::Function::RegisterCallback);
     QCOMPARE(int(registered.size()), 1);
     QVERIFY(registered[0].callback == &ignore);
@@ -181,6 +182,13 @@ void tst_ConsoleLink::lostOneIntervalAfterTheLastReport()
     link.reported(realClock());
     QTRY_COMPARE(online.count(), 2);
     QCOMPARE(OrvaneFake::requestCodes().size(), size_t(12));
+
+    // Heard at this address; another address has not been heard yet.
+    QVERIFY(link.wasHeard());
+    link.setAddress(link.host(), link.receivePort(), link.sendPort());
+    QVERIFY(link.wasHeard());
+    link.setAddress(link.host(), link.receivePort() + 1, link.sendPort());
+    QVERIFY(!link.wasHeard());
 }
 
 // While reports come, the frames move the expiry on every half interval.
