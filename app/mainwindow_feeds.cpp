@@ -6,13 +6,9 @@
 #include "ui_mainwindow.h"
 
 #include "service.h"
-#include "zelppmmeter.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QSettings>
-
-#include <cstdlib>
 
 void MainWindow::startFeeds()
 {
@@ -50,51 +46,28 @@ void MainWindow::startFeeds()
     const QStringList problems = feedHub->configure(config, secrets, startOptions.profile.name());
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));
-    publishFeedState();
+    publishFeedState(shownNow());
 }
 
-void MainWindow::publishFeedState()
+void MainWindow::publishFeedState(const ShownState &shown)
 {
     if (!feedHub)
         return;
     Feeds::State s;
-    s.online = online;
-    const QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                                       ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    s.online = shown.online;
     for (size_t i = 0; i < s.modules.size(); ++i) {
+        const ShownModule &from = shown.modules[i];
         Feeds::Module &m = s.modules[i];
-        m.caption = captions[i]->text();
-        // Without the console the window shows every button grey.
-        if (!online)
-            continue;
-        m.on = moduleOn[i] == 1;
-        m.second = moduleAlt[i] == 1;
-        for (size_t c = 0; c < m.colours.size(); ++c)
-            m.colours[c] = moduleColor[i][c];
-        m.voicetrack = moduleVoicetrack[i] != 0;
+        m.on = from.on;
+        m.second = from.second;
+        m.colours = from.codes;
+        m.voicetrack = from.voicetrack;
+        m.caption = from.caption;
     }
-    // As the window: the telephone lamp outlasts a lost link, the others go dark.
-    s.lamps[Feeds::TelephoneLamp] = telRing == 1;
-    s.lamps[Feeds::OnAir1Lamp] = online && onAir1 == 1;
-    s.lamps[Feeds::OnAir2Lamp] = online && onAir2 == 1;
-    s.lamps[Feeds::NonStopLamp] = online && nonStop == 1;
-    s.lamps[Feeds::SilenceAlarmLamp] = online && silenceAlarm == 1;
-    s.lamps[Feeds::MicOnLamp] = online && micOn == 1;
-    s.lamps[Feeds::CrmMuteLamp] = online && crmMute == 1;
-
-    if (micOn == 1 && micElapsed.isValid()) {
-        // The wall clock's start of the timer the window shows; kept unless
-        // it moved by more than the rounding of two readings, so a redraw
-        // alone is no change.
-        const qint64 since = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
-        if (feedMicSince == 0 || std::llabs(since - feedMicSince) > 500)
-            feedMicSince = since;
-    } else {
-        feedMicSince = 0;
-    }
-    s.micSince = feedMicSince;
-    s.silenceThreshold = double(silenceThreshold.load());
-    s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
-    s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();
+    s.lamps = shown.lamps;
+    s.micSince = shown.micSince;
+    s.silenceThreshold = shown.silenceThreshold;
+    s.silenceLeft = shown.silenceMarks[0];
+    s.silenceRight = shown.silenceMarks[1];
     feedHub->setState(s);
 }

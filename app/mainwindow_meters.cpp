@@ -289,30 +289,10 @@ void MainWindow::onConfigSilenceDetection()
     const double threshold = double(silenceThreshold.load());
     ui->ProgLeft->setSilenceDetectiondBPosition(threshold);
     ui->ProgRight->setSilenceDetectiondBPosition(threshold);
-    if (silenceEnabled == 1) {
-        switch (silenceChannel) {
-        case 0:
-            ui->ProgLeft->setSilenceDetectionEnable(true);
-            ui->ProgRight->setSilenceDetectionEnable(false);
-            break;
-        case 1:
-            ui->ProgLeft->setSilenceDetectionEnable(false);
-            ui->ProgRight->setSilenceDetectionEnable(true);
-            break;
-        case 2:
-            ui->ProgLeft->setSilenceDetectionEnable(true);
-            ui->ProgRight->setSilenceDetectionEnable(true);
-            break;
-        default:
-            // An unknown selection keeps the channels as they are; the
-            // threshold above still moves.
-            break;
-        }
-    } else {
-        ui->ProgLeft->setSilenceDetectionEnable(false);
-        ui->ProgRight->setSilenceDetectionEnable(false);
-    }
+    silenceMarks = Shown::silenceMarks(silenceEnabled, silenceChannel, silenceMarks);
+    ui->ProgLeft->setSilenceDetectionEnable(silenceMarks[0]);
+    ui->ProgRight->setSilenceDetectionEnable(silenceMarks[1]);
     ui->ProgLeft->update();
     ui->ProgRight->update();
-    publishFeedState();
+    publishFeedState(shownNow());
 }

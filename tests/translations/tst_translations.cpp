@@ -351,8 +351,9 @@ void tst_Translations::sourcesCovered()
     lupdate.start(QStringLiteral(LUPDATE),
                   {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
                    QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("app"),
-                   QStringLiteral("clockcheck"), QStringLiteral("feeds"), QStringLiteral("settings"),
-                   QStringLiteral("widgets"), QStringLiteral("-ts"), copy});
+                   QStringLiteral("clockcheck"), QStringLiteral("feeds"),
+                   QStringLiteral("settings"), QStringLiteral("shown"), QStringLiteral("widgets"),
+                   QStringLiteral("-ts"), copy});
     QVERIFY(lupdate.waitForFinished(60000));
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAllStandardError().constData());
 

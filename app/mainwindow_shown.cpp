@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's inputs to what it shows, read once per redraw, and the two
+// places that only report what is shown: the accessible names and the feeds.
+#include "mainwindow.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <cstdlib>
+
+ShownState MainWindow::shownNow()
+{
+    ShownConsole console;
+    for (size_t i = 0; i < console.moduleOn.size(); ++i) {
+        console.moduleOn[i] = moduleOn[i];
+        console.moduleAlt[i] = moduleAlt[i];
+        for (size_t c = 0; c < console.moduleColor[i].size(); ++c)
+            console.moduleColor[i][c] = moduleColor[i][c];
+        console.moduleVoicetrack[i] = moduleVoicetrack[i];
+    }
+    console.lamps[Shown::TelephoneLamp] = telRing;
+    console.lamps[Shown::OnAir1Lamp] = onAir1;
+    console.lamps[Shown::OnAir2Lamp] = onAir2;
+    console.lamps[Shown::NonStopLamp] = nonStop;
+    console.lamps[Shown::SilenceAlarmLamp] = silenceAlarm;
+    console.lamps[Shown::MicOnLamp] = micOn;
+    console.lamps[Shown::CrmMuteLamp] = crmMute;
+    console.silenceThreshold = double(silenceThreshold.load());
+    console.silenceMarks = silenceMarks;
+
+    ShownLink link;
+    link.online = online;
+    link.live = micDisplayLive;
+    link.openFailure = openFailure;
+    link.waiting = keepAliveTimer && keepAliveTimer->isActive();
+    link.host = remoteHost;
+    link.lostAt = lostAt;
+    return ::shownState(console, link, micStart(), captions);
+}
+
+qint64 MainWindow::micStart()
+{
+    if (micOn != 1 || !micElapsed.isValid()) {
+        micSince = 0;
+        return 0;
+    }
+    // The wall clock's start of the timer the window shows; kept unless it
+    // moved by more than the rounding of two readings, so a redraw alone is
+    // no change.
+    const qint64 since = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
+    if (micSince == 0 || std::llabs(since - micSince) > 500)
+        micSince = since;
+    return micSince;
+}
+
+void MainWindow::tellShownState(const ShownState &shown)
+{
+    updateAccessibleTexts(shown);
+    publishFeedState(shown);
+}
