@@ -6,7 +6,7 @@
 #include "linkbanner.h"
 #include "ui_mainwindow.h"
 
-#include "service.h"
+#include "launcher.h"
 
 #include "clockcheck.h"
 #include "mylabel.h"
@@ -102,6 +102,10 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
       monotonicNs(&monotonicNow), startOptions(options)
 {
     ui->setupUi(this);
+    // Before anything the window shows changes: the feeds keep the state
+    // for the moment they start.
+    feeds = new Feeds::Launcher(startOptions.profile, startOptions.feeds, &feedLevels,
+                                Feeds::Launcher::installedModule(), this);
     // The form's text only gives the label its translation; the display tick
     // shows it, with a time, once the console reports the microphone on.
     // Without a link there is no tick, and "time" would stay in the clock
@@ -255,8 +259,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     readSettings();
     applyDisplay();
     clockCheck->start();
-    updateAccessibleTexts(shownNow());
-    startFeeds();
+    tellShownState(shownNow());
+    feeds->start();
     // A place the user gave the window is kept from then on, also when the
     // desktop goes away before the program ends.
     connect(new PlaceWatcher(this), &PlaceWatcher::settled, this, &MainWindow::writeSettings);
@@ -269,8 +273,8 @@ MainWindow::~MainWindow()
 {
     writeSettings();
     // Before the console link: the feeds' last word is the link going offline.
-    delete feedHub;
-    feedHub = nullptr;
+    delete feeds;
+    feeds = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
     orvane_close(consoleHandle);

@@ -31,7 +31,7 @@
 #include "xcbrowflush.h"
 
 namespace Feeds {
-class Service;
+class Launcher;
 }
 class ClockCheck;
 class LinkBanner;
@@ -182,7 +182,6 @@ private:
     void applyMicAlert(qint64 openMs);
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
-    void startFeeds();
     void publishFeedState(const ShownState &shown);
 
     // What a screen reader says (mainwindow_accessibility.cpp).
@@ -343,8 +342,7 @@ private:
     QTimer *reopenTimer = nullptr;
 
     StartOptions startOptions;
-    // Only while a feed is switched on.
-    Feeds::Service *feedHub = nullptr;
+    Feeds::Launcher *feeds = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
