@@ -22,7 +22,7 @@ void MainWindow::publishFeedState(const ShownState &shown)
     s.lamps = shown.lamps;
     s.micSince = shown.micSince;
     s.silenceThreshold = shown.silenceThreshold;
-    s.silenceLeft = shown.silenceMarks[0];
-    s.silenceRight = shown.silenceMarks[1];
+    s.silenceLeft = silenceMarks[0];
+    s.silenceRight = silenceMarks[1];
     feeds->setState(s);
 }

@@ -81,8 +81,9 @@ void MainWindow::onVoicetrack()
     onRedrawModules();
     // Without a voice-tracked module the tick has nothing to flash; the
     // console's next flags start it again.
-    if (std::all_of(moduleVoicetrack.begin(), moduleVoicetrack.end(),
-                    [](const std::atomic<int32_t> &flag) { return flag == 0; }))
+    const ConsoleState::Snapshot now = console.snapshot();
+    if (std::all_of(now.moduleVoicetrack.begin(), now.moduleVoicetrack.end(),
+                    [](int32_t flag) { return flag == 0; }))
         voicetrackTimer->stop();
 }
 

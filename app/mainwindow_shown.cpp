@@ -10,24 +10,6 @@
 
 ShownState MainWindow::shownNow()
 {
-    ShownConsole console;
-    for (size_t i = 0; i < console.moduleOn.size(); ++i) {
-        console.moduleOn[i] = moduleOn[i];
-        console.moduleAlt[i] = moduleAlt[i];
-        for (size_t c = 0; c < console.moduleColor[i].size(); ++c)
-            console.moduleColor[i][c] = moduleColor[i][c];
-        console.moduleVoicetrack[i] = moduleVoicetrack[i];
-    }
-    console.lamps[Shown::TelephoneLamp] = telRing;
-    console.lamps[Shown::OnAir1Lamp] = onAir1;
-    console.lamps[Shown::OnAir2Lamp] = onAir2;
-    console.lamps[Shown::NonStopLamp] = nonStop;
-    console.lamps[Shown::SilenceAlarmLamp] = silenceAlarm;
-    console.lamps[Shown::MicOnLamp] = micOn;
-    console.lamps[Shown::CrmMuteLamp] = crmMute;
-    console.silenceThreshold = double(silenceThreshold.load());
-    console.silenceMarks = silenceMarks;
-
     ShownLink link;
     link.online = online;
     link.live = micDisplayLive;
@@ -35,12 +17,12 @@ ShownState MainWindow::shownNow()
     link.waiting = keepAliveTimer && keepAliveTimer->isActive();
     link.host = remoteHost;
     link.lostAt = lostAt;
-    return ::shownState(console, link, micStart(), captions);
+    return ::shownState(console.snapshot(), link, micStart(), captions);
 }
 
 qint64 MainWindow::micStart()
 {
-    if (micOn != 1 || !micElapsed.isValid()) {
+    if (console.snapshot().micOn != 1 || !micElapsed.isValid()) {
         micSince = 0;
         return 0;
     }

@@ -680,7 +680,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+120"/>
+        <location filename="../app/mainwindow.cpp" line="+98"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -690,7 +690,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+64"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -725,7 +725,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+240"/>
+        <location line="+198"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -765,7 +765,7 @@
         <translation>KEIN PULT</translation>
     </message>
     <message>
-        <location filename="../app/shownstate.cpp" line="+15"/>
+        <location filename="../shown/shownstate.cpp" line="+23"/>
         <source>Waiting for the console at %1</source>
         <translation>Warte auf das Pult unter %1</translation>
     </message>

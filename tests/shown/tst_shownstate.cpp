@@ -23,6 +23,29 @@ ShownLink lost()
     return link;
 }
 
+using Snapshot = ConsoleState::Snapshot;
+
+// Each lamp's field, written out here apart from the code's own table.
+int32_t Snapshot::*lampField(int lamp)
+{
+    switch (lamp) {
+    case Shown::TelephoneLamp:
+        return &Snapshot::telRing;
+    case Shown::OnAir1Lamp:
+        return &Snapshot::onAir1;
+    case Shown::OnAir2Lamp:
+        return &Snapshot::onAir2;
+    case Shown::NonStopLamp:
+        return &Snapshot::nonStop;
+    case Shown::SilenceAlarmLamp:
+        return &Snapshot::silenceAlarm;
+    case Shown::MicOnLamp:
+        return &Snapshot::micOn;
+    default:
+        return &Snapshot::crmMute;
+    }
+}
+
 const std::array<QString, 6> lineCaptions{{"MIC", "MIC", "LINE", "USB", "USB", "VOIP"}};
 
 } // namespace
@@ -67,8 +90,8 @@ void tst_ShownState::lamp()
     QFETCH(bool, online);
     QFETCH(bool, lit);
 
-    ShownConsole console;
-    console.lamps[lamp] = value;
+    Snapshot console;
+    console.*lampField(lamp) = value;
     const ShownState s = shownState(console, online ? up() : lost(), 0, lineCaptions);
     for (int i = 0; i < Shown::LampCount; ++i)
         QCOMPARE(s.lamps[i], i == lamp && lit);
@@ -101,7 +124,7 @@ void tst_ShownState::moduleColour()
     QFETCH(int, colour);
     QFETCH(QString, word);
 
-    ShownConsole console;
+    Snapshot console;
     // Every other module a distinct state, so that mixed-up indices show.
     for (auto &c : console.moduleColor)
         c = {1, 1, 1};
@@ -125,7 +148,7 @@ void tst_ShownState::moduleColour()
 // last; the captions stay, they name the sockets.
 void tst_ShownState::offlineModules()
 {
-    ShownConsole console;
+    Snapshot console;
     for (size_t i = 0; i < console.moduleOn.size(); ++i) {
         console.moduleOn[i] = 1;
         console.moduleAlt[i] = 1;
@@ -164,8 +187,8 @@ void tst_ShownState::micTime()
     QFETCH(int, micOn);
     QFETCH(bool, shown);
 
-    ShownConsole console;
-    console.lamps[Shown::MicOnLamp] = micOn;
+    Snapshot console;
+    console.micOn = micOn;
     ShownLink link = up();
     link.live = live;
     const qint64 start = 1766068190000;
@@ -202,7 +225,7 @@ void tst_ShownState::linkReason()
     link.online = online;
     link.openFailure = openFailure;
     link.waiting = waiting;
-    const ShownState s = shownState(ShownConsole(), link, 0, lineCaptions);
+    const ShownState s = shownState(Snapshot(), link, 0, lineCaptions);
     QCOMPARE(s.online, online);
     QCOMPARE(s.linkReason, reason);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consolestate.h"
 #include "shownrules.h"
 
 #include <QString>
@@ -8,21 +9,6 @@
 
 #include <array>
 #include <cstdint>
-
-// The console's values that the window shows, read once for one redraw.
-struct ShownConsole
-{
-    std::array<int32_t, 8> moduleOn{};
-    std::array<int32_t, 8> moduleAlt{};
-    std::array<Shown::ColourCodes, 8> moduleColor{};
-    std::array<int32_t, 8> moduleVoicetrack{};
-    // By lamp, in the column's order.
-    std::array<int32_t, Shown::LampCount> lamps{};
-    double silenceThreshold = -50.0;
-    // The programme channels marked for silence detection, left and right,
-    // as the console's configuration last set them (Shown::silenceMarks).
-    std::array<bool, 2> silenceMarks{};
-};
 
 // What the window knows of its link to the console.
 struct ShownLink
@@ -74,19 +60,17 @@ struct ShownState
     // Why there is no console, for the banner; empty while online.
     QString linkReason;
     double silenceThreshold = -50.0;
-    std::array<bool, 2> silenceMarks{};
 
     bool operator==(const ShownState &o) const
     {
         return online == o.online && lamps == o.lamps && modules == o.modules &&
                micTimeShown == o.micTimeShown && micSince == o.micSince &&
-               linkReason == o.linkReason && silenceThreshold == o.silenceThreshold &&
-               silenceMarks == o.silenceMarks;
+               linkReason == o.linkReason && silenceThreshold == o.silenceThreshold;
     }
     bool operator!=(const ShownState &o) const { return !(*this == o); }
 };
 
 // micStart: when the microphone time started, in milliseconds since the
 // epoch. captions: the modules' source captions, module 1 first.
-ShownState shownState(const ShownConsole &console, const ShownLink &link, qint64 micStart,
+ShownState shownState(const ConsoleState::Snapshot &console, const ShownLink &link, qint64 micStart,
                       const std::array<QString, 6> &captions);

@@ -5,6 +5,14 @@
 
 namespace {
 
+using Snapshot = ConsoleState::Snapshot;
+
+// The field that drives each lamp, in the column's order.
+const int32_t Snapshot::*const lampFields[Shown::LampCount] = {
+    &Snapshot::telRing,      &Snapshot::onAir1, &Snapshot::onAir2,  &Snapshot::nonStop,
+    &Snapshot::silenceAlarm, &Snapshot::micOn,  &Snapshot::crmMute,
+};
+
 QString linkReason(const ShownLink &link)
 {
     if (link.online)
@@ -20,7 +28,7 @@ QString linkReason(const ShownLink &link)
 
 } // namespace
 
-ShownState shownState(const ShownConsole &console, const ShownLink &link, qint64 micStart,
+ShownState shownState(const Snapshot &console, const ShownLink &link, qint64 micStart,
                       const std::array<QString, 6> &captions)
 {
     ShownState s;
@@ -30,7 +38,8 @@ ShownState shownState(const ShownConsole &console, const ShownLink &link, qint64
     // confirms. The telephone alone keeps its state, for a caller who may
     // still be waiting.
     for (int i = 0; i < Shown::LampCount; ++i)
-        s.lamps[i] = (link.online || i == Shown::TelephoneLamp) && Shown::flagSet(console.lamps[i]);
+        s.lamps[i] =
+            (link.online || i == Shown::TelephoneLamp) && Shown::flagSet(console.*lampFields[i]);
     for (size_t i = 0; i < s.modules.size(); ++i) {
         ShownModule &m = s.modules[i];
         m.caption = captions[i];
@@ -42,10 +51,9 @@ ShownState shownState(const ShownConsole &console, const ShownLink &link, qint64
         m.colour = Shown::steadyCode(m.on, m.second, m.codes);
         m.voicetrack = console.moduleVoicetrack[i] != 0;
     }
-    s.micTimeShown = link.live && Shown::flagSet(console.lamps[Shown::MicOnLamp]);
+    s.micTimeShown = link.live && Shown::flagSet(console.micOn);
     s.micSince = s.micTimeShown ? micStart : 0;
     s.linkReason = linkReason(link);
-    s.silenceThreshold = console.silenceThreshold;
-    s.silenceMarks = console.silenceMarks;
+    s.silenceThreshold = double(console.silenceThreshold);
     return s;
 }
