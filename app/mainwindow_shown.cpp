@@ -4,20 +4,25 @@
 #include "mainwindow.h"
 
 #include <QDateTime>
+#include "consolelink.h"
+
 #include <QTimer>
 
 #include <cstdlib>
 
 ShownState MainWindow::shownNow()
 {
-    ShownLink link;
-    link.online = online;
-    link.live = micDisplayLive;
-    link.openFailure = openFailure;
-    link.waiting = keepAliveTimer && keepAliveTimer->isActive();
-    link.host = remoteHost;
-    link.lostAt = lostAt;
-    return ::shownState(console.snapshot(), link, micStart(), captions);
+    ShownLink shownLink;
+    // The window asks before its link exists (the form's first names).
+    if (link) {
+        shownLink.online = link->isOnline();
+        shownLink.openFailure = link->openFailure();
+        shownLink.waiting = link->isWatching();
+        shownLink.lostAt = link->lostAt();
+    }
+    shownLink.live = micDisplayLive;
+    shownLink.host = remoteHost;
+    return ::shownState(console.snapshot(), shownLink, micStart(), captions);
 }
 
 qint64 MainWindow::micStart()
