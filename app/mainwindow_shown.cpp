@@ -3,8 +3,8 @@
 // places that only report what is shown: the accessible names and the feeds.
 #include "mainwindow.h"
 
-#include <QDateTime>
 #include "consolelink.h"
+#include <QDateTime>
 
 #include <QTimer>
 
@@ -19,9 +19,11 @@ ShownState MainWindow::shownNow()
         shownLink.openFailure = link->openFailure();
         shownLink.waiting = link->isWatching();
         shownLink.lostAt = link->lostAt();
+        shownLink.host = link->host();
+        shownLink.receivePort = link->receivePort();
+        shownLink.heard = link->wasHeard();
     }
     shownLink.live = micDisplayLive;
-    shownLink.host = remoteHost;
     return ::shownState(console.snapshot(), shownLink, micStart(), captions);
 }
 

@@ -19,11 +19,24 @@ QString linkReason(const ShownLink &link)
         return QString();
     if (!link.openFailure.isEmpty())
         return link.openFailure;
+    // The port too: a wrong receive port must not read like a console that
+    // is away. "Since" only once levels came, or a start would seem to have
+    // had them.
     if (link.waiting)
-        return QCoreApplication::translate("MainWindow", "Waiting for the console at %1")
-            .arg(link.host);
-    return QCoreApplication::translate("MainWindow", "No levels from the console at %1 since %2")
-        .arg(link.host, link.lostAt.toString(QStringLiteral("hh:mm:ss")));
+        return QCoreApplication::translate("MainWindow",
+                                           "Waiting for the console at %1 on receive port %2")
+            .arg(link.host)
+            .arg(link.receivePort);
+    if (!link.heard)
+        return QCoreApplication::translate(
+                   "MainWindow", "No levels yet from the console at %1 on receive port %2")
+            .arg(link.host)
+            .arg(link.receivePort);
+    return QCoreApplication::translate(
+               "MainWindow", "No levels from the console at %1 on receive port %2 since %3")
+        .arg(link.host)
+        .arg(link.receivePort)
+        .arg(link.lostAt.toString(QStringLiteral("hh:mm:ss")));
 }
 
 } // namespace

@@ -23,6 +23,9 @@ struct ShownLink
     // Opened, and the first report not yet in.
     bool waiting = false;
     QString host;
+    uint16_t receivePort = 0;
+    // Levels came since the link was opened.
+    bool heard = false;
     QTime lostAt;
 };
 

@@ -202,16 +202,21 @@ void tst_ShownState::linkReason_data()
     QTest::addColumn<bool>("online");
     QTest::addColumn<QString>("openFailure");
     QTest::addColumn<bool>("waiting");
+    QTest::addColumn<bool>("heard");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("online") << true << QString() << false << QString();
+    QTest::newRow("online") << true << QString() << false << true << QString();
     QTest::newRow("open failed") << false << QStringLiteral("Receive port 2000 is in use") << false
-                                 << QStringLiteral("Receive port 2000 is in use");
-    QTest::newRow("waiting") << false << QString() << true
-                             << QStringLiteral("Waiting for the console at 127.0.0.1");
-    QTest::newRow("lost") << false << QString() << false
-                          << QStringLiteral(
-                                 "No levels from the console at 127.0.0.1 since 15:32:31");
+                                 << false << QStringLiteral("Receive port 2000 is in use");
+    QTest::newRow("waiting") << false << QString() << true << false
+                             << QStringLiteral(
+                                    "Waiting for the console at 127.0.0.1 on receive port 2001");
+    QTest::newRow("never heard")
+        << false << QString() << false << false
+        << QStringLiteral("No levels yet from the console at 127.0.0.1 on receive port 2001");
+    QTest::newRow("lost") << false << QString() << false << true
+                          << QStringLiteral("No levels from the console at 127.0.0.1 on receive "
+                                            "port 2001 since 15:32:31");
 }
 
 void tst_ShownState::linkReason()
@@ -219,12 +224,15 @@ void tst_ShownState::linkReason()
     QFETCH(bool, online);
     QFETCH(QString, openFailure);
     QFETCH(bool, waiting);
+    QFETCH(bool, heard);
     QFETCH(QString, reason);
 
     ShownLink link = lost();
     link.online = online;
     link.openFailure = openFailure;
     link.waiting = waiting;
+    link.heard = heard;
+    link.receivePort = 2001;
     const ShownState s = shownState(Snapshot(), link, 0, lineCaptions);
     QCOMPARE(s.online, online);
     QCOMPARE(s.linkReason, reason);
