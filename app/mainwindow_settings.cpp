@@ -129,6 +129,7 @@ void MainWindow::openSettings()
         new CSettingsDialog(static_cast<short>(udpSendPort), static_cast<short>(udpRecvPort),
                             useDefaultPorts, remoteHost, this);
     connect(dialog, &CSettingsDialog::setUdpPorts, this, &MainWindow::onSetUdpPorts);
+    dialog->setProfile(startOptions.profile);
     const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
     const Feeds::Config feedsStored = Feeds::Config::load(*store);
     const QString secretsPath = feedsStored.secretsPath(*store);

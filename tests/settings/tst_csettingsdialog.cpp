@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "orvanefake.h"
+#include "profile.h"
 
 namespace {
 QStringList debugLog;
@@ -104,6 +106,12 @@ private slots:
     void uncheckingKeepsDefaultPorts();
     void portValidator_data();
     void portValidator();
+    void refusedKeySaysRange_data();
+    void refusedKeySaysRange();
+    void messageGoesWithCorrection_data();
+    void messageGoesWithCorrection();
+    void topicPrefixHintNamesProfile_data();
+    void topicPrefixHintNamesProfile();
     void acceptedLookupEmits_data();
     void acceptedLookupEmits();
     void failedLookupKeepsDialogOpen();
@@ -144,11 +152,13 @@ void tst_CSettingsDialog::form()
 
     QCOMPARE(dialog.objectName(), QStringLiteral("CSettingsDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
-    // Sized by its layout to what its texts need, and not resizable.
+    // Sized by its layout to what its texts need, as far as the screen
+    // allows, and resizable.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.size(), dialog.sizeHint());
+    QVERIFY(dialog.minimumSize() != dialog.maximumSize());
+    QVERIFY(dialog.size().width() >= dialog.sizeHint().width());
+    QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
 
     // The connection form is the first tab; the edits sit inside the two
     // group boxes, the transmit port above the receive port.
@@ -264,6 +274,134 @@ void tst_CSettingsDialog::portValidator()
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), shown);
     }
+}
+
+void tst_CSettingsDialog::refusedKeySaysRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+
+    const QString transmit = QStringLiteral("The transmit port must be a number from 1 to 65535.");
+    const QString receive = QStringLiteral("The receive port must be a number from 1 to 65535.");
+    QTest::newRow("transmit 70000") << "UdpSendPortEdit"
+                                    << "70000"
+                                    << "7000" << transmit;
+    QTest::newRow("receive 65536") << "UdpRecvPortEdit"
+                                   << "65536"
+                                   << "6553" << receive;
+    QTest::newRow("a letter") << "UdpRecvPortEdit"
+                              << "18a"
+                              << "18" << receive;
+    QTest::newRow("largest port") << "UdpSendPortEdit"
+                                  << "65535"
+                                  << "65535" << QString();
+}
+
+// The refused key leaves a port that looks right: the range is said at once,
+// before anybody presses OK.
+void tst_CSettingsDialog::refusedKeySaysRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+
+    OpenDialog opened(2000, 3000, false, "127.0.0.1");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(ui.message->text(), message);
+    if (!message.isEmpty())
+        QVERIFY(ui.message->isVisible());
+    QCOMPARE(emitted.count(), 0);
+}
+
+void tst_CSettingsDialog::messageGoesWithCorrection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("other");
+
+    QTest::newRow("port refused at OK") << "UdpSendPortEdit"
+                                        << "label_message"
+                                        << "UdpHostEdit";
+    QTest::newRow("key refused") << "UdpRecvPortEdit"
+                                 << "label_message"
+                                 << "UdpSendPortEdit";
+    QTest::newRow("host not found") << "UdpHostEdit"
+                                    << "label_message"
+                                    << "UdpRecvPortEdit";
+    QTest::newRow("feeds tab") << "lineEdit_webPort"
+                               << "label_feedsMessage"
+                               << "lineEdit_mqttHost";
+}
+
+// A message about a field stays while other fields are edited, and goes as
+// soon as that field is: it would speak of a value no longer there.
+void tst_CSettingsDialog::messageGoesWithCorrection()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    QFETCH(QString, other);
+
+    FakeHostLookup lookup;
+    OpenDialog opened(2000, 3000, false, "console.studio");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>(field);
+    auto *otherEdit = dialog.findChild<QLineEdit *>(other);
+    auto *line = dialog.findChild<QLabel *>(message);
+    QVERIFY(edit && otherEdit && line);
+
+    if (field == QLatin1String("UdpHostEdit")) {
+        ui.clickOk();
+        QVERIFY(lookup.fail(0));
+    } else if (QTest::currentDataTag() == QLatin1String("key refused")) {
+        edit->setText("7000");
+        QTest::keyClicks(edit, "0");
+    } else {
+        edit->setText("0");
+        ui.clickOk();
+    }
+    QVERIFY(!line->text().isEmpty());
+    QVERIFY(line->isVisible());
+
+    QTest::keyClicks(otherEdit, "1");
+    QVERIFY(!line->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY2(line->text().isEmpty(), qPrintable(line->text()));
+}
+
+void tst_CSettingsDialog::topicPrefixHintNamesProfile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("default profile") << QString() << "Default: talvix/default";
+    QTest::newRow("second profile") << "studio2"
+                                    << "Default: talvix/studio2";
+}
+
+void tst_CSettingsDialog::topicPrefixHintNamesProfile()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, hint);
+
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    if (!profile.isEmpty())
+        dialog.setProfile(Profile(profile));
+    auto *prefix = dialog.findChild<QLineEdit *>("lineEdit_mqttPrefix");
+    QVERIFY(prefix);
+    QCOMPARE(prefix->placeholderText(), hint);
+    // Whichever comes first.
+    dialog.setFeeds(Feeds::Config(), Feeds::Secrets(), QStringLiteral("/x/y.secrets"));
+    QCOMPARE(prefix->placeholderText(), hint);
 }
 
 void tst_CSettingsDialog::acceptedLookupEmits_data()
