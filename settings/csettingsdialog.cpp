@@ -93,8 +93,19 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     setDisplaySettings(DisplaySettings());
     connect(ui->comboEndTime, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CSettingsDialog::enableDisplayFields);
-    for (QCheckBox *box : {ui->checkPeakHold, ui->checkPeakReadout, ui->checkOverMark})
-        connect(box, &QCheckBox::toggled, this, &CSettingsDialog::enableDisplayFields);
+    const struct
+    {
+        QCheckBox *box;
+        QAbstractSpinBox *value;
+    } switchedValues[] = {{ui->checkPeakHold, ui->spinPeakHold},
+                          {ui->checkPeakReadout, ui->spinReadoutReset},
+                          {ui->checkOverMark, ui->spinOverThreshold}};
+    for (const auto &pair : switchedValues) {
+        connect(pair.box, &QCheckBox::toggled, this, &CSettingsDialog::enableDisplayFields);
+        // The value's label is the check box beside it; a screen reader
+        // would otherwise name all three by their group.
+        pair.value->setAccessibleName(pair.box->text());
+    }
 }
 
 CSettingsDialog::~CSettingsDialog()

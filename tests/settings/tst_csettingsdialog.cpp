@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +129,9 @@ private slots:
     void versionLabelIsLibraryText();
     void logoAndVersionArePainted();
     void displayTabRoundTrip();
+    void displayFieldsNamed_data();
+    void displayFieldsNamed();
+    void endTimeComboLabelled();
 };
 
 void tst_CSettingsDialog::initTestCase()
@@ -823,6 +829,55 @@ void tst_CSettingsDialog::displayTabRoundTrip()
     QVERIFY(dialog.findChild<QWidget *>("timeEndTime")->isEnabled());
     QVERIFY(!dialog.findChild<QWidget *>("spinEndMinute")->isEnabled());
     QVERIFY(dialog.findChild<QWidget *>("spinOverThreshold")->isEnabled());
+}
+
+void tst_CSettingsDialog::displayFieldsNamed_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("peak hold") << "spinPeakHold"
+                               << "checkPeakHold";
+    QTest::newRow("peak readout") << "spinReadoutReset"
+                                  << "checkPeakReadout";
+    QTest::newRow("over mark") << "spinOverThreshold"
+                               << "checkOverMark";
+}
+
+// What a screen reader says for a value that stands beside a check box in
+// place of a label.
+void tst_CSettingsDialog::displayFieldsNamed()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    auto *value = dialog.findChild<QAbstractSpinBox *>(field);
+    auto *box = dialog.findChild<QCheckBox *>(label);
+    QVERIFY(value && box);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(value);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::SpinBox);
+    QCOMPARE(face->text(QAccessible::Name), box->text());
+}
+
+// On Linux Qt names a combo box by its current text and gives its label as
+// the one it is labelled by: that relation has to be there.
+void tst_CSettingsDialog::endTimeComboLabelled()
+{
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    auto *combo = dialog.findChild<QComboBox *>("comboEndTime");
+    auto *label = dialog.findChild<QLabel *>("label_endTimeMode");
+    QVERIFY(combo && label);
+    const auto labels = QAccessible::queryAccessibleInterface(combo)->relations(QAccessible::Label);
+    // Its buddy label, beside the group box around it.
+    QStringList names;
+    for (const auto &relation : labels) {
+        if (relation.first->object() == label)
+            names << relation.first->text(QAccessible::Name);
+    }
+    QVERIFY(!names.isEmpty());
+    QCOMPARE(names.first(), QStringLiteral("Mark the end time:"));
 }
 
 QTEST_MAIN(tst_CSettingsDialog)
