@@ -29,9 +29,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace Feeds {
@@ -57,6 +59,18 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t maxQueuedStates = 8;
 // A browser sends nothing but control frames; anything larger is not ours.
 constexpr size_t maxIncomingFrame = 4096;
+// Connections one address may hold that are not WebSocket clients (a
+// request on its way in or out, a handshake). Each holds one of civetweb's
+// threads, or a place in its queue, until its request is in, which a client
+// that sends slowly stretches to seconds; the newer ones beyond are closed
+// at once, so that one device cannot take the threads that every other
+// client needs. Not fewer: the browsers of a studio LAN behind one router
+// share its address, and each asks for the page, the state and the feed at
+// once as it opens.
+constexpr int maxPendingPerAddress = 8;
+// Threads beyond the clients' and one address's pending connections, for
+// the requests of everyone else.
+constexpr int spareThreads = 4;
 
 // The web view's threads give way to the window's: a flood of requests may
 // slow the page, never the meters' frames or the clocks' second. Nice is a
@@ -76,9 +90,10 @@ void setOwnNice(int nice)
 }
 
 // civetweb keeps a connection's socket to itself; the feed needs it to see
-// whether a write would wait, and to wake civetweb's threads at a stop. It is
-// the socket of this process on the server's port that the test accepts.
-template <typename Test> int serverSocket(quint16 serverPort, Test accepts)
+// whether a write would wait, to close connections it refuses and to wake
+// civetweb's threads at a stop. Calls visit(fd) for each socket of this
+// process on the server's port until it returns true; returns that socket.
+template <typename Visit> int serverSocket(quint16 serverPort, Visit visit)
 {
     DIR *dir = opendir("/proc/self/fd");
     if (!dir)
@@ -91,13 +106,30 @@ template <typename Test> int serverSocket(quint16 serverPort, Test accepts)
         sockaddr_in local{};
         socklen_t length = sizeof local;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 &&
-            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort && accepts(fd)) {
+            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort && visit(fd)) {
             found = fd;
             break;
         }
     }
     closedir(dir);
     return found;
+}
+
+// Whether the connection is still open both ways: one that its client
+// reset or closed, or that was shut, goes by itself and holds nobody up.
+bool established(int fd)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_state == TCP_ESTABLISHED;
+}
+
+bool peerOf(int fd, sockaddr_in *peer)
+{
+    socklen_t length = sizeof *peer;
+    return getpeername(fd, reinterpret_cast<sockaddr *>(peer), &length) == 0 &&
+           peer->sin_family == AF_INET;
 }
 
 // A client's socket: its peer is the client's address.
@@ -109,9 +141,7 @@ int connectionSocket(const mg_connection *conn, quint16 serverPort)
         return -1;
     return serverSocket(serverPort, [&](int fd) {
         sockaddr_in remote{};
-        socklen_t length = sizeof remote;
-        return getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &length) == 0 &&
-               ntohs(remote.sin_port) == ri->remote_port &&
+        return peerOf(fd, &remote) && ntohs(remote.sin_port) == ri->remote_port &&
                remote.sin_addr.s_addr == peerAddress.s_addr;
     });
 }
@@ -212,6 +242,14 @@ struct WebServer::Private
     std::atomic<quint16> port{0};
     int listenFd = -1;
 
+    // Held while the connections are counted by address; never together
+    // with the mutex below but to list the clients.
+    std::mutex boundMutex;
+    // Each connection seen so far that is not a WebSocket client, by its
+    // socket and peer, with the order in which it was first seen.
+    std::map<std::tuple<int, in_addr_t, in_port_t>, uint64_t> pending;
+    uint64_t pendingSeen = 0;
+
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<Client>> clients;
     // Reserved at the handshake, so the limit holds while handshakes overlap.
@@ -233,6 +271,7 @@ struct WebServer::Private
     bool senderIdle = false;
     Clock::time_point lastLevels{};
 
+    void boundAddresses();
     bool authorized(const mg_connection *conn) const;
     bool sameOrigin(const mg_connection *conn) const;
     int handleRequest(mg_connection *conn);
@@ -319,6 +358,58 @@ void sendResponse(mg_connection *conn, int status, const char *type, const QByte
 }
 
 } // namespace
+
+// Run as civetweb takes each new connection, before it reads a byte of it:
+// civetweb tells nobody whose it is until its request is in, so every
+// connection on the port is counted, those in civetweb's queue too.
+void WebServer::Private::boundAddresses()
+{
+    std::lock_guard<std::mutex> bound(boundMutex);
+    std::vector<int> clientSockets;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto &client : clients)
+            clientSockets.push_back(client->fd);
+    }
+    struct Seen
+    {
+        in_addr_t address;
+        uint64_t order;
+        int fd;
+        in_port_t port;
+    };
+    std::vector<Seen> now;
+    decltype(pending) still;
+    serverSocket(port, [&](int fd) {
+        sockaddr_in peer{};
+        if (fd == listenFd || !peerOf(fd, &peer) || !established(fd) ||
+            std::find(clientSockets.begin(), clientSockets.end(), fd) != clientSockets.end())
+            return false;
+        const auto key = std::make_tuple(fd, peer.sin_addr.s_addr, peer.sin_port);
+        const auto known = pending.find(key);
+        const uint64_t order = known != pending.end() ? known->second : ++pendingSeen;
+        still.emplace(key, order);
+        now.push_back({peer.sin_addr.s_addr, order, fd, peer.sin_port});
+        return false;
+    });
+    pending.swap(still);
+    std::sort(now.begin(), now.end(), [](const Seen &a, const Seen &b) {
+        return std::tie(a.address, a.order) < std::tie(b.address, b.order);
+    });
+    int held = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        held = i > 0 && now[i].address == now[i - 1].address ? held + 1 : 1;
+        if (held <= maxPendingPerAddress)
+            continue;
+        // Still the same connection (its socket may have closed and its
+        // number been reused since): its first read then ends at once, and
+        // civetweb closes it.
+        sockaddr_in peer{};
+        if (peerOf(now[i].fd, &peer) && peer.sin_addr.s_addr == now[i].address &&
+            peer.sin_port == now[i].port)
+            ::shutdown(now[i].fd, SHUT_RDWR);
+    }
+}
 
 bool WebServer::Private::authorized(const mg_connection *conn) const
 {
@@ -579,8 +670,10 @@ bool WebServer::start(const Options &options, QString *error)
     const QByteArray listen =
         (options.address + QLatin1Char(':') + QString::number(options.port)).toUtf8();
     // Every WebSocket client holds one of civetweb's threads for its whole
-    // life; a few more are left for page and state requests.
-    const QByteArray threads = QByteArray::number(d->options.maxClients + 4);
+    // life; one address's requests may hold a few more, and the rest serve
+    // everyone else's.
+    const QByteArray threads =
+        QByteArray::number(d->options.maxClients + maxPendingPerAddress + spareThreads);
     const char *config[] = {
         "listening_ports",
         listen.constData(),
@@ -609,6 +702,10 @@ bool WebServer::start(const Options &options, QString *error)
     mg_callbacks callbacks;
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.log_message = silentLog;
+    callbacks.init_connection = [](const mg_connection *conn, void **) {
+        static_cast<Private *>(mg_get_user_data(mg_get_context(conn)))->boundAddresses();
+        return 0;
+    };
     callbacks.init_thread = [](const mg_context *ctx, int) -> void * {
         setOwnNice(static_cast<Private *>(mg_get_user_data(ctx))->threadNice);
         return nullptr;
@@ -634,6 +731,7 @@ bool WebServer::start(const Options &options, QString *error)
     std::memset(ports, 0, sizeof ports);
     d->port = mg_get_server_ports(d->ctx, 1, ports) > 0 ? quint16(ports[0].port) : options.port;
     d->listenFd = listeningSocket(d->port);
+    d->pending.clear();
     d->senderStop = false;
     d->senderIdle = false;
     d->levelsFresh = false;
@@ -653,18 +751,16 @@ void WebServer::stop()
     d->senderWake.notify_one();
     d->sender.join();
     // civetweb's threads look for a stop only between polls of up to two
-    // seconds each. Shut sockets wake them now: the listener first, so no
-    // client comes in after the others were let go, then each client, which
-    // is still open while it is in the list.
+    // seconds each, or once a request's timeout has passed. Shut sockets
+    // wake them now: the listener first, so no client comes in after the
+    // others were let go, then every connection: a WebSocket client, a
+    // request still coming in, one waiting in civetweb's queue.
     if (d->listenFd >= 0)
         ::shutdown(d->listenFd, SHUT_RDWR);
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        for (const auto &client : d->clients) {
-            if (client->fd >= 0)
-                ::shutdown(client->fd, SHUT_RDWR);
-        }
-    }
+    serverSocket(d->port, [](int fd) {
+        ::shutdown(fd, SHUT_RDWR);
+        return false;
+    });
     // Closes every connection; each close joins that client's writer.
     mg_stop(d->ctx);
     d->ctx = nullptr;

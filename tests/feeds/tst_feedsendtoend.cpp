@@ -5,6 +5,7 @@
 // network ever reaches the console.
 #include "peers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -391,6 +394,39 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(consoleCommands(), before);
         QVERIFY(!simulatorLog.contains("remote"));
+    }
+
+    // Clients that hold a connection open, a browser's feed and requests that
+    // never end, do not hold up the exit, nor with it the instance lock.
+    void exitWithClientsConnected()
+    {
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        QWebSocket ws;
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
+        QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+        // Opened over two seconds, so that whatever the phase of the server's
+        // 2-s polls, one of them would hold the exit up for nearly as long.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 10; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, webPort);
+            QVERIFY(idle.back()->waitForConnected(2000));
+            idle.back()->write("GET /api/state HTTP/1.1\r\n");
+            QTest::qWait(200);
+        }
+        QElapsedTimer exiting;
+        exiting.start();
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        // About 0.1 s here; the idle requests held it up to 2 s.
+        QVERIFY2(exiting.elapsed() < 1200, qPrintable(QString::number(exiting.elapsed())));
+        // The lock is free again at once.
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
     }
 
     void lastWill_data()

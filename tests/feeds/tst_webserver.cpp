@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -494,6 +496,39 @@ private slots:
         other.open(port);
         QTRY_COMPARE(other.count("state"), 1);
         checkAlive(port);
+    }
+
+    // Requests that never end, all from one address, hold only a few of the
+    // server's threads; everyone else is served at once, and the address
+    // keeps no more than its bound of 8 open.
+    void halfOpenFromOneAddress()
+    {
+        const quint16 port = start();
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 200; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            QVERIFY(s->bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+            s->connectToHost(QStringLiteral("127.0.0.1"), port);
+            held.push_back(std::move(s));
+        }
+        for (auto &s : held) {
+            if (s->waitForConnected(5000))
+                s->write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        }
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer answered;
+            answered.start();
+            checkAlive(port);
+            // Not behind the others: each of those would hold a thread for
+            // the 3-s request timeout, 200 of them half a minute.
+            QVERIFY2(answered.elapsed() < 2000, qPrintable(QString::number(answered.elapsed())));
+        }
+        const auto open = [&] {
+            return std::count_if(held.begin(), held.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
     }
 
     // Clients that come and go in a crowd leave nothing behind.
