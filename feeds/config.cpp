@@ -8,8 +8,6 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include <civetweb.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,12 +185,8 @@ bool checkWebAddress(const QString &address, QString *error)
     if (parsed.protocol() != QAbstractSocket::IPv6Protocol) {
         *error = tr("The web view listens on an IPv4 address such as 127.0.0.1, not \"%1\".")
                      .arg(address);
-    } else if (!mg_check_feature(MG_FEATURES_IPV6)) {
-        *error = tr("The web view cannot listen on the IPv6 address %1: this system's civetweb "
-                    "library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or "
-                    "0.0.0.0 for every interface.")
-                     .arg(address);
     } else {
+        // The web view itself serves IPv4 only, whatever its library can.
         *error = tr("The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or "
                     "0.0.0.0 for every interface, not %1.")
                      .arg(address);

@@ -194,6 +194,8 @@ struct Client
     Clock::time_point lastLevels{};
     bool stop = false;
     bool failed = false;
+    // Over the client limit: closed as soon as it is open.
+    bool refused = false;
     // Held for every write on the connection; a closed client is written no more.
     std::mutex sendMutex;
     bool closed = false;
@@ -240,7 +242,7 @@ struct WebServer::Private
     mg_context *ctx = nullptr;
     // Set once civetweb runs, when a client may already be coming in.
     std::atomic<quint16> port{0};
-    int listenFd = -1;
+    std::atomic<int> listenFd{-1};
 
     // Held while the connections are counted by address; never together
     // with the mutex below but to list the clients.
@@ -275,6 +277,7 @@ struct WebServer::Private
     bool authorized(const mg_connection *conn) const;
     bool sameOrigin(const mg_connection *conn) const;
     int handleRequest(mg_connection *conn);
+    int admit(mg_connection *conn);
     int connect(const mg_connection *conn);
     void ready(mg_connection *conn);
     void close(const mg_connection *conn);
@@ -295,6 +298,11 @@ int requestHandler(mg_connection *conn, void *data)
     return static_cast<WebServer::Private *>(data)->handleRequest(conn);
 }
 
+int wsAdmit(mg_connection *conn, void *data)
+{
+    return static_cast<WebServer::Private *>(data)->admit(conn);
+}
+
 int wsConnect(const mg_connection *conn, void *data)
 {
     return static_cast<WebServer::Private *>(data)->connect(conn);
@@ -307,17 +315,26 @@ void wsReady(mg_connection *conn, void *data)
 
 int wsData(mg_connection *, int bits, char *, size_t length, void *)
 {
-    // Read-only: a client's text is never read, only its size bounds it.
+    // Read-only: a client's text is never read. A browser sends nothing but
+    // control frames, each whole; a fragment (of a message that may never
+    // end), a reserved opcode or bit, or a frame over 4 KiB closes the
+    // connection, so nothing a client sends piles up.
     const int opcode = bits & 0x0f;
     if (opcode == MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE)
         return 0;
-    return length <= maxIncomingFrame ? 1 : 0;
+    const bool whole = (bits & 0x80) != 0;
+    const bool reservedBits = (bits & 0x70) != 0;
+    const bool known = opcode == MG_WEBSOCKET_OPCODE_TEXT || opcode == MG_WEBSOCKET_OPCODE_BINARY ||
+                       opcode == MG_WEBSOCKET_OPCODE_PING || opcode == MG_WEBSOCKET_OPCODE_PONG;
+    return whole && !reservedBits && known && length <= maxIncomingFrame ? 1 : 0;
 }
 
 void wsClose(const mg_connection *conn, void *data)
 {
     static_cast<WebServer::Private *>(data)->close(conn);
 }
+
+const char *const tokenRefused = "Access token missing or wrong\n";
 
 // civetweb's messages may hold a request line, and with it a token.
 int silentLog(const mg_connection *, const char *)
@@ -418,7 +435,8 @@ bool WebServer::Private::authorized(const mg_connection *conn) const
     QByteArray given;
     if (const char *auth = mg_get_header(conn, "Authorization")) {
         const QByteArray value(auth);
-        if (value.startsWith("Bearer "))
+        // The scheme's name is case-insensitive.
+        if (qstrnicmp(value.constData(), "Bearer ", 7) == 0)
             given = value.mid(7).trimmed();
     }
     if (given.isEmpty())
@@ -449,7 +467,17 @@ int WebServer::Private::handleRequest(mg_connection *conn)
     const bool head = std::strcmp(ri->request_method, "HEAD") == 0;
     if (!head && std::strcmp(ri->request_method, "GET") != 0) {
         sendResponse(conn, 405, "text/plain; charset=utf-8", "Method not allowed\n", false);
+        // civetweb would read the body it announced, which may never come,
+        // before it closes: there is none to read.
+        const int fd = connectionSocket(conn, port);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RD);
         return 405;
+    }
+    // Before the path, so that without the token nobody learns which exist.
+    if (!authorized(conn)) {
+        sendResponse(conn, 401, "text/plain; charset=utf-8", tokenRefused, head);
+        return 401;
     }
     const char *uri = ri->local_uri ? ri->local_uri : "";
     const bool page = std::strcmp(uri, "/") == 0 || std::strcmp(uri, "/index.html") == 0;
@@ -457,10 +485,6 @@ int WebServer::Private::handleRequest(mg_connection *conn)
     if (!page && !api) {
         sendResponse(conn, 404, "text/plain; charset=utf-8", "Not found\n", head);
         return 404;
-    }
-    if (!authorized(conn)) {
-        sendResponse(conn, 401, "text/plain; charset=utf-8", "Access token required\n", head);
-        return 401;
     }
     if (page) {
         sendResponse(conn, 200, "text/html; charset=utf-8", options.page, head);
@@ -478,17 +502,47 @@ int WebServer::Private::handleRequest(mg_connection *conn)
     return 200;
 }
 
+// Before the handshake: a refused one says why in its status, for the
+// clients that can read it. A browser's WebSocket cannot, so its page asks
+// /api/state (see the page).
+int WebServer::Private::admit(mg_connection *conn)
+{
+    const auto refuse = [conn](int status, const QByteArray &body) {
+        // civetweb's response headers are not to be had on a WebSocket
+        // request, only its plain writes: the status line by hand.
+        const QByteArray response =
+            "HTTP/1.1 " + QByteArray::number(status) + ' ' +
+            mg_get_response_code_text(conn, status) +
+            "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+            QByteArray::number(body.size()) +
+            "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+        mg_write(conn, response.constData(), size_t(response.size()));
+        return 0;
+    };
+    if (!authorized(conn))
+        return refuse(401, tokenRefused);
+    if (!sameOrigin(conn))
+        return refuse(403, "Foreign origin\n");
+    return 1;
+}
+
 int WebServer::Private::connect(const mg_connection *conn)
 {
+    // Checked by admit() already; once more, should civetweb ever call this
+    // without it.
     if (!authorized(conn) || !sameOrigin(conn))
         return 1;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (reserved >= options.maxClients)
-        return 1;
-    ++reserved;
-    auto *client = new std::shared_ptr<Client>(std::make_shared<Client>());
-    (*client)->conn = const_cast<mg_connection *>(conn);
-    mg_set_user_connection_data(conn, client);
+    auto client = std::make_shared<Client>();
+    client->conn = const_cast<mg_connection *>(conn);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Over the limit, a browser learns it only from a close frame of an
+        // open connection: it is let in, and closed at once by ready().
+        client->refused = reserved >= options.maxClients;
+        if (!client->refused)
+            ++reserved;
+    }
+    mg_set_user_connection_data(conn, new std::shared_ptr<Client>(std::move(client)));
     return 0;
 }
 
@@ -499,6 +553,15 @@ void WebServer::Private::ready(mg_connection *conn)
         return;
     const std::shared_ptr<Client> client = *holder;
     client->fd = connectionSocket(conn, port);
+    if (client->refused) {
+        // 1013, "try again later", and the reason.
+        static const char limit[] = "\x03\xf5Too many clients";
+        mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE, limit, sizeof limit - 1);
+        // Its thread is free at once, whether the client answers or not.
+        if (client->fd >= 0)
+            ::shutdown(client->fd, SHUT_RDWR);
+        return;
+    }
     // civetweb writes a frame's header and its payload apart. Corked, the
     // socket holds both back until the write's end flushes them (setting
     // TCP_NODELAY does, corked or not), so each message leaves as one
@@ -528,6 +591,8 @@ void WebServer::Private::close(const mg_connection *conn)
         return;
     mg_set_user_connection_data(conn, nullptr);
     Client &client = **holder;
+    if (client.refused)
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex);
         clients.erase(std::remove(clients.begin(), clients.end(), *holder), clients.end());
@@ -702,6 +767,16 @@ bool WebServer::start(const Options &options, QString *error)
     mg_callbacks callbacks;
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.log_message = silentLog;
+    // civetweb refuses TRACE itself, as a bad request: it is a method this
+    // server does not allow, like every other but GET and HEAD.
+    callbacks.http_error = [](mg_connection *conn, int status, const char *) {
+        const mg_request_info *ri = mg_get_request_info(conn);
+        if (status != 400 || !ri || !ri->request_method ||
+            std::strcmp(ri->request_method, "TRACE") != 0)
+            return 1;
+        sendResponse(conn, 405, "text/plain; charset=utf-8", "Method not allowed\n", false);
+        return 0;
+    };
     callbacks.init_connection = [](const mg_connection *conn, void **) {
         static_cast<Private *>(mg_get_user_data(mg_get_context(conn)))->boundAddresses();
         return 0;
@@ -726,6 +801,7 @@ bool WebServer::start(const Options &options, QString *error)
         return false;
     }
     mg_set_request_handler(d->ctx, "/", requestHandler, d.get());
+    mg_set_auth_handler(d->ctx, "/ws", wsAdmit, d.get());
     mg_set_websocket_handler(d->ctx, "/ws", wsConnect, wsReady, wsData, wsClose, d.get());
     mg_server_port ports[1];
     std::memset(ports, 0, sizeof ports);

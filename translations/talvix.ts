@@ -452,12 +452,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -452,12 +452,7 @@
         <translation>Die Web-Ansicht horcht auf einer IPv4-Adresse wie 127.0.0.1, nicht auf „%1“.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
-        <translation>Die Web-Ansicht kann nicht auf der IPv6-Adresse %1 horchen: Die civetweb-Bibliothek dieses Systems ist ohne IPv6 gebaut. Nehmen Sie eine IPv4-Adresse wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
         <translation>Die Web-Ansicht horcht nur auf IPv4-Adressen: Nehmen Sie eine wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen, nicht %1.</translation>
     </message>

@@ -161,16 +161,16 @@ private slots:
         QTest::newRow("loopback") << "127.0.0.1" << QString();
         QTest::newRow("every interface") << "0.0.0.0" << QString();
         QTest::newRow("IPv6 loopback") << "::1"
-                                       << "IPv6";
+                                       << "IPv4 addresses only";
         QTest::newRow("IPv6 any, bracketed") << "[::]"
-                                             << "IPv6";
+                                             << "IPv4 addresses only";
         QTest::newRow("a name") << "localhost"
                                 << "IPv4";
         QTest::newRow("empty") << QString() << "IPv4";
     }
 
-    // The web view listens on IPv4 only (this system's civetweb has no
-    // IPv6): an IPv6 address is refused with that reason, on the command
+    // The web view listens on IPv4 only: an IPv6 address is refused with
+    // that reason, on the command
     // line as in the dialog and the settings file.
     void webAddress()
     {

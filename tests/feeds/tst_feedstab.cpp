@@ -76,7 +76,8 @@ private slots:
         QMetaObject::invokeMethod(&dialog, "on_buttonBox_accepted");
         auto *message = dialog.findChild<QLabel *>(QStringLiteral("label_feedsMessage"));
         QVERIFY(message);
-        QVERIFY2(message->text().contains(QLatin1String("IPv6")), qPrintable(message->text()));
+        QVERIFY2(message->text().contains(QLatin1String("IPv4 addresses only")),
+                 qPrintable(message->text()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.findChild<QTabWidget *>()->currentWidget()->objectName(),
                  QStringLiteral("tabFeeds"));

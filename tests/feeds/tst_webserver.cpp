@@ -15,6 +15,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -256,6 +257,10 @@ private slots:
                                      "POST /api/state HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}")
                               << 405;
         QTest::newRow("put") << QByteArray("PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << 405;
+        QTest::newRow("trace") << QByteArray("TRACE / HTTP/1.1\r\n\r\n") << 405;
+        // Its body never comes: the answer does not wait for it.
+        QTest::newRow("post, body announced")
+            << QByteArray("POST /api/state HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n") << 405;
         QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe garbage\r\n\r\n") << -1;
         QTest::newRow("no version") << QByteArray("GET /\r\n\r\n") << -1;
         QTest::newRow("huge header")
@@ -270,7 +275,13 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(int, status);
         const quint16 port = start();
+        QElapsedTimer answered;
+        answered.start();
         const Reply r = rawRequest(port, request);
+        // Well before the 3-s request timeout, which each of these would
+        // otherwise wait for (twice over for a body never read).
+        if (status > 0)
+            QVERIFY2(answered.elapsed() < 2500, qPrintable(QString::number(answered.elapsed())));
         if (status > 0)
             QCOMPARE(r.status, status);
         else
@@ -291,6 +302,11 @@ private slots:
             << QByteArray("/api/state?token=s3cre") << QByteArray() << 401;
         QTest::newRow("state, wrong header")
             << QByteArray("/api/state") << QByteArray("Authorization: Bearer nope\r\n") << 401;
+        QTest::newRow("state, scheme in lower case")
+            << QByteArray("/api/state") << QByteArray("Authorization: bearer s3cret\r\n") << 200;
+        QTest::newRow("unknown path, none") << QByteArray("/secret") << QByteArray() << 401;
+        QTest::newRow("unknown path, right")
+            << QByteArray("/secret?token=s3cret") << QByteArray() << 404;
         QTest::newRow("page, in URL") << QByteArray("/?token=s3cret") << QByteArray() << 200;
         QTest::newRow("state, in URL")
             << QByteArray("/api/state?token=s3cret") << QByteArray() << 200;
@@ -308,6 +324,8 @@ private slots:
         QCOMPARE(r.status, status);
         if (status != 200)
             QVERIFY(!r.body.contains("schema"));
+        if (status == 401)
+            QCOMPARE(r.body, QByteArray("Access token missing or wrong\n"));
     }
 
     void tokenCompare_data()
@@ -353,13 +371,17 @@ private slots:
             QCOMPARE(connected.count(), 0);
             QCOMPARE(c.messages.size(), 0);
         }
+        // A client that reads the handshake's status learns why.
+        const Reply r = rawRequest(port, "GET /ws" + query.toUtf8() +
+                                             handshake(port).mid(int(strlen("GET /ws"))));
+        QCOMPARE(r.status, accepted ? 101 : 401);
     }
 
     void foreignOrigin()
     {
         const quint16 port = start();
         const Reply r = rawRequest(port, handshake(port, "Origin: http://elsewhere.example\r\n"));
-        QVERIFY(r.status != 101);
+        QCOMPARE(r.status, 403);
         const Reply own = rawRequest(port, handshake(port, QByteArray("Origin: http://127.0.0.1:") +
                                                                QByteArray::number(port) + "\r\n"));
         QCOMPARE(own.status, 101);
@@ -441,6 +463,20 @@ private slots:
         c.open(port);
         QTRY_COMPARE(refused.count(), 1);
         QCOMPARE(c.messages.size(), 0);
+        // Let in and closed at once, so that a browser learns why: 1013, "try
+        // again later" (a code that Qt's WebSocket does not know, hence by hand).
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(raw.waitForConnected(5000));
+        raw.write(handshake(port));
+        QByteArray got;
+        QTRY_VERIFY(raw.state() != QAbstractSocket::ConnectedState ||
+                    (got += raw.readAll()).contains("clients"));
+        got += raw.readAll();
+        QVERIFY2(got.startsWith("HTTP/1.1 101"), got.constData());
+        QVERIFY2(got.endsWith(QByteArray("\x88\x12\x03\xf5Too many clients", 20)),
+                 got.toHex().constData());
+        QCOMPARE(server->clientCount(), 2);
         a.socket.close();
         QTRY_COMPARE(server->clientCount(), 1);
         WsClient d;
@@ -454,16 +490,22 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("small text") << maskedFrame(0x81, "hello") << true;
         QTest::newRow("oversized text") << maskedFrame(0x81, QByteArray(200000, 'x')) << false;
+        QTest::newRow("ping") << maskedFrame(0x89, "p") << true;
+        // A browser never fragments what it sends; a message that need never
+        // end is refused at its first part.
         QTest::newRow("fragments")
             << maskedFrame(0x01, QByteArray(1000, 'a')) + maskedFrame(0x00, QByteArray(1000, 'b')) +
                    maskedFrame(0x80, QByteArray(1000, 'c'))
-            << true;
+            << false;
         QTest::newRow("endless fragments") << [] {
             QByteArray f = maskedFrame(0x01, QByteArray(4000, 'a'));
             for (int i = 0; i < 100; ++i)
                 f += maskedFrame(0x00, QByteArray(4000, 'a'));
             return f;
-        }() << true;
+        }() << false;
+        QTest::newRow("reserved opcode") << maskedFrame(0x83, "x") << false;
+        QTest::newRow("reserved control opcode") << maskedFrame(0x8b, "x") << false;
+        QTest::newRow("reserved bit") << maskedFrame(0xc1, "x") << false;
         QTest::newRow("close") << maskedFrame(0x88, QByteArray()) << false;
     }
 
