@@ -252,6 +252,10 @@ void Hub::setState(const State &s)
 {
     if (haveState && s == state)
         return;
+    // The console's last levels do not outlast it: the window's bars fall
+    // at a loss, and the feeds' levels go to the floor.
+    if (levelReports && state.online && !s.online)
+        levelReports->report(floorLevels);
     state = s;
     haveState = true;
     if (web)

@@ -786,6 +786,8 @@ bool WebServer::start(const Options &options, QString *error)
         return nullptr;
     };
     d->threadNice = niceBelowCaller();
+    // Before civetweb takes its first connection.
+    d->pending.clear();
     mg_init_data init;
     std::memset(&init, 0, sizeof init);
     init.callbacks = &callbacks;
@@ -807,7 +809,6 @@ bool WebServer::start(const Options &options, QString *error)
     std::memset(ports, 0, sizeof ports);
     d->port = mg_get_server_ports(d->ctx, 1, ports) > 0 ? quint16(ports[0].port) : options.port;
     d->listenFd = listeningSocket(d->port);
-    d->pending.clear();
     d->senderStop = false;
     d->senderIdle = false;
     d->levelsFresh = false;

@@ -316,6 +316,42 @@ private slots:
         }));
     }
 
+    // The levels go out held at the floor and kept above the scale, and at
+    // the floor after a loss. The page shows the lamps as the feed sends
+    // them: the telephone outlasts the link, in the window as on the page.
+    void levelsAndLampsAsFed()
+    {
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        command("signal phone 1");
+        command("levels -60 -100 10 3.04");
+        QTRY_COMPARE_WITH_TIMEOUT(apiState().value("levels").toArray(),
+                                  (QJsonArray{-50, -50, 10, 3}), 5000);
+        command("levels stop");
+        QTRY_VERIFY_WITH_TIMEOUT(!apiState().value("online").toBool(), 5000);
+        const QJsonObject offline = apiState();
+        QCOMPARE(offline.value("levels").toArray(), (QJsonArray{-50, -50, -50, -50}));
+        QCOMPARE(offline.value("signals").toObject().value("telephone").toBool(), true);
+        const QByteArray dom = chromium({"--dump-dom"}, pageUrl());
+        QVERIFY(dom.contains("<body class=\"offline\""));
+        QVERIFY2(dom.contains("class=\"lamp on\" id=\"lamp-telephone\""),
+                 dom.left(3000).constData());
+    }
+
+    // A page over the client limit says so, not that the program is away.
+    void pageOverTheClientLimit()
+    {
+        startProgram({"--web", "--web-port", QString::number(webPort), "--web-clients", "1"});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        QWebSocket ws;
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
+        QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+        const QByteArray dom = chromium({"--dump-dom"}, pageUrl());
+        QVERIFY2(dom.contains("Too many viewers at once."), dom.left(3000).constData());
+    }
+
     void steadyTone_data()
     {
         QTest::addColumn<int>("reportsPerSecond");
