@@ -381,7 +381,11 @@ void sendResponse(mg_connection *conn, int status, const char *type, const QByte
 // connection on the port is counted, those in civetweb's queue too.
 void WebServer::Private::boundAddresses()
 {
-    std::lock_guard<std::mutex> bound(boundMutex);
+    // One count at a time, and none waits for another: under a flood of
+    // connections the one running, or the next, sees this one too.
+    std::unique_lock<std::mutex> bound(boundMutex, std::try_to_lock);
+    if (!bound.owns_lock())
+        return;
     std::vector<int> clientSockets;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -754,6 +758,12 @@ bool WebServer::start(const Options &options, QString *error)
         "10000",
         "enable_keep_alive",
         "no",
+        // Connections the kernel holds until civetweb takes them. A full
+        // queue drops a newcomer's SYN, which its client sends again only a
+        // second later; a long one, which the per-address bound empties
+        // fast, lets everyone in on their first.
+        "listen_backlog",
+        "4096",
         // A message waits for no acknowledgement of the one before.
         "tcp_nodelay",
         "1",
