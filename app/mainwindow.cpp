@@ -6,7 +6,7 @@
 #include "linkbanner.h"
 #include "ui_mainwindow.h"
 
-#include "service.h"
+#include "launcher.h"
 
 #include "clockcheck.h"
 #include "mylabel.h"
@@ -48,28 +48,6 @@ const uint32_t stateRequests[] = {
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
 
-// Payloads are packed and carry no alignment: every value is copied out.
-int32_t int32At(const void *payload, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, static_cast<const char *>(payload) + offset, sizeof value);
-    return value;
-}
-
-double float32At(const void *payload, size_t offset)
-{
-    float value;
-    std::memcpy(&value, static_cast<const char *>(payload) + offset, sizeof value);
-    return double(value);
-}
-
-template <size_t N>
-void storeInt32s(std::array<std::atomic<int32_t>, N> &fields, const void *payload)
-{
-    for (size_t i = 0; i < N; ++i)
-        fields[i] = int32At(payload, sizeof(int32_t) * i);
-}
-
 } // namespace
 
 void myCallback(Callback_st *record, void *context)
@@ -102,6 +80,10 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
       monotonicNs(&monotonicNow), startOptions(options)
 {
     ui->setupUi(this);
+    // Before anything the window shows changes: the feeds keep the state
+    // for the moment they start.
+    feeds = new Feeds::Launcher(startOptions.profile, startOptions.feeds, &feedLevels,
+                                Feeds::Launcher::installedModule(), this);
     // The form's text only gives the label its translation; the display tick
     // shows it, with a time, once the console reports the microphone on.
     // Without a link there is no tick, and "time" would stay in the clock
@@ -125,9 +107,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     nonStopButton->setGeometry(820, 310, 121, 41);
     nonStopButton->setStyleSheet(lampSheet(NonStop, false));
 
-    telRing = 0;
-    for (auto &flag : moduleVoicetrack)
-        flag = 0;
     QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
                                  ui->label_src_4, ui->label_src_5, ui->label_src_6};
     for (int i = 0; i < 6; ++i) {
@@ -255,7 +234,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     applyDisplay();
     clockCheck->start();
     updateAccessibleTexts();
-    startFeeds();
+    publishFeedState();
+    feeds->start();
     // A place the user gave the window is kept from then on, also when the
     // desktop goes away before the program ends.
     connect(new PlaceWatcher(this), &PlaceWatcher::settled, this, &MainWindow::writeSettings);
@@ -268,8 +248,8 @@ MainWindow::~MainWindow()
 {
     writeSettings();
     // Before the console link: the feeds' last word is the link going offline.
-    delete feedHub;
-    feedHub = nullptr;
+    delete feeds;
+    feeds = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
     orvane_close(consoleHandle);
@@ -284,82 +264,9 @@ void MainWindow::Callback(Callback_st *record)
     if (!payload)
         return;
 
-    switch (record->code) {
-    case ORVANE_MSG_MODULE_COLOURS:
-        for (size_t m = 0; m < moduleColor.size(); ++m) {
-            for (size_t c = 0; c < moduleColor[m].size(); ++c)
-                moduleColor[m][c] =
-                    int32At(payload, ORVANE_MODULE_COLOURS_STRIDE * m + sizeof(int32_t) * c);
-        }
-        emit doRedrawModules();
-        break;
-    case ORVANE_MSG_SILENCE_CONFIG: {
-        int8_t threshold;
-        std::memcpy(&threshold,
-                    static_cast<const char *>(payload) + ORVANE_SILENCE_THRESHOLD_OFFSET,
-                    sizeof threshold);
-        silenceThreshold = threshold;
-        silenceChannel = int32At(payload, ORVANE_SILENCE_CHANNEL_OFFSET);
-        silenceEnabled = int32At(payload, ORVANE_SILENCE_ENABLED_OFFSET);
-        emit doConfigSilenceDetection();
-        break;
-    }
-    case ORVANE_MSG_MODULE_ON:
-        storeInt32s(moduleOn, payload);
-        emit doRedrawModules();
-        break;
-    case ORVANE_MSG_MODULE_ALT:
-        storeInt32s(moduleAlt, payload);
-        emit doRedrawModules();
-        break;
-    case ORVANE_MSG_SOURCE_TYPES: {
-        std::array<bool, ORVANE_SOURCE_COUNT> flags;
-        for (size_t i = 0; i < flags.size(); ++i)
-            flags[i] = int32At(payload, sizeof(int32_t) * i) != 0;
-        // Labels belong to the GUI thread. Bound to the window, the call is
-        // dropped if the window is gone before the event loop gets to it.
-        QMetaObject::invokeMethod(
-            this, [this, flags] { setSourceCaptions(flags); }, Qt::QueuedConnection);
-        break;
-    }
-    case ORVANE_MSG_NON_STOP:
-        nonStop = int32At(payload, ORVANE_FLAG_OFFSET);
-        emit doRedrawSignals();
-        break;
-    case ORVANE_MSG_MIC_ON:
-        micOn = int32At(payload, ORVANE_FLAG_OFFSET);
-        emit doHandleMicTimer();
-        emit doRedrawSignals();
-        break;
-    case ORVANE_MSG_ON_AIR:
-        onAir1 = int32At(payload, ORVANE_ON_AIR_1_OFFSET);
-        onAir2 = int32At(payload, ORVANE_ON_AIR_2_OFFSET);
-        emit doRedrawSignals();
-        break;
-    case ORVANE_MSG_SILENCE_ALARM:
-        silenceAlarm = int32At(payload, ORVANE_FLAG_OFFSET);
-        emit doRedrawSignals();
-        break;
-    case ORVANE_MSG_CRM_MUTE:
-        crmMute = int32At(payload, ORVANE_FLAG_OFFSET);
-        emit doRedrawSignals();
-        break;
-    case ORVANE_MSG_VOICETRACK:
-        // No redraw of its own: the next module redraw or voice-track tick
-        // picks the flags up; the tick rests while no module is flagged.
-        storeInt32s(moduleVoicetrack, payload);
-        QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
-        break;
-    case ORVANE_MSG_TEL_RING:
-        telRing = int32At(payload, ORVANE_FLAG_OFFSET);
-        emit doRedrawSignals();
-        break;
-    case ORVANE_MSG_LEVELS: {
-        const double levels[4] = {float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET),
-                                  float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET),
-                                  float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET),
-                                  float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET)};
-        const int64_t now = monotonicNs();
+    const bool levels = record->code == ORVANE_MSG_LEVELS;
+    const int64_t now = levels ? monotonicNs() : 0;
+    if (levels) {
         // The time first, then the watchdog, then the levels: a watchdog that
         // finds the link lost has reset the targets before these are stored.
         lastReportNs = now;
@@ -368,42 +275,73 @@ void MainWindow::Callback(Callback_st *record)
         // most one such event waits in its queue.
         if (!linkUp.load() && !keepAlivePending.exchange(true))
             emit doKeepAliveTimer();
+    }
 
-        levelSeq.fetch_add(1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        levelProgLeft.store(levels[0], std::memory_order_relaxed);
-        levelProgRight.store(levels[1], std::memory_order_relaxed);
-        levelCrmLeft.store(levels[2], std::memory_order_relaxed);
-        levelCrmRight.store(levels[3], std::memory_order_relaxed);
-        levelReportNs.store(now, std::memory_order_relaxed);
-        levelSeq.fetch_add(1, std::memory_order_release);
-        // The feeds send what arrives, also while every bar rests.
-        feedLevels.report({levels[0], levels[1], levels[2], levels[3]});
-        // A new over is shown by the next frame, even if no bar moves for it.
-        bool wake = takeReportedLevels(levels);
-
-        // A running frame clock picks the new targets up by itself, unless a
-        // bar rises and the next frame is too far off, or a bar begins to
-        // fall while the frames wait for another bar's next row; a resting
-        // one is started by any change.
-        const bool running = framesRunning.load();
-        const bool sparse = framesSparse.load();
-        const int64_t wait = nextFrameNs.load() - now;
-        for (size_t i = 0; i < 4; ++i) {
-            const double target = ballistics[i].shownTarget(levels[i]);
-            const double shown = shownLevel[i].load();
-            if (running ? (target > shown && (wait > riseSlackNs || wait <= 0)) ||
-                              (target < shown && sparse)
-                        : target != shown)
-                wake = true;
-        }
-        if (wake && !frameWakePending.exchange(true))
-            QMetaObject::invokeMethod(this, "frameNow", Qt::QueuedConnection);
+    switch (console.apply(record->code, payload, now)) {
+    case ConsoleState::RedrawModules:
+        emit doRedrawModules();
+        break;
+    case ConsoleState::ConfigSilenceDetection:
+        emit doConfigSilenceDetection();
+        break;
+    case ConsoleState::SourceCaptions: {
+        const std::array<bool, ORVANE_SOURCE_COUNT> flags = console.snapshot().sourceTypes;
+        // Labels belong to the GUI thread. Bound to the window, the call is
+        // dropped if the window is gone before the event loop gets to it.
+        QMetaObject::invokeMethod(
+            this, [this, flags] { setSourceCaptions(flags); }, Qt::QueuedConnection);
         break;
     }
-    default:
+    case ConsoleState::RedrawSignals:
+        emit doRedrawSignals();
+        break;
+    case ConsoleState::HandleMicTimerAndRedrawSignals:
+        emit doHandleMicTimer();
+        emit doRedrawSignals();
+        break;
+    case ConsoleState::VoicetrackFlags:
+        // No redraw of its own: the next module redraw or voice-track tick
+        // picks the flags up; the tick rests while no module is flagged.
+        QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
+        break;
+    case ConsoleState::LevelsReported:
+        levelsReported(console.newestLevels().levels, now);
+        break;
+    case ConsoleState::Nothing:
         break;
     }
+}
+
+// Once per report, on the library's thread: the feeds and the over counts
+// see every report, also while every bar rests.
+void MainWindow::levelsReported(const std::array<double, 4> &levels, int64_t at)
+{
+    feedLevels.report({levels[0], levels[1], levels[2], levels[3]});
+    // A new over is shown by the next frame, even if no bar moves for it.
+    const bool oversChanged = takeReportedLevels(levels.data());
+    wakeFramesFor(levels, at, oversChanged);
+}
+
+// The frames' wake decision. A running frame clock picks the new targets up
+// by itself, unless a bar rises and the next frame is too far off, or a bar
+// begins to fall while the frames wait for another bar's next row; a resting
+// one is started by any change.
+void MainWindow::wakeFramesFor(const std::array<double, 4> &levels, int64_t at, bool oversChanged)
+{
+    bool wake = oversChanged;
+    const bool running = framesRunning.load();
+    const bool sparse = framesSparse.load();
+    const int64_t wait = nextFrameNs.load() - at;
+    for (size_t i = 0; i < 4; ++i) {
+        const double target = ballistics[i].shownTarget(levels[i]);
+        const double shown = shownLevel[i].load();
+        if (running ? (target > shown && (wait > riseSlackNs || wait <= 0)) ||
+                          (target < shown && sparse)
+                    : target != shown)
+            wake = true;
+    }
+    if (wake && !frameWakePending.exchange(true))
+        QMetaObject::invokeMethod(this, "frameNow", Qt::QueuedConnection);
 }
 
 void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)
@@ -581,7 +519,7 @@ void MainWindow::onlineStatusChanged()
         artworkFile = QString::fromLatin1(onlineArtwork);
     } else {
         artworkFile = QString::fromLatin1(offlineArtwork);
-        micOn = 0;
+        console.dropMicrophone();
     }
     backgroundRescale = true;
     updateAccessibleTexts();

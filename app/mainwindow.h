@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "busindicators.h"
+#include "consolestate.h"
 #include "displaysettings.h"
 #include "frameslots.h"
 #include "levelreports.h"
@@ -30,7 +31,7 @@
 #include "xcbrowflush.h"
 
 namespace Feeds {
-class Service;
+class Launcher;
 }
 class ClockCheck;
 class LinkBanner;
@@ -116,6 +117,9 @@ private:
     // Shows the link's state in the title band while offline.
     void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
+    // A level report's way on from the decoder, on the library's thread.
+    void levelsReported(const std::array<double, 4> &levels, int64_t at);
+    void wakeFramesFor(const std::array<double, 4> &levels, int64_t at, bool oversChanged);
 
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
@@ -170,7 +174,6 @@ private:
     void applyMicAlert(qint64 openMs);
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
-    void startFeeds();
     void publishFeedState();
 
     // What a screen reader says (mainwindow_accessibility.cpp).
@@ -226,17 +229,9 @@ private:
     QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
     bool useDefaultPorts = true;
 
-    // Console state. Written by Callback on the library's thread and read on
-    // the GUI thread without a lock: every field and array element is an
-    // atomic of its own width, so no value is ever torn.
-    std::atomic<double> levelProgLeft{-50.0};
-    std::atomic<double> levelProgRight{-50.0};
-    std::atomic<double> levelCrmLeft{-50.0};
-    std::atomic<double> levelCrmRight{-50.0};
-    // The level reports' seqlock: odd while Callback writes a report, so the
-    // frame reads four levels and their time of arrival from one report.
-    std::atomic<uint32_t> levelSeq{0};
-    std::atomic<int64_t> levelReportNs{0};
+    // What the console last said: written by Callback on the library's
+    // thread, read on the GUI thread.
+    ConsoleState console;
     // The meters' levels on screen and the frame clock's state, for Callback
     // to decide whether a report needs a frame before the next regular one.
     std::array<std::atomic<double>, 4> shownLevel{};
@@ -252,20 +247,6 @@ private:
     int64_t keepAliveArmedFor = 0;
     // The watchdog has seen the link up: reports then need no event at all.
     std::atomic<bool> linkUp{false};
-    std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleOn{};
-    std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleAlt{};
-    std::array<std::array<std::atomic<int32_t>, 3>, ORVANE_MODULE_COUNT> moduleColor{};
-    std::array<std::atomic<int32_t>, ORVANE_MODULE_COUNT> moduleVoicetrack{};
-    std::atomic<int8_t> silenceThreshold{0};
-    std::atomic<int32_t> silenceChannel{0};
-    std::atomic<int32_t> silenceEnabled{0};
-    std::atomic<int32_t> onAir1{0};
-    std::atomic<int32_t> onAir2{0};
-    std::atomic<int32_t> nonStop{0};
-    std::atomic<int32_t> micOn{0};
-    std::atomic<int32_t> silenceAlarm{0};
-    std::atomic<int32_t> crmMute{0};
-    std::atomic<int32_t> telRing{0};
     // A doKeepAliveTimer emission is queued and onKeepAliveTimer has not run yet.
     std::atomic<bool> keepAlivePending{false};
 
@@ -325,8 +306,7 @@ private:
     QTimer *reopenTimer = nullptr;
 
     StartOptions startOptions;
-    // Only while a feed is switched on.
-    Feeds::Service *feedHub = nullptr;
+    Feeds::Launcher *feeds = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;

@@ -326,7 +326,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+23"/>
+        <source>The feeds could not be saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -614,6 +619,15 @@
     </message>
 </context>
 <context>
+    <name>Feeds::Launcher</name>
+    <message>
+        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location line="+8"/>
+        <source>The feeds stay off: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../app/mainwindow.ui" line="+26"/>
@@ -661,7 +675,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+116"/>
+        <location filename="../app/mainwindow.cpp" line="+120"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -706,7 +720,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+239"/>
+        <location line="+240"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -877,24 +891,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+48"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+47"/>
         <source>The settings could not be written to %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+63"/>
-        <source>The feeds could not be saved: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_feeds.cpp" line="+34"/>
-        <location line="+11"/>
-        <source>The feeds stay off: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -326,7 +326,12 @@
         <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+23"/>
+        <source>The feeds could not be saved: %1</source>
+        <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <location line="+51"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -614,6 +619,15 @@
     </message>
 </context>
 <context>
+    <name>Feeds::Launcher</name>
+    <message>
+        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location line="+8"/>
+        <source>The feeds stay off: %1</source>
+        <translation>Die Feeds bleiben aus: %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../app/mainwindow.ui" line="+26"/>
@@ -661,7 +675,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+116"/>
+        <location filename="../app/mainwindow.cpp" line="+120"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -706,7 +720,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+239"/>
+        <location line="+240"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -877,7 +891,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+48"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
@@ -885,17 +899,6 @@
         <location line="+47"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
-    </message>
-    <message>
-        <location line="+63"/>
-        <source>The feeds could not be saved: %1</source>
-        <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_feeds.cpp" line="+34"/>
-        <location line="+11"/>
-        <source>The feeds stay off: %1</source>
-        <translation>Die Feeds bleiben aus: %1</translation>
     </message>
 </context>
 <context>

@@ -67,29 +67,30 @@ struct MainWindowProbe
     }
 
     // The console state, field by field.
-    static auto &moduleOn(MainWindow &w) { return w.moduleOn; }
-    static auto &moduleAlt(MainWindow &w) { return w.moduleAlt; }
-    static auto &moduleColor(MainWindow &w) { return w.moduleColor; }
-    static auto &moduleVoicetrack(MainWindow &w) { return w.moduleVoicetrack; }
-    static auto &onAir1(MainWindow &w) { return w.onAir1; }
-    static auto &onAir2(MainWindow &w) { return w.onAir2; }
-    static auto &nonStop(MainWindow &w) { return w.nonStop; }
-    static auto &micOn(MainWindow &w) { return w.micOn; }
-    static auto &silenceAlarm(MainWindow &w) { return w.silenceAlarm; }
-    static auto &crmMute(MainWindow &w) { return w.crmMute; }
-    static auto &telRing(MainWindow &w) { return w.telRing; }
-    static auto &silenceThreshold(MainWindow &w) { return w.silenceThreshold; }
-    static auto &silenceChannel(MainWindow &w) { return w.silenceChannel; }
-    static auto &silenceEnabled(MainWindow &w) { return w.silenceEnabled; }
-    static auto &levelProgLeft(MainWindow &w) { return w.levelProgLeft; }
-    static auto &levelProgRight(MainWindow &w) { return w.levelProgRight; }
-    static auto &levelCrmLeft(MainWindow &w) { return w.levelCrmLeft; }
-    static auto &levelCrmRight(MainWindow &w) { return w.levelCrmRight; }
+    static auto &moduleOn(MainWindow &w) { return w.console.moduleOn; }
+    static auto &moduleAlt(MainWindow &w) { return w.console.moduleAlt; }
+    static auto &moduleColor(MainWindow &w) { return w.console.moduleColor; }
+    static auto &moduleVoicetrack(MainWindow &w) { return w.console.moduleVoicetrack; }
+    static auto &onAir1(MainWindow &w) { return w.console.onAir1; }
+    static auto &onAir2(MainWindow &w) { return w.console.onAir2; }
+    static auto &nonStop(MainWindow &w) { return w.console.nonStop; }
+    static auto &micOn(MainWindow &w) { return w.console.micOn; }
+    static auto &silenceAlarm(MainWindow &w) { return w.console.silenceAlarm; }
+    static auto &crmMute(MainWindow &w) { return w.console.crmMute; }
+    static auto &telRing(MainWindow &w) { return w.console.telRing; }
+    static auto &silenceThreshold(MainWindow &w) { return w.console.silenceThreshold; }
+    static auto &silenceChannel(MainWindow &w) { return w.console.silenceChannel; }
+    static auto &silenceEnabled(MainWindow &w) { return w.console.silenceEnabled; }
+    static auto &levelProgLeft(MainWindow &w) { return w.console.levels[0]; }
+    static auto &levelProgRight(MainWindow &w) { return w.console.levels[1]; }
+    static auto &levelCrmLeft(MainWindow &w) { return w.console.levels[2]; }
+    static auto &levelCrmRight(MainWindow &w) { return w.console.levels[3]; }
 
     // Every field of the console state, arrays as lists, so that a test can
     // compare the whole state at once.
     static QVariantMap state(MainWindow &w)
     {
+        const ConsoleState::Snapshot c = w.console.snapshot();
         const auto list = [](const auto &array) {
             QVariantList l;
             for (const auto &v : array)
@@ -97,27 +98,27 @@ struct MainWindowProbe
             return l;
         };
         QVariantList colours;
-        for (const auto &module : w.moduleColor)
+        for (const auto &module : c.moduleColor)
             colours << QVariant(list(module));
         return {
-            {"levelProgLeft", w.levelProgLeft.load()},
-            {"levelProgRight", w.levelProgRight.load()},
-            {"levelCrmLeft", w.levelCrmLeft.load()},
-            {"levelCrmRight", w.levelCrmRight.load()},
-            {"moduleOn", list(w.moduleOn)},
-            {"moduleAlt", list(w.moduleAlt)},
+            {"levelProgLeft", c.levels[0]},
+            {"levelProgRight", c.levels[1]},
+            {"levelCrmLeft", c.levels[2]},
+            {"levelCrmRight", c.levels[3]},
+            {"moduleOn", list(c.moduleOn)},
+            {"moduleAlt", list(c.moduleAlt)},
             {"moduleColor", colours},
-            {"moduleVoicetrack", list(w.moduleVoicetrack)},
-            {"silenceThreshold", int(w.silenceThreshold)},
-            {"silenceChannel", int(w.silenceChannel)},
-            {"silenceEnabled", int(w.silenceEnabled)},
-            {"onAir1", int(w.onAir1)},
-            {"onAir2", int(w.onAir2)},
-            {"nonStop", int(w.nonStop)},
-            {"micOn", int(w.micOn)},
-            {"silenceAlarm", int(w.silenceAlarm)},
-            {"crmMute", int(w.crmMute)},
-            {"telRing", int(w.telRing)},
+            {"moduleVoicetrack", list(c.moduleVoicetrack)},
+            {"silenceThreshold", int(c.silenceThreshold)},
+            {"silenceChannel", int(c.silenceChannel)},
+            {"silenceEnabled", int(c.silenceEnabled)},
+            {"onAir1", int(c.onAir1)},
+            {"onAir2", int(c.onAir2)},
+            {"nonStop", int(c.nonStop)},
+            {"micOn", int(c.micOn)},
+            {"silenceAlarm", int(c.silenceAlarm)},
+            {"crmMute", int(c.crmMute)},
+            {"telRing", int(c.telRing)},
         };
     }
 
