@@ -138,6 +138,7 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.port = config.webPort;
         o.token = secrets.accessToken;
         o.maxClients = config.webMaxClients;
+        o.hosts = config.webHosts;
         o.page = pageHtml();
         QString badAddress;
         if (!checkWebAddress(o.address, &badAddress)) {

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -239,6 +240,8 @@ struct Client
 struct WebServer::Private
 {
     Options options;
+    // Every name a request's Host may give but an IP address, in lower case.
+    QStringList hostNames;
     mg_context *ctx = nullptr;
     // Set once civetweb runs, when a client may already be coming in.
     std::atomic<quint16> port{0};
@@ -275,6 +278,7 @@ struct WebServer::Private
 
     void boundAddresses();
     bool authorized(const mg_connection *conn) const;
+    bool hostAccepted(const mg_connection *conn) const;
     bool sameOrigin(const mg_connection *conn) const;
     int handleRequest(mg_connection *conn);
     int admit(mg_connection *conn);
@@ -335,6 +339,7 @@ void wsClose(const mg_connection *conn, void *data)
 }
 
 const char *const tokenRefused = "Access token missing or wrong\n";
+const char *const hostRefused = "Host not accepted\n";
 
 // civetweb's messages may hold a request line, and with it a token.
 int silentLog(const mg_connection *, const char *)
@@ -448,8 +453,29 @@ bool WebServer::Private::authorized(const mg_connection *conn) const
     return !given.isEmpty() && tokenMatches(given, options.token);
 }
 
+// A page of another site can make a browser ask for a name of its own that
+// then resolves to this machine (DNS rebinding): the browser sends that name
+// as the Host, and treats the answer as that site's. So the Host must be a
+// name this server answers to, and no name server is asked which that is: an
+// IP address (rebinding needs a name), localhost when serving loopback, the
+// machine's own names and those the operator lists, each with the port
+// served. A request without a Host comes from no browser.
+bool WebServer::Private::hostAccepted(const mg_connection *conn) const
+{
+    const char *host = mg_get_header(conn, "Host");
+    if (!host)
+        return true;
+    const QUrl url(QStringLiteral("http://") + QString::fromUtf8(host));
+    if (!url.isValid() || url.port(80) != port || !url.path().isEmpty() ||
+        !url.userInfo().isEmpty())
+        return false;
+    const QString name = url.host();
+    return !QHostAddress(name).isNull() || hostNames.contains(name.toLower());
+}
+
 // Another site's page in the user's browser could otherwise open the feed: a
 // WebSocket handshake is not held back by the browser's same-origin rules.
+// The page is served over plain HTTP only, so that is its Origin's scheme.
 bool WebServer::Private::sameOrigin(const mg_connection *conn) const
 {
     const char *origin = mg_get_header(conn, "Origin");
@@ -459,6 +485,8 @@ bool WebServer::Private::sameOrigin(const mg_connection *conn) const
     if (!host)
         return false;
     const QUrl url(QString::fromUtf8(origin));
+    if (url.scheme() != QLatin1String("http"))
+        return false;
     QString authority = url.host();
     if (url.port() != -1)
         authority += QLatin1Char(':') + QString::number(url.port());
@@ -477,6 +505,10 @@ int WebServer::Private::handleRequest(mg_connection *conn)
         if (fd >= 0)
             ::shutdown(fd, SHUT_RD);
         return 405;
+    }
+    if (!hostAccepted(conn)) {
+        sendResponse(conn, 403, "text/plain; charset=utf-8", hostRefused, head);
+        return 403;
     }
     // Before the path, so that without the token nobody learns which exist.
     if (!authorized(conn)) {
@@ -523,6 +555,8 @@ int WebServer::Private::admit(mg_connection *conn)
         mg_write(conn, response.constData(), size_t(response.size()));
         return 0;
     };
+    if (!hostAccepted(conn))
+        return refuse(403, hostRefused);
     if (!authorized(conn))
         return refuse(401, tokenRefused);
     if (!sameOrigin(conn))
@@ -534,7 +568,7 @@ int WebServer::Private::connect(const mg_connection *conn)
 {
     // Checked by admit() already; once more, should civetweb ever call this
     // without it.
-    if (!authorized(conn) || !sameOrigin(conn))
+    if (!hostAccepted(conn) || !authorized(conn) || !sameOrigin(conn))
         return 1;
     auto client = std::make_shared<Client>();
     client->conn = const_cast<mg_connection *>(conn);
@@ -736,6 +770,16 @@ bool WebServer::start(const Options &options, QString *error)
 
     d->options = options;
     d->options.maxClients = std::max(1, options.maxClients);
+    d->hostNames = options.hosts;
+    // The machine's own name as the system has it, never looked up.
+    char own[256] = {0};
+    if (gethostname(own, sizeof own - 1) == 0 && own[0]) {
+        const QString name = QString::fromUtf8(own).toLower();
+        d->hostNames << name << name.section(QLatin1Char('.'), 0, 0);
+    }
+    const QHostAddress listening(options.address);
+    if (listening.isLoopback() || listening == QHostAddress::AnyIPv4)
+        d->hostNames << QStringLiteral("localhost");
     const QByteArray listen =
         (options.address + QLatin1Char(':') + QString::number(options.port)).toUtf8();
     // Every WebSocket client holds one of civetweb's threads for its whole

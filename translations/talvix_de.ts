@@ -189,12 +189,12 @@
     </message>
     <message>
         <location line="+14"/>
-        <location line="+88"/>
+        <location line="+105"/>
         <source>Port:</source>
         <translation>Port:</translation>
     </message>
     <message>
-        <location line="-74"/>
+        <location line="-91"/>
         <source>Clients at most:</source>
         <translation>Höchstens Clients:</translation>
     </message>
@@ -205,12 +205,22 @@
     </message>
     <message>
         <location line="+17"/>
-        <location line="+82"/>
+        <location line="+99"/>
         <source>Forget</source>
         <translation>Vergessen</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-92"/>
+        <source>Host names:</source>
+        <translation>Hostnamen:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Names the web view may be reached by besides its IP address and this machine&apos;s names, separated by commas</source>
+        <translation>Namen, unter denen die Web-Ansicht außer unter ihrer IP-Adresse und den Namen dieses Rechners erreichbar ist, durch Kommas getrennt</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>MQTT</source>
         <translation>MQTT</translation>
     </message>
@@ -260,13 +270,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="-238"/>
-        <location line="+241"/>
+        <location line="-255"/>
+        <location line="+258"/>
         <source> ms</source>
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-603"/>
+        <location line="-620"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -316,7 +326,7 @@
         <translation>keins</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>Default: %1</source>
         <translation>Vorgabe: %1</translation>
     </message>
@@ -331,7 +341,7 @@
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -425,7 +435,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+112"/>
+        <location filename="../feeds/config.cpp" line="+114"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation>Die Geheimnisdatei %1 kann nicht gelesen werden.</translation>
@@ -457,12 +467,12 @@
         <translation>Die Web-Ansicht horcht auf einer IPv4-Adresse wie 127.0.0.1, nicht auf „%1“.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+4"/>
         <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
         <translation>Die Web-Ansicht horcht nur auf IPv4-Adressen: Nehmen Sie eine wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen, nicht %1.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>Serve the web view and its WebSocket feed.</source>
         <translation>Die Web-Ansicht und ihren WebSocket-Feed anbieten.</translation>
     </message>
@@ -483,12 +493,12 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+11"/>
+        <location line="+15"/>
         <source>port</source>
         <translation>Port</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-13"/>
         <source>Serve at most &lt;count&gt; WebSocket clients at once (default %1).</source>
         <translation>Höchstens &lt;Anzahl&gt; WebSocket-Clients gleichzeitig bedienen (Vorgabe %1).</translation>
     </message>
@@ -496,6 +506,16 @@
         <location line="+1"/>
         <source>count</source>
         <translation>Anzahl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Accept the host &lt;names&gt; (a comma-separated list) in the web view&apos;s address, beside IP addresses and this machine&apos;s names.</source>
+        <translation>Die Hostnamen &lt;Namen&gt; (durch Kommas getrennt) in der Adresse der Web-Ansicht annehmen, außer IP-Adressen und den Namen dieses Rechners.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>names</source>
+        <translation>Namen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -579,7 +599,7 @@
         <translation>--web-clients braucht eine Zahl von 1 bis 200.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
         <translation>--mqtt-levels braucht Millisekunden von 0 bis 60000.</translation>
     </message>
@@ -612,7 +632,7 @@
         <translation>Die Web-Ansicht kann nicht auf %1 Port %2 horchen: %3</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+82"/>
         <location line="+26"/>
         <source>MQTT cannot start: %1</source>
         <translation>MQTT kann nicht starten: %1</translation>
@@ -621,7 +641,7 @@
 <context>
     <name>Feeds::Launcher</name>
     <message>
-        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location filename="../feeds/launcher.cpp" line="+40"/>
         <location line="+8"/>
         <source>The feeds stay off: %1</source>
         <translation>Die Feeds bleiben aus: %1</translation>
@@ -675,7 +695,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+120"/>
+        <location filename="../app/mainwindow.cpp" line="+98"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -685,7 +705,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+63"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -720,7 +740,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+240"/>
+        <location line="+198"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -770,7 +790,7 @@
         <translation>Keine Pegel vom Pult unter %1 seit %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+33"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+34"/>
         <source>Telephone</source>
         <translation>Telefon</translation>
     </message>

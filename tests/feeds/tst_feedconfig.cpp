@@ -38,6 +38,7 @@ private slots:
         c.webAddress = QStringLiteral("0.0.0.0");
         c.webPort = 9000;
         c.webMaxClients = 3;
+        c.webHosts = QStringList{"studio.example", "wall"};
         c.mqttEnabled = true;
         c.mqttHost = QStringLiteral("broker.lan");
         c.mqttPort = 8883;
@@ -151,6 +152,23 @@ private slots:
         QCOMPARE(c.webEnabled, web);
         QCOMPARE(c.webPort, webPort);
         QCOMPARE(c.mqttPort, mqttPort);
+    }
+
+    // The host names the web view answers to, from the option and the
+    // Feeds tab's field alike: any separator, any case, no empty names.
+    void hostNamesOption()
+    {
+        QCOMPARE(hostNames(QStringLiteral(" Studio.Example,wall ,, third")),
+                 (QStringList{"studio.example", "wall", "third"}));
+        QCommandLineParser parser;
+        addOptions(parser);
+        QVERIFY(parser.parse({"talvix-meters", "--web-hosts", "studio.example, Wall"}));
+        Overrides overrides;
+        QString error;
+        QVERIFY(readOptions(parser, &overrides, &error));
+        Config c;
+        QVERIFY(applyOverrides(overrides, &c, &error));
+        QCOMPARE(c.webHosts, (QStringList{"studio.example", "wall"}));
     }
 
     void webAddress_data()

@@ -38,7 +38,8 @@ QByteArray httpGet(quint16 port, const QByteArray &path)
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(2000))
         return QByteArray();
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nConnection: close\r\n\r\n");
     QByteArray data;
     while (socket.waitForReadyRead(3000))
         data += socket.readAll();
@@ -337,6 +338,27 @@ private slots:
         QVERIFY(dom.contains("<body class=\"offline\""));
         QVERIFY2(dom.contains("class=\"lamp on\" id=\"lamp-telephone\""),
                  dom.left(3000).constData());
+    }
+
+    // A foreign name that resolves to this machine (DNS rebinding, here by
+    // Chromium's own rule, asking no name server) gets no page; a name the
+    // operator lists does.
+    void rebindingRefused()
+    {
+        startProgram(
+            {"--web", "--web-port", QString::number(webPort), "--web-hosts", "studio.example"});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        const QString rules = QStringLiteral(
+            "--host-resolver-rules=MAP evil.example 127.0.0.1, MAP studio.example 127.0.0.1");
+        const QByteArray foreign =
+            chromium({rules, "--dump-dom"}, QStringLiteral("http://evil.example:%1/").arg(webPort));
+        QVERIFY2(foreign.contains("Host not accepted"), foreign.left(2000).constData());
+        QVERIFY(!foreign.contains("lamp-onAir1"));
+        const QByteArray listed = chromium(
+            {rules, "--dump-dom"}, QStringLiteral("http://studio.example:%1/").arg(webPort));
+        QVERIFY2(listed.contains("id=\"lamp-onAir1\""), listed.left(2000).constData());
+        QVERIFY(!listed.contains("<body class=\"offline\""));
     }
 
     // A page over the client limit says so, not that the program is away.

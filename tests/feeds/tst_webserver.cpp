@@ -56,10 +56,27 @@ Reply rawRequest(quint16 port, const QByteArray &request)
     return r;
 }
 
+// The status of a handshake's answer, without waiting for the connection to
+// end: an accepted one stays open.
+int handshakeStatus(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return 0;
+    socket.write(request);
+    QByteArray data;
+    while (!data.contains("\r\n") && socket.waitForReadyRead(5000))
+        data += socket.readAll();
+    const QList<QByteArray> first = data.left(data.indexOf("\r\n")).split(' ');
+    return first.size() > 1 ? first[1].toInt() : 0;
+}
+
 Reply get(quint16 port, const QByteArray &path, const QByteArray &extraHeaders = QByteArray())
 {
-    return rawRequest(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
-                                "Connection: close\r\n\r\n");
+    return rawRequest(port, "GET " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                                "\r\n" + extraHeaders + "Connection: close\r\n\r\n");
 }
 
 State sampleState()
@@ -377,11 +394,61 @@ private slots:
         QCOMPARE(r.status, accepted ? 101 : 401);
     }
 
+    void host_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<bool>("accepted");
+        // PORT stands for the port served.
+        QTest::newRow("IPv4 literal") << QByteArray("127.0.0.1:PORT") << true;
+        QTest::newRow("another IPv4 literal") << QByteArray("10.1.2.3:PORT") << true;
+        QTest::newRow("IPv6 literal") << QByteArray("[::1]:PORT") << true;
+        QTest::newRow("localhost, serving loopback") << QByteArray("localhost:PORT") << true;
+        QTest::newRow("localhost in capitals") << QByteArray("LocalHost:PORT") << true;
+        QTest::newRow("listed name") << QByteArray("studio.example:PORT") << true;
+        QTest::newRow("this machine's name") << QByteArray("HOSTNAME:PORT") << true;
+        QTest::newRow("foreign name") << QByteArray("evil.example:PORT") << false;
+        QTest::newRow("listed name with a dot more") << QByteArray("studio.example.:PORT") << false;
+        QTest::newRow("listed name, another port") << QByteArray("studio.example:1") << false;
+        QTest::newRow("literal, another port") << QByteArray("127.0.0.1:1") << false;
+        QTest::newRow("literal, no port") << QByteArray("127.0.0.1") << false;
+        QTest::newRow("user info") << QByteArray("studio.example@evil.example:PORT") << false;
+    }
+
+    // A page that another site's name leads to (DNS rebinding) is refused by
+    // its Host, for the page, the state and the feed; no name is looked up.
+    void host()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(bool, accepted);
+        server = std::make_unique<WebServer>();
+        WebServer::Options o;
+        o.hosts = QStringList{QStringLiteral("studio.example")};
+        o.page = "page";
+        QVERIFY(server->start(o, nullptr));
+        const quint16 port = server->port();
+        char own[256] = {0};
+        gethostname(own, sizeof own - 1);
+        host.replace("PORT", QByteArray::number(port)).replace("HOSTNAME", own);
+        for (const QByteArray path : {"/", "/api/state"}) {
+            const Reply r = rawRequest(port, "GET " + path + " HTTP/1.1\r\nHost: " + host +
+                                                 "\r\nConnection: close\r\n\r\n");
+            QCOMPARE(r.status, accepted ? 200 : 403);
+        }
+        QByteArray ws = handshake(port);
+        ws.replace("Host: 127.0.0.1:" + QByteArray::number(port), "Host: " + host);
+        QCOMPARE(handshakeStatus(port, ws), accepted ? 101 : 403);
+    }
+
     void foreignOrigin()
     {
         const quint16 port = start();
         const Reply r = rawRequest(port, handshake(port, "Origin: http://elsewhere.example\r\n"));
         QCOMPARE(r.status, 403);
+        // The page is never served over TLS.
+        const Reply tls =
+            rawRequest(port, handshake(port, QByteArray("Origin: https://127.0.0.1:") +
+                                                 QByteArray::number(port) + "\r\n"));
+        QCOMPARE(tls.status, 403);
         const Reply own = rawRequest(port, handshake(port, QByteArray("Origin: http://127.0.0.1:") +
                                                                QByteArray::number(port) + "\r\n"));
         QCOMPARE(own.status, 101);
@@ -555,7 +622,7 @@ private slots:
         }
         for (auto &s : held) {
             if (s->waitForConnected(5000))
-                s->write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+                s->write("GET /api/state HTTP/1.1\r\n");
         }
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer answered;
