@@ -377,7 +377,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/startoptions.cpp" line="+9"/>
+        <location filename="../app/startoptions.cpp" line="+45"/>
         <source>Meter bridge for a broadcast mixing console.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -429,6 +429,44 @@
     <message>
         <location line="+10"/>
         <source>Invalid screen number &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleLink</name>
+    <message>
+        <location filename="../console/consolelink.cpp" line="+67"/>
+        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Receive port %1 is reserved for the system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; could not be looked up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The link cannot be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No console link: %1. Trying again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The console link is open.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -695,7 +733,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+98"/>
+        <location filename="../app/mainwindow.cpp" line="+82"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -740,42 +778,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+198"/>
-        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Receive port %1 is reserved for the system</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Host &quot;%1&quot; not found</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Host &quot;%1&quot; could not be looked up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>The link cannot be opened: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>No console link: %1. Trying again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>The console link is open.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+196"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -785,12 +788,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>No levels from the console at %1 since %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+34"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
         <source>Telephone</source>
         <translation type="unfinished"></translation>
     </message>
@@ -964,12 +967,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+66"/>
+        <location filename="../app/main.cpp" line="+93"/>
         <source>Talvix Meters is already running with the profile &quot;%1&quot; (process %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>Cannot create the lock file %1; running without it.</source>
         <translation type="unfinished"></translation>
     </message>
