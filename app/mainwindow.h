@@ -39,6 +39,7 @@ class QTimer;
 class ZELBadge;
 class PointerHider;
 class myLabel;
+class ZELAnnouncer;
 class ZELPPMMeter;
 namespace Ui {
 class MainWindow;
@@ -175,6 +176,9 @@ private:
 
     // What a screen reader says (mainwindow_accessibility.cpp).
     void updateAccessibleTexts();
+    // What a screen reader must tell at once (mainwindow_announcements.cpp).
+    void createAnnouncer();
+    void announceChanges();
 
     Ui::MainWindow *ui = nullptr;
 
@@ -312,6 +316,9 @@ private:
     std::array<PeakHold, 4> peakHolds;
 
     MicAlert micAlertShown = MicAlert::None;
+    ZELAnnouncer *announcer = nullptr;
+    bool announcedOnline = false;
+    bool announcedMicWarning = false;
     QString micTimerSheet;
     QTimer *micAlertTimer = nullptr;
 

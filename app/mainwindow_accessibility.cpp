@@ -52,4 +52,5 @@ void MainWindow::updateAccessibleTexts()
     const QString link = online ? tr("Console connected") : tr("No console");
     if (accessibleDescription() != link)
         setAccessibleDescription(link);
+    announceChanges();
 }

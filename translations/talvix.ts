@@ -676,7 +676,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+70"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -823,6 +823,7 @@
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
         <source>Console connected</source>
         <translation type="unfinished"></translation>
     </message>
@@ -902,6 +903,21 @@
         <source>The feeds stay off: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Microphone on too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
@@ -933,7 +949,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+57"/>
+        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
         <source>below %1 dB</source>
         <translation type="unfinished"></translation>
     </message>

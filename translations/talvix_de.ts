@@ -676,7 +676,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+70"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -823,6 +823,7 @@
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
         <source>Console connected</source>
         <translation>Pult verbunden</translation>
     </message>
@@ -902,6 +903,21 @@
         <source>The feeds stay off: %1</source>
         <translation>Die Feeds bleiben aus: %1</translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation>Endzeit erreicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation>Verbindung zum Pult verloren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Microphone on too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
@@ -933,7 +949,7 @@
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+57"/>
+        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
         <source>below %1 dB</source>
         <translation>unter %1 dB</translation>
     </message>

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What an operator must not miss, told to a screen reader when it happens:
+// the console link lost and back, the microphone's warning starting, the end
+// time reached. Nothing else: the names tell the rest when asked.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "zelanalogclock.h"
+#include "zelannouncer.h"
+
+namespace {
+
+const QString linkTopic = QStringLiteral("link");
+const QString micTopic = QStringLiteral("microphone");
+const QString endTopic = QStringLiteral("end time");
+
+} // namespace
+
+void MainWindow::createAnnouncer()
+{
+    announcer = new ZELAnnouncer(ui->centralWidget);
+    announcer->setObjectName(QStringLiteral("announcer"));
+    connect(ui->AnalogClock, &ZELAnalogClock::endTimeReached, announcer,
+            [this] { announcer->announce(endTopic, tr("End time reached")); });
+}
+
+void MainWindow::announceChanges()
+{
+    if (online != announcedOnline) {
+        announcedOnline = online;
+        announcer->announce(linkTopic, online ? tr("Console connected") : tr("Console link lost"));
+    }
+    const bool micWarning = micAlertShown != MicAlert::None;
+    if (micWarning != announcedMicWarning) {
+        announcedMicWarning = micWarning;
+        if (micWarning)
+            announcer->announce(micTopic, tr("Microphone on too long"));
+        else
+            announcer->withdraw(micTopic);
+    }
+}
