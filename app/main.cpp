@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instancelock.h"
 #include "mainwindow.h"
-#include "runtimedir.h"
+#include "startenvironment.h"
 #include "startoptions.h"
 #include "translator.h"
 #include "unixsignals.h"
@@ -11,49 +11,76 @@
 
 #include <cstdio>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-int main(int argc, char *argv[])
+namespace {
+void nameApplication()
 {
-    // Only takes effect before the application object exists.
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-    // Everything here paints with the raster engine. Left alone, the X11
-    // platform plugin probes OpenGL at start and maps the GL driver (over
-    // 40 MB with a software renderer) for nothing. A user's own choice wins.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-#ifdef __GLIBC__
-    // Every rescale frees and allocates window-sized images. Once glibc has
-    // seen one freed, it raises its mmap threshold and serves the next ones
-    // from the heap, which keeps the freed memory: 7 MB more for good at
-    // 1920 x 1080 after the first change of artwork. A fixed threshold keeps
-    // large images in mappings that go back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-    provideRuntimeDir();
-    QApplication app(argc, argv);
     // Lets Wayland desktops match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zelmark.TalvixMeters"));
     QCoreApplication::setApplicationName(QLatin1String(StoreNames::application));
     QCoreApplication::setApplicationVersion(QStringLiteral(TALVIX_VERSION));
-    quitEventLoopOnSignals();
-    installTranslators(app);
+}
 
-    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+// Read with a core application only: the GUI one aborts where it finds no
+// display, and --help, --version and a refused command line must be
+// answered over ssh and in packaging scripts too.
+CommandLine readCommandLine(int &argc, char *argv[])
+{
+    QCoreApplication core(argc, argv);
+    installTranslators(core);
+    return CommandLine::parse(QCoreApplication::arguments());
+}
+
+void say(const QString &message)
+{
+    std::fprintf(stderr, "talvix-meters: %s\n", qPrintable(message));
+}
+
+// Started from a menu or at login, stderr is read by nobody: where there is
+// a screen, the reason is shown there too.
+void sayOnScreen(const QString &message)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::warning(nullptr, QLatin1String(StoreNames::application), message);
+}
+
+// A refused command line (say an autostart entry's bad profile name). A
+// display named in the environment that does not answer falls back to no
+// screen rather than aborting.
+int refuse(int &argc, char *argv[], const QString &message)
+{
+    say(message);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return 1;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", (platform.isEmpty() ? QByteArray("xcb") : platform) + ";offscreen");
+    QApplication app(argc, argv);
+    installTranslators(app);
+    sayOnScreen(message);
+    return 1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    applyStartEnvironment();
+    nameApplication();
+    const CommandLine commandLine = readCommandLine(argc, argv);
     switch (commandLine.action) {
     case CommandLine::ShowHelp:
     case CommandLine::ShowVersion:
         std::fputs(qPrintable(commandLine.text), stdout);
         return 0;
     case CommandLine::Fail:
-        std::fprintf(stderr, "talvix-meters: %s\n", qPrintable(commandLine.text));
-        return 1;
+        return refuse(argc, argv, commandLine.text);
     case CommandLine::Run:
         break;
     }
     const StartOptions &options = commandLine.options;
+
+    QApplication app(argc, argv);
+    quitEventLoopOnSignals();
+    installTranslators(app);
 
     // Taken before the window exists: a second instance must neither bind
     // the first one's receive port nor write its settings file.
@@ -67,20 +94,16 @@ int main(int argc, char *argv[])
                                                 "profile \"%1\" (process %2).")
                 .arg(options.profile.name())
                 .arg(lock.holderPid());
-        std::fprintf(stderr, "talvix-meters: %s\n", qPrintable(message));
-        // Started from a menu or at login, stderr is read by nobody.
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QMessageBox::warning(nullptr, QLatin1String(StoreNames::application), message);
+        say(message);
+        sayOnScreen(message);
         return 2;
     }
     case InstanceLock::Failed:
         // A folder that cannot be written to stops no display; the settings
         // will not be kept either, which the first write reports.
-        std::fprintf(stderr, "talvix-meters: %s\n",
-                     qPrintable(QCoreApplication::translate(
-                                    "main", "Cannot create the lock file %1; running without it.")
-                                    .arg(lock.fileName())));
+        say(QCoreApplication::translate("main",
+                                        "Cannot create the lock file %1; running without it.")
+                .arg(lock.fileName()));
         break;
     }
 

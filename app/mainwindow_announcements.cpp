@@ -26,6 +26,7 @@ void MainWindow::createAnnouncer()
 
 void MainWindow::announceChanges()
 {
+    const bool online = link && link->isOnline();
     if (online != announcedOnline) {
         announcedOnline = online;
         announcer->announce(linkTopic, online ? tr("Console connected") : tr("Console link lost"));

@@ -5,58 +5,17 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "service.h"
+#include "launcher.h"
 #include "zelppmmeter.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QSettings>
 
 #include <cstdlib>
 
-void MainWindow::startFeeds()
-{
-    const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
-    Feeds::Config config = Feeds::Config::load(*store);
-    QString error;
-    // Checked when the command line was read.
-    Feeds::applyOverrides(startOptions.feeds, &config, &error);
-    if (!config.webEnabled && !config.mqttEnabled) {
-        // Off: nothing listens and nothing connects.
-        delete feedHub;
-        feedHub = nullptr;
-        return;
-    }
-    Feeds::Secrets secrets;
-    if (!Feeds::readSecrets(config.secretsPath(*store), &secrets, &error)) {
-        // Without its token the web view would be open to anyone: no feed
-        // starts until the file is put right.
-        qWarning("%s", qPrintable(tr("The feeds stay off: %1").arg(error)));
-        delete feedHub;
-        feedHub = nullptr;
-        return;
-    }
-    if (!feedHub) {
-        // The feeds' module and its libraries come into memory only now.
-        const QString module =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/" TALVIX_FEEDS_MODULE);
-        std::unique_ptr<Feeds::Service> feeds = Feeds::loadService(module, &feedLevels, &error);
-        if (!feeds) {
-            qWarning("%s", qPrintable(tr("The feeds stay off: %1").arg(error)));
-            return;
-        }
-        feedHub = feeds.release();
-    }
-    const QStringList problems = feedHub->configure(config, secrets, startOptions.profile.name());
-    for (const QString &problem : problems)
-        qWarning("%s", qPrintable(problem));
-    publishFeedState();
-}
-
 void MainWindow::publishFeedState()
 {
-    if (!feedHub)
-        return;
+    const ConsoleState::Snapshot c = console.snapshot();
+    const bool online = link->isOnline();
     Feeds::State s;
     s.online = online;
     const QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
@@ -67,22 +26,22 @@ void MainWindow::publishFeedState()
         // Without the console the window shows every button grey.
         if (!online)
             continue;
-        m.on = moduleOn[i] == 1;
-        m.second = moduleAlt[i] == 1;
-        for (size_t c = 0; c < m.colours.size(); ++c)
-            m.colours[c] = moduleColor[i][c];
-        m.voicetrack = moduleVoicetrack[i] != 0;
+        m.on = c.moduleOn[i] == 1;
+        m.second = c.moduleAlt[i] == 1;
+        for (size_t k = 0; k < m.colours.size(); ++k)
+            m.colours[k] = c.moduleColor[i][k];
+        m.voicetrack = c.moduleVoicetrack[i] != 0;
     }
     // As the window: the telephone lamp outlasts a lost link, the others go dark.
-    s.lamps[Feeds::TelephoneLamp] = telRing == 1;
-    s.lamps[Feeds::OnAir1Lamp] = online && onAir1 == 1;
-    s.lamps[Feeds::OnAir2Lamp] = online && onAir2 == 1;
-    s.lamps[Feeds::NonStopLamp] = online && nonStop == 1;
-    s.lamps[Feeds::SilenceAlarmLamp] = online && silenceAlarm == 1;
-    s.lamps[Feeds::MicOnLamp] = online && micOn == 1;
-    s.lamps[Feeds::CrmMuteLamp] = online && crmMute == 1;
+    s.lamps[Feeds::TelephoneLamp] = c.telRing == 1;
+    s.lamps[Feeds::OnAir1Lamp] = online && c.onAir1 == 1;
+    s.lamps[Feeds::OnAir2Lamp] = online && c.onAir2 == 1;
+    s.lamps[Feeds::NonStopLamp] = online && c.nonStop == 1;
+    s.lamps[Feeds::SilenceAlarmLamp] = online && c.silenceAlarm == 1;
+    s.lamps[Feeds::MicOnLamp] = online && c.micOn == 1;
+    s.lamps[Feeds::CrmMuteLamp] = online && c.crmMute == 1;
 
-    if (micOn == 1 && micElapsed.isValid()) {
+    if (c.micOn == 1 && micElapsed.isValid()) {
         // The wall clock's start of the timer the window shows; kept unless
         // it moved by more than the rounding of two readings, so a redraw
         // alone is no change.
@@ -93,8 +52,8 @@ void MainWindow::publishFeedState()
         feedMicSince = 0;
     }
     s.micSince = feedMicSince;
-    s.silenceThreshold = double(silenceThreshold.load());
+    s.silenceThreshold = double(c.silenceThreshold);
     s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
     s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();
-    feedHub->setState(s);
+    feeds->setState(s);
 }

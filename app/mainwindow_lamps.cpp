@@ -27,26 +27,27 @@ void setLamp(QWidget *label, LampIndex index, int32_t field)
 
 void MainWindow::onRedrawSignals()
 {
-    setLamp(ui->label_onair1, OnAir1, onAir1);
-    setLamp(ui->label_onair2, OnAir2, onAir2);
-    setLamp(nonStopButton, NonStop, nonStop);
-    if (silenceAlarm == 1) {
+    const ConsoleState::Snapshot s = console.snapshot();
+    setLamp(ui->label_onair1, OnAir1, s.onAir1);
+    setLamp(ui->label_onair2, OnAir2, s.onAir2);
+    setLamp(nonStopButton, NonStop, s.nonStop);
+    if (s.silenceAlarm == 1) {
         setLamp(ui->label_silence, Silence, 1);
         silenceAlarmTimer->start(silenceAlarmInterval);
     } else {
         silenceAlarmTimer->stop();
         setLamp(ui->label_silence, Silence, 0);
     }
-    setLamp(ui->label_micon, MicOn, micOn);
-    setLamp(ui->label_crmmute, CrmMute, crmMute);
-    setLamp(ui->label_telring, TelRing, telRing);
+    setLamp(ui->label_micon, MicOn, s.micOn);
+    setLamp(ui->label_crmmute, CrmMute, s.crmMute);
+    setLamp(ui->label_telring, TelRing, s.telRing);
     updateAccessibleTexts();
     publishFeedState();
 }
 
 void MainWindow::onNonStopClicked()
 {
-    orvane_remote_non_stop(consoleHandle, ORVANE_ACTION_TOGGLE);
+    orvane_remote_non_stop(link->handle(), ORVANE_ACTION_TOGGLE);
 }
 
 // The silence lamp blinks while the alarm lasts: a steady lamp in a column of
@@ -54,7 +55,7 @@ void MainWindow::onNonStopClicked()
 // Every redraw lights it and restarts the tick, so each blink starts lit.
 void MainWindow::onSilenceAlarm()
 {
-    if (silenceAlarm != 1)
+    if (console.snapshot().silenceAlarm != 1)
         return;
     const bool lit = ui->label_silence->styleSheet() == lampSheet(Silence, true);
     setLamp(ui->label_silence, Silence, lit ? 0 : 1);

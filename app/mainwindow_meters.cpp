@@ -22,8 +22,6 @@
 
 namespace {
 
-const double meterFloor = -50.0;
-
 int msUntil(int64_t ns)
 {
     return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
@@ -84,35 +82,36 @@ std::array<ZELPPMMeter *, 4> MainWindow::meters() const
 
 void MainWindow::resetMeters()
 {
-    levelProgLeft = meterFloor;
-    levelProgRight = meterFloor;
-    levelCrmLeft = meterFloor;
-    levelCrmRight = meterFloor;
-    // The bars fall from where they are; the frame clock starts if it rests.
-    if (meterReleaseTimer && !framesRunning)
-        runFrame();
+    // Reports of the levels shown ask for no frame while every bar rests, and
+    // stay unread. Read now, at their own times, they leave the floor below
+    // to the loss: taken as a report, the floor would date the fall back to
+    // the last report, and every bar would drop a second's release at once.
+    if (meterReleaseTimer)
+        takeLevelReports(monotonicNs());
+    console.dropLevels();
+    if (!meterReleaseTimer || framesRunning)
+        return;
+    // The bars fall from where they are, from the first frame on. The loss
+    // repaints the window for its offline artwork, which takes a few frames'
+    // time: posted behind that repaint, the first frame is not followed by a
+    // step. A report that comes meanwhile is the newest and wins.
+    QCoreApplication::postEvent(ui->ProgLeft, new QEvent(lossFrameEvent()), Qt::LowEventPriority);
+}
+
+QEvent::Type MainWindow::lossFrameEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 // Reads the newest report once; a report that arrives while this runs is
 // read by the next frame.
 void MainWindow::takeLevelReports(int64_t now)
 {
-    std::array<double, 4> targets;
-    int64_t at = 0;
-    uint32_t seq = 0;
-    for (;;) {
-        seq = levelSeq.load(std::memory_order_acquire);
-        if (seq & 1u)
-            continue;
-        targets = {levelProgLeft.load(std::memory_order_relaxed),
-                   levelProgRight.load(std::memory_order_relaxed),
-                   levelCrmLeft.load(std::memory_order_relaxed),
-                   levelCrmRight.load(std::memory_order_relaxed)};
-        at = levelReportNs.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (levelSeq.load(std::memory_order_relaxed) == seq)
-            break;
-    }
+    const ConsoleState::Levels newest = console.newestLevels();
+    const std::array<double, 4> &targets = newest.levels;
+    const int64_t at = newest.at;
+    const uint32_t seq = newest.seq;
     const bool reported = seq != seenLevelSeq;
     if (reported)
         frameSlots.report(std::min(at, now), int((seq - seenLevelSeq) / 2));
@@ -151,7 +150,7 @@ void MainWindow::runFrame()
         displayChecked = true;
     }
     takeLevelReports(now);
-    keepWatchdogAhead(now);
+    link->keepWatchdogAhead(now);
     // The earliest time at which a frame would show something new.
     int64_t due = MeterBallistics::never;
     const std::array<ZELPPMMeter *, 4> bars = meters();
@@ -180,7 +179,7 @@ void MainWindow::runFrame()
         framesSparse = false;
         // A report that came in meanwhile saw the clock running and asked
         // for no frame: look once more now that Callback sees it stopped.
-        if (levelSeq.load() == seenLevelSeq) {
+        if (console.levelSeq() == seenLevelSeq) {
             meterReleaseTimer->stop();
             return;
         }
@@ -196,7 +195,7 @@ void MainWindow::runFrame()
     framesSparse = nextFrame > slot;
     // A report that came in meanwhile saw the frames not yet sparse and may
     // have asked for none although it starts a fall: the next slot reads it.
-    if (framesSparse && levelSeq.load() != seenLevelSeq) {
+    if (framesSparse && console.levelSeq() != seenLevelSeq) {
         nextFrame = slot;
         framesSparse = false;
     }
@@ -286,11 +285,12 @@ void MainWindow::meterResized()
 
 void MainWindow::onConfigSilenceDetection()
 {
-    const double threshold = double(silenceThreshold.load());
+    const ConsoleState::Snapshot s = console.snapshot();
+    const double threshold = double(s.silenceThreshold);
     ui->ProgLeft->setSilenceDetectiondBPosition(threshold);
     ui->ProgRight->setSilenceDetectiondBPosition(threshold);
-    if (silenceEnabled == 1) {
-        switch (silenceChannel) {
+    if (s.silenceEnabled == 1) {
+        switch (s.silenceChannel) {
         case 0:
             ui->ProgLeft->setSilenceDetectionEnable(true);
             ui->ProgRight->setSilenceDetectionEnable(false);

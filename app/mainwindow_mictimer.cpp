@@ -19,7 +19,7 @@ const QString &alertSheet(MicAlert alert)
 
 void MainWindow::onHandleMicTimer()
 {
-    if (micOn == 1)
+    if (console.snapshot().micOn == 1)
         micElapsed.restart();
     publishFeedState();
     // Shown or hidden at once; from then on the display tick is aimed at
@@ -30,7 +30,7 @@ void MainWindow::onHandleMicTimer()
 
 void MainWindow::onShowMicTimer()
 {
-    ui->label_mictime->setVisible(micOn == 1);
+    ui->label_mictime->setVisible(console.snapshot().micOn == 1);
     qint64 ms = 0;
     if (micElapsedSource)
         ms = micElapsedSource();
@@ -44,7 +44,7 @@ void MainWindow::onShowMicTimer()
     if (!micDisplayLive)
         return;
     // Nothing changes while the microphone is off until the console says so.
-    if (micOn == 1)
+    if (console.snapshot().micOn == 1)
         micDisplayTimer->start(int(1000 - ms % 1000));
     else
         micDisplayTimer->stop();
@@ -58,7 +58,7 @@ void MainWindow::onMicAlertTick()
 void MainWindow::applyMicAlert(qint64 openMs)
 {
     const MicAlertTimes times{display.micWarningSeconds, display.micFlashSeconds};
-    const MicAlert alert = micOn == 1 ? micAlert(openMs, times) : MicAlert::None;
+    const MicAlert alert = console.snapshot().micOn == 1 ? micAlert(openMs, times) : MicAlert::None;
     if (alert != micAlertShown) {
         micAlertShown = alert;
         ui->label_mictime->setStyleSheet(alert == MicAlert::None ? micTimerSheet
@@ -67,7 +67,7 @@ void MainWindow::applyMicAlert(qint64 openMs)
     }
     // The display tick comes at each whole second; the flash's edges are
     // 250 ms apart, so they get a timer of their own, aimed at each edge.
-    const qint64 next = micOn == 1 ? msToNextMicAlertChange(openMs, times) : -1;
+    const qint64 next = console.snapshot().micOn == 1 ? msToNextMicAlertChange(openMs, times) : -1;
     if (next >= 0 && next < 1000)
         micAlertTimer->start(int(next));
     else

@@ -52,17 +52,19 @@ void MainWindow::setModuleColor(Module_t module, Color_t color)
 
 Color_t MainWindow::steadyModuleColor(Module_t module) const
 {
-    if (moduleOn[module] != 1)
-        return moduleColor[module][2];
-    return moduleAlt[module] == 1 ? moduleColor[module][1] : moduleColor[module][0];
+    const ConsoleState::Snapshot s = console.snapshot();
+    if (s.moduleOn[module] != 1)
+        return s.moduleColor[module][2];
+    return s.moduleAlt[module] == 1 ? s.moduleColor[module][1] : s.moduleColor[module][0];
 }
 
 // A voice-tracked button belongs to the flash; redrawing it here would cut
 // the flash short whenever a module message arrives.
 void MainWindow::onRedrawModules()
 {
-    for (Module_t i = 0; i < Module_t(moduleOn.size()); ++i) {
-        if (i < Module_t(moduleButtons.size()) && moduleVoicetrack[i] != 0)
+    const ConsoleState::Snapshot s = console.snapshot();
+    for (Module_t i = 0; i < Module_t(s.moduleOn.size()); ++i) {
+        if (i < Module_t(moduleButtons.size()) && s.moduleVoicetrack[i] != 0)
             continue;
         setModuleColor(i, steadyModuleColor(i));
     }
@@ -74,25 +76,27 @@ void MainWindow::onVoicetrack()
 {
     // One phase for all modules, so that voice-tracked buttons blink together.
     static bool vt = false;
+    const ConsoleState::Snapshot s = console.snapshot();
     for (Module_t i = 0; i < Module_t(moduleButtons.size()); ++i) {
-        if (moduleVoicetrack[i] == 0)
+        if (s.moduleVoicetrack[i] == 0)
             continue;
-        const Color_t off = moduleColor[i][2];
-        const Color_t color = moduleOn[i] == 1 && !vt ? steadyModuleColor(i) : off;
+        const Color_t off = s.moduleColor[i][2];
+        const Color_t color = s.moduleOn[i] == 1 && !vt ? steadyModuleColor(i) : off;
         setModuleColor(i, color);
     }
     vt = !vt;
     onRedrawModules();
     // Without a voice-tracked module the tick has nothing to flash; the
     // console's next flags start it again.
-    if (std::all_of(moduleVoicetrack.begin(), moduleVoicetrack.end(),
-                    [](const std::atomic<int32_t> &flag) { return flag == 0; }))
+    const ConsoleState::Snapshot now = console.snapshot();
+    if (std::all_of(now.moduleVoicetrack.begin(), now.moduleVoicetrack.end(),
+                    [](int32_t flag) { return flag == 0; }))
         voicetrackTimer->stop();
 }
 
 void MainWindow::onVoicetrackFlags()
 {
-    if (online && !voicetrackTimer->isActive())
+    if (link->isOnline() && !voicetrackTimer->isActive())
         voicetrackTimer->start();
 }
 
@@ -105,7 +109,7 @@ void MainWindow::onModuleClicked()
         return;
     for (int i = 0; i < int(moduleButtons.size()); ++i) {
         if (moduleButtons[i] == label) {
-            orvane_remote_on(consoleHandle, i, ORVANE_ACTION_TOGGLE);
+            orvane_remote_on(link->handle(), i, ORVANE_ACTION_TOGGLE);
             return;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "clockcheck.h"
 #include "csettingsdialog.h"
+#include "launcher.h"
 #include "pointerhider.h"
 #include "screennumber.h"
 
@@ -130,42 +131,23 @@ void MainWindow::openSettings()
                             useDefaultPorts, remoteHost, this);
     connect(dialog, &CSettingsDialog::setUdpPorts, this, &MainWindow::onSetUdpPorts);
     const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
-    const Feeds::Config feedsStored = Feeds::Config::load(*store);
-    const QString secretsPath = feedsStored.secretsPath(*store);
-    Feeds::Secrets secrets;
-    QString secretsError;
-    Feeds::readSecrets(secretsPath, &secrets, &secretsError);
-    dialog->setFeeds(feedsStored, secrets, secretsPath);
+    dialog->loadFeeds(*store);
 
     dialog->setDisplaySettings(display);
 
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const DisplaySettings chosen = dialog->displaySettings();
-    const Feeds::Config feedsChosen = dialog->feeds();
-    const Feeds::Secrets secretsChosen = dialog->feedSecrets(secrets);
+    const bool feedsChanged = accepted && dialog->saveFeeds(*store);
     // Each opening makes a new dialog; one kept until the window goes would
     // also keep answering look-ups that were still running when it closed.
     delete dialog;
 
-    if (accepted && (feedsChosen != feedsStored ||
-                     secretsChosen.accessToken != secrets.accessToken ||
-                     secretsChosen.mqttPassword != secrets.mqttPassword)) {
-        feedsChosen.save(*store);
-        store->sync();
-        if ((secretsChosen.accessToken != secrets.accessToken ||
-             secretsChosen.mqttPassword != secrets.mqttPassword) &&
-            !Feeds::writeSecrets(secretsPath, secretsChosen, &secretsError))
-            qWarning("%s", qPrintable(tr("The feeds could not be saved: %1").arg(secretsError)));
-        startFeeds();
-    }
+    if (feedsChanged)
+        feeds->reload();
     if (accepted) {
         applyDisplaySettings(chosen);
-        orvane_close(consoleHandle);
-        consoleHandle = nullptr;
-        // New settings are tried at once, and a failure with them is tried
-        // again soon, whatever the earlier ones had come to.
-        reopenDelay = firstReopenDelay;
-        startCommunication();
+        link->setAddress(remoteHost, udpRecvPort, udpSendPort);
+        link->reopen();
         writeSettings();
     }
 }

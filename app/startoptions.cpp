@@ -3,6 +3,42 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
+QStringList CommandLine::withoutToolkitOptions(const QStringList &arguments)
+{
+    // What Qt 5's GUI and widgets applications and the X11 platform take out
+    // of the command line for themselves, given with one dash or two. The
+    // help and refusals are answered before they exist, so they must be
+    // known here; an option missing from this list would be refused as ours.
+    static const QStringList withValue =
+        QStringLiteral("platform platformpluginpath platformtheme plugin qwindowgeometry geometry "
+                       "qwindowtitle title qwindowicon icon session style stylesheet display name "
+                       "visual")
+            .split(QLatin1Char(' '));
+    static const QStringList flags =
+        QStringLiteral("reverse testability widgetcount nograb dograb").split(QLatin1Char(' '));
+    static const QStringList withEquals =
+        QStringLiteral("style= stylesheet= session= qmljsdebugger=").split(QLatin1Char(' '));
+
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            kept << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (withValue.contains(name))
+            ++i; // its value, whatever it looks like
+        else if (!flags.contains(name) &&
+                 std::none_of(withEquals.begin(), withEquals.end(),
+                              [&name](const QString &prefix) { return name.startsWith(prefix); }))
+            kept << argument;
+    }
+    return kept;
+}
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -34,7 +70,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         result.text = why;
         return result;
     };
-    if (!parser.parse(arguments))
+    if (!parser.parse(withoutToolkitOptions(arguments)))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
         result.action = CommandLine::ShowHelp;

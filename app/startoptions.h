@@ -28,9 +28,12 @@ struct CommandLine
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 
 public:
-    // The arguments as QCoreApplication::arguments() gives them: the program
-    // first, the toolkit's own options already taken out.
+    // The arguments as the process got them, the program first. The
+    // toolkit's own options (-platform, -geometry, -style, ...) are passed
+    // over, so that the command line can be answered before the GUI exists.
     static CommandLine parse(const QStringList &arguments);
+    // The arguments without the toolkit's own options and their values.
+    static QStringList withoutToolkitOptions(const QStringList &arguments);
 
     enum Action
     {

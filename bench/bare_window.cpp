@@ -6,6 +6,8 @@
 // no toolkit at all. What bench_cpu measures of them beside the meter bridge
 // is the cost of the wake-up, the event loop and the X request alone, on this
 // machine, in this run.
+#include "startenvironment.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -86,6 +88,9 @@ int main(int argc, char *argv[])
     if (argc > 2 && std::strcmp(argv[2], "--xcb") == 0)
         return bareXClient(rate);
 
+    // The floor is the program's own start without the program: no GL
+    // probing in either.
+    applyStartEnvironment();
     QApplication app(argc, argv);
     // The X class bench_cpu finds the window by.
     QApplication::setApplicationName(QStringLiteral("Bare Window"));

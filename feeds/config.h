@@ -55,6 +55,12 @@ struct Secrets
 {
     QByteArray accessToken;
     QByteArray mqttPassword;
+
+    bool operator==(const Secrets &o) const
+    {
+        return accessToken == o.accessToken && mqttPassword == o.mqttPassword;
+    }
+    bool operator!=(const Secrets &o) const { return !(*this == o); }
 };
 
 // False with a reason when the file exists but cannot be used: readable or

@@ -3,12 +3,10 @@
 // payload of exactly the size the library guarantees for its code, while the
 // window releases its meters and paints now and then.
 //
-// Input: a sequence of records. Each starts with a selector byte: below 0xf0
-// it picks one of the console's message codes, otherwise the next four bytes
-// are the code. The code's payload follows; missing bytes read as zero.
+// Input: the records of records.h.
 #include "mainwindow.h"
 #include "orvanefake.h"
-#include "wire.h"
+#include "records.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,33 +57,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    size_t at = 0;
-    while (at < size) {
-        const uint8_t selector = data[at++];
-        uint32_t code;
-        if (selector < 0xf0) {
-            code =
-                orvane::wire::ConsoleMessages[selector % std::size(orvane::wire::ConsoleMessages)];
-        } else {
-            uint8_t word[4] = {};
-            const size_t n = size - at < 4 ? size - at : 4;
-            std::memcpy(word, data + at, n);
-            at += n;
-            code = orvane::wire::readU32(word);
-        }
-        const size_t need = orvane::wire::consoleMinimumPayload(code);
-        // Exactly need bytes on the heap: any read past them is caught.
-        std::unique_ptr<uint8_t[]> payload(new uint8_t[need]());
-        const size_t n = size - at < need ? size - at : need;
-        if (n)
-            std::memcpy(payload.get(), data + at, n);
-        at += n;
-
+    forEachRecord(data, size, [](uint32_t code, const void *payload) {
         Callback_st record{};
         record.code = code;
-        record.payload = payload.get();
+        record.payload = payload;
         window->Callback(&record);
-    }
+    });
 
     static unsigned inputs = 0;
     ++inputs;

@@ -4,6 +4,7 @@
 #include "config.h"
 
 #include <QDialog>
+#include <QSettings>
 #include <QHostInfo>
 #include <QString>
 
@@ -37,6 +38,12 @@ public:
     Feeds::Config feeds() const;
     // The stored secrets with what was typed or forgotten on the tab.
     Feeds::Secrets feedSecrets(const Feeds::Secrets &stored) const;
+    // The tab with the feeds' settings from the store and the secrets from
+    // their file.
+    void loadFeeds(QSettings &store);
+    // Once accepted: writes what changed on the tab back to both; true when
+    // anything changed, and the feeds are to take it.
+    bool saveFeeds(QSettings &store);
     // The display tab (csettingsdialog_display.cpp).
     void setDisplaySettings(const DisplaySettings &display);
     DisplaySettings displaySettings() const;
@@ -60,6 +67,8 @@ private:
     // The Feeds tab's fields; otherwise says which is not right there.
     bool feedsValid();
     Feeds::Config feedsBase;
+    Feeds::Secrets feedsStoredSecrets;
+    QString feedsSecretsPath;
     void enableDisplayFields();
 
     Ui::CSettingsDialog *ui;

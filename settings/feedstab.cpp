@@ -49,6 +49,30 @@ void CSettingsDialog::setFeeds(const Feeds::Config &config, const Feeds::Secrets
         tr("The secrets are kept in %1, readable by you only.").arg(secretsPath));
 }
 
+void CSettingsDialog::loadFeeds(QSettings &store)
+{
+    const Feeds::Config stored = Feeds::Config::load(store);
+    feedsSecretsPath = stored.secretsPath(store);
+    QString error;
+    Feeds::readSecrets(feedsSecretsPath, &feedsStoredSecrets, &error);
+    setFeeds(stored, feedsStoredSecrets, feedsSecretsPath);
+}
+
+bool CSettingsDialog::saveFeeds(QSettings &store)
+{
+    const Feeds::Config chosen = feeds();
+    const Feeds::Secrets secrets = feedSecrets(feedsStoredSecrets);
+    const bool secretsChanged = secrets != feedsStoredSecrets;
+    if (chosen == feedsBase && !secretsChanged)
+        return false;
+    chosen.save(store);
+    store.sync();
+    QString error;
+    if (secretsChanged && !Feeds::writeSecrets(feedsSecretsPath, secrets, &error))
+        qWarning("%s", qPrintable(tr("The feeds could not be saved: %1").arg(error)));
+    return true;
+}
+
 Feeds::Config CSettingsDialog::feeds() const
 {
     Feeds::Config c = feedsBase;

@@ -326,7 +326,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+23"/>
+        <source>The feeds could not be saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -362,7 +367,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/startoptions.cpp" line="+9"/>
+        <location filename="../app/startoptions.cpp" line="+45"/>
         <source>Meter bridge for a broadcast mixing console.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -414,6 +419,44 @@
     <message>
         <location line="+10"/>
         <source>Invalid screen number &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleLink</name>
+    <message>
+        <location filename="../console/consolelink.cpp" line="+67"/>
+        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Receive port %1 is reserved for the system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; could not be looked up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The link cannot be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No console link: %1. Trying again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The console link is open.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -619,6 +662,15 @@
     </message>
 </context>
 <context>
+    <name>Feeds::Launcher</name>
+    <message>
+        <location filename="../feeds/launcher.cpp" line="+40"/>
+        <location line="+8"/>
+        <source>The feeds stay off: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../app/mainwindow.ui" line="+26"/>
@@ -666,7 +718,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+116"/>
+        <location filename="../app/mainwindow.cpp" line="+82"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -676,7 +728,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+67"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -711,42 +763,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+239"/>
-        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Receive port %1 is reserved for the system</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Host &quot;%1&quot; not found</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Host &quot;%1&quot; could not be looked up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>The link cannot be opened: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>No console link: %1. Trying again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>The console link is open.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+196"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -756,12 +773,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>No levels from the console at %1 since %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+33"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
         <source>Telephone</source>
         <translation type="unfinished"></translation>
     </message>
@@ -823,7 +840,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+32"/>
         <source>Console connected</source>
         <translation type="unfinished"></translation>
     </message>
@@ -883,7 +900,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+48"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -893,23 +910,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
-        <source>The feeds could not be saved: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_feeds.cpp" line="+34"/>
-        <location line="+11"/>
-        <source>The feeds stay off: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="-8"/>
         <source>End time reached</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Console link lost</source>
         <translation type="unfinished"></translation>
     </message>
@@ -962,12 +968,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+66"/>
+        <location filename="../app/main.cpp" line="+93"/>
         <source>Talvix Meters is already running with the profile &quot;%1&quot; (process %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>Cannot create the lock file %1; running without it.</source>
         <translation type="unfinished"></translation>
     </message>

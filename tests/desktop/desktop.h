@@ -48,7 +48,9 @@ public:
     // As a crashing server goes: at once, nothing said to its clients.
     void kill()
     {
-        ::kill(pid_t(process.processId()), SIGKILL);
+        // An ended process has the id 0, and kill(0) would hit the test itself.
+        if (process.processId() > 0)
+            ::kill(pid_t(process.processId()), SIGKILL);
         process.waitForFinished(10000);
     }
     ~XServer()
@@ -64,7 +66,17 @@ public:
     QProcess process;
 };
 
-// Runs an X client to its end; its standard output.
+// The real program's environment on an X display, with a settings folder of
+// the test's own. Everything else it sets up itself, as it does anywhere.
+inline QProcessEnvironment programEnvironment(const QString &display, const QString &configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return env;
+}
+
 // Starts the real program on an X display of the test's own, with a
 // settings folder of the test's own, its stderr collected into said.
 inline bool startOnDisplay(QProcess &meters, const QString &display, const QString &configHome,
@@ -72,15 +84,12 @@ inline bool startOnDisplay(QProcess &meters, const QString &display, const QStri
 {
     QObject::connect(&meters, &QProcess::readyReadStandardError, &meters,
                      [&] { said += meters.readAllStandardError(); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    meters.setProcessEnvironment(env);
+    meters.setProcessEnvironment(programEnvironment(display, configHome));
     meters.start(QStringLiteral(TALVIX_METERS_EXECUTABLE), arguments);
     return meters.waitForStarted(5000);
 }
 
+// Runs an X client to its end; its standard output.
 inline QByteArray runOn(const QString &display, const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -206,10 +215,12 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        // The window paints into shared memory; Qt's default buffer
-        // integration would still load Mesa's EGL driver, which is unloaded
-        // at exit with memory only its globals held, and the leak checker
-        // then reports that memory from a module it can no longer name.
+        // The one setting beyond the program's own start: the window paints
+        // into shared memory, but Qt's default buffer integration would still
+        // load the machine's EGL driver, which is unloaded at exit with memory
+        // only its globals held, and the leak checker then reports that memory
+        // from a module it can no longer name. The program does not set it:
+        // Qt 5 warns about "none" at every start.
         env.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("none"));
         env.remove(QStringLiteral("DISPLAY"));
         return env;

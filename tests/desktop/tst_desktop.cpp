@@ -100,6 +100,7 @@ private slots:
     void kioskShowsWholeForm_data();
     void kioskShowsWholeForm();
     void alreadyRunningSaysSoOnScreen();
+    void refusedCommandLineSaysSoOnScreen();
     void kioskOnWayland();
 
 private:
@@ -147,11 +148,7 @@ void tst_Desktop::cleanup()
 QProcess *tst_Desktop::startMeters(const QString &display, const QStringList &arguments)
 {
     auto meters = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("DISPLAY", display);
-    env.insert("XDG_CONFIG_HOME", configHome->path());
-    meters->setProcessEnvironment(env);
+    meters->setProcessEnvironment(programEnvironment(display, configHome->path()));
     meters->start(TALVIX_METERS_EXECUTABLE, arguments);
     processes.push_back(std::move(meters));
     return processes.back().get();
@@ -159,6 +156,8 @@ QProcess *tst_Desktop::startMeters(const QString &display, const QStringList &ar
 
 void tst_Desktop::stop(QProcess *meters)
 {
+    // An ended process has the id 0: kill(0) would end the test's own group.
+    QVERIFY(meters->processId() > 0);
     QCOMPARE(::kill(pid_t(meters->processId()), SIGTERM), 0);
     QVERIFY(meters->waitForFinished(10000));
     QCOMPARE(meters->exitCode(), 0);
@@ -302,6 +301,26 @@ void tst_Desktop::alreadyRunningSaysSoOnScreen()
     QCOMPARE(second->exitCode(), 2);
     QCOMPARE(first->state(), QProcess::Running);
     stop(first);
+}
+
+// An autostart entry with a bad profile: nobody reads stderr there either.
+void tst_Desktop::refusedCommandLineSaysSoOnScreen()
+{
+    XServer x;
+    const QString display = x.start(QSize(1280, 800));
+    QVERIFY(!display.isEmpty());
+    QProcess *meters = startMeters(display, {"--profile", "studio 2"});
+    const qulonglong box = waitForWindow(display, meters);
+    QVERIFY(box);
+    QByteArray said;
+    QTRY_VERIFY2((said += meters->readAllStandardError()).contains("Invalid profile name"),
+                 said.constData());
+    QCOMPARE(meters->state(), QProcess::Running);
+    runOn(display, "xdotool", {"windowfocus", "--sync", QString::number(box)});
+    runOn(display, "xdotool", {"key", "Return"});
+    QVERIFY(meters->waitForFinished(10000));
+    QCOMPARE(meters->exitCode(), 1);
+    QVERIFY(!QFileInfo::exists(configHome->filePath("Zelmark/Talvix Meters-studio 2.conf")));
 }
 
 void tst_Desktop::kioskOnWayland()

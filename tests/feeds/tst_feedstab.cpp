@@ -2,9 +2,13 @@
 #include "csettingsdialog.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Feeds;
@@ -61,6 +65,55 @@ private slots:
         const Secrets s = dialog.feedSecrets(stored);
         QCOMPARE(s.accessToken, token);
         QCOMPARE(s.mqttPassword, QByteArray("pw"));
+    }
+
+    // The tab reads and writes its own store and secrets file: nothing is
+    // written for an unchanged tab, a changed setting lands in the store,
+    // and a typed secret in a file that only its owner may read.
+    void savesItsOwnSettings_data()
+    {
+        QTest::addColumn<bool>("webOn");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("unchanged") << false << QString() << false;
+        QTest::newRow("web view switched on") << true << QString() << true;
+        QTest::newRow("token typed") << false << QStringLiteral("sesame") << true;
+    }
+    void savesItsOwnSettings()
+    {
+        QFETCH(bool, webOn);
+        QFETCH(QString, token);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        QSettings store(dir.filePath(QStringLiteral("store.conf")), QSettings::IniFormat);
+        Config stored;
+        stored.mqttPrefix = QStringLiteral("studio/a");
+        stored.save(store);
+        const QString secretsPath = dir.filePath(QStringLiteral("store.secrets"));
+        QVERIFY(writeSecrets(secretsPath, {"old", "pw"}, nullptr));
+
+        CSettingsDialog dialog(18153, 18150, true, QStringLiteral("127.0.0.1"));
+        dialog.loadFeeds(store);
+        QCOMPARE(dialog.feeds(), stored);
+        dialog.findChild<QCheckBox *>(QStringLiteral("checkBox_webEnabled"))->setChecked(webOn);
+        dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_webToken"))->setText(token);
+        const QDateTime secretsWritten = QFileInfo(secretsPath).lastModified();
+        QTest::qWait(20);
+        QCOMPARE(dialog.saveFeeds(store), changed);
+
+        QSettings reread(store.fileName(), QSettings::IniFormat);
+        Config expected = stored;
+        expected.webEnabled = webOn;
+        QCOMPARE(Config::load(reread), expected);
+        Secrets secrets;
+        QString error;
+        QVERIFY2(readSecrets(secretsPath, &secrets, &error), qPrintable(error));
+        QCOMPARE(secrets.accessToken, token.isEmpty() ? QByteArray("old") : token.toUtf8());
+        QCOMPARE(secrets.mqttPassword, QByteArray("pw"));
+        if (token.isEmpty())
+            QCOMPARE(QFileInfo(secretsPath).lastModified(), secretsWritten);
+        QCOMPARE(QFileInfo(secretsPath).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
     // An address the web view cannot listen on keeps the dialog open on the

@@ -58,6 +58,21 @@ void tst_CommandLine::parse_data()
     QTest::newRow("negative screen") << QStringList{"--screen=-1"} << fail << "" << -1 << -1;
     QTest::newRow("unknown option") << QStringList{"--kiosk"} << fail << "" << -1 << -1;
     QTest::newRow("argument") << QStringList{"studio2"} << fail << "" << -1 << -1;
+
+    // Qt's own options, with their values, are the toolkit's: read before the
+    // GUI exists, they must not be taken for ours.
+    QTest::newRow("Qt's -platform and -style")
+        << QStringList{"-platform", "xcb", "-style", "Fusion", "--profile", "b"} << run << "b" << -1
+        << -1;
+    QTest::newRow("Qt's options with two dashes and =")
+        << QStringList{"--platform", "offscreen", "-style=fusion", "--reverse", "--fullscreen"}
+        << run << "default" << 1 << -1;
+    QTest::newRow("a geometry's value is not an argument")
+        << QStringList{"-geometry", "986x650+0+0", "--screen", "1"} << run << "default" << -1 << 1;
+    QTest::newRow("a title that looks like an option")
+        << QStringList{"-title", "--fullscreen"} << run << "default" << -1 << -1;
+    QTest::newRow("a word that Qt does not know")
+        << QStringList{"-platforms"} << fail << "" << -1 << -1;
 }
 
 void tst_CommandLine::parse()

@@ -52,6 +52,9 @@ private slots:
     void lockOfKilledInstanceIsTakenOver();
     void badCommandLineTouchesNothing_data();
     void badCommandLineTouchesNothing();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void takesToolkitOptions();
 
 private:
     QString storeFile(const QString &storeName) const
@@ -64,7 +67,9 @@ private:
     }
     // Free ports of its own, so that no instance binds a port in use.
     void prepareStore(const QString &storeName);
-    QProcess *start(const QStringList &arguments);
+    QProcessEnvironment environment() const;
+    QProcess *start(const QStringList &arguments, const QProcessEnvironment &env);
+    QProcess *start(const QStringList &arguments) { return start(arguments, environment()); }
     void stop(QProcess *meters);
 
     std::unique_ptr<QTemporaryDir> configHome;
@@ -97,12 +102,17 @@ void tst_Instances::prepareStore(const QString &storeName)
     store.setValue("remote_host", "127.0.0.1");
 }
 
-QProcess *tst_Instances::start(const QStringList &arguments)
+QProcessEnvironment tst_Instances::environment() const
 {
-    auto meters = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", configHome->path());
+    return env;
+}
+
+QProcess *tst_Instances::start(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    auto meters = std::make_unique<QProcess>();
     meters->setProcessEnvironment(env);
     meters->start(TALVIX_METERS_EXECUTABLE, arguments);
     processes.push_back(std::move(meters));
@@ -111,6 +121,9 @@ QProcess *tst_Instances::start(const QStringList &arguments)
 
 void tst_Instances::stop(QProcess *meters)
 {
+    // A process that has ended has the id 0, and kill(0) would end the test's
+    // own process group.
+    QVERIFY(meters->processId() > 0);
     QCOMPARE(::kill(pid_t(meters->processId()), SIGTERM), 0);
     QVERIFY(meters->waitForFinished(10000));
     QCOMPARE(meters->exitStatus(), QProcess::NormalExit);
@@ -233,6 +246,73 @@ void tst_Instances::badCommandLineTouchesNothing()
     const QString error = QString::fromLocal8Bit(meters->readAllStandardError());
     QVERIFY2(error.contains(said), qPrintable(error));
     QVERIFY(QDir(configHome->path()).isEmpty());
+}
+
+// Over ssh or in a packaging script there is no display, and the GUI
+// application would abort: the command line is answered before it exists.
+void tst_Instances::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("help") << QStringList{"--help"} << "C.UTF-8" << 0 << "--profile <name>"
+                          << "";
+    QTest::newRow("help in German")
+        << QStringList{"--help"} << "de_DE.UTF-8" << 0 << "Aussteuerungsanzeige"
+        << "";
+    QTest::newRow("version") << QStringList{"--version"} << "C.UTF-8" << 0
+                             << "Talvix Meters " TALVIX_VERSION "\n"
+                             << "";
+    QTest::newRow("version after Qt's options")
+        << QStringList{"-platform", "xcb",         "-style",    "Fusion",
+                       "-geometry", "300x200+0+0", "--reverse", "-v"}
+        << "C.UTF-8" << 0 << "Talvix Meters " TALVIX_VERSION << "";
+    QTest::newRow("unknown option") << QStringList{"--kiosk"} << "C.UTF-8" << 1 << ""
+                                    << "talvix-meters: Unknown option 'kiosk'.";
+    QTest::newRow("invalid profile") << QStringList{"--profile", "a b"} << "C.UTF-8" << 1 << ""
+                                     << "Invalid profile name 'a b'";
+    QTest::newRow("invalid profile in German")
+        << QStringList{"--profile", "a b"} << "de_DE.UTF-8" << 1 << ""
+        << "Ungültiger Profilname 'a b'";
+}
+
+void tst_Instances::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, lang);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QProcessEnvironment env = environment();
+    for (const char *name :
+         {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(name);
+    env.insert("LANG", lang);
+    QProcess *meters = start(arguments, env);
+    QVERIFY(meters->waitForFinished(10000));
+    const QString said = QString::fromUtf8(meters->readAllStandardError());
+    QCOMPARE(meters->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(meters->exitCode() == exitCode, qPrintable(said));
+    QVERIFY2(QString::fromUtf8(meters->readAllStandardOutput()).contains(out), qPrintable(out));
+    QVERIFY2(said.contains(err), qPrintable(said));
+    QVERIFY(QDir(configHome->path()).isEmpty());
+}
+
+// The toolkit's own options, which the help is answered without, still reach
+// the toolkit when the window runs.
+void tst_Instances::takesToolkitOptions()
+{
+    prepareStore("Talvix Meters-qt");
+    QProcess *meters = start({"-platform", "offscreen", "-style", "Fusion", "-geometry",
+                              "300x200+0+0", "--profile", "qt", "-reverse"});
+    QVERIFY(meters->waitForStarted());
+    const qint64 pid = meters->processId();
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lockFile("Talvix Meters-qt")), pid, 10000);
+    stop(meters);
 }
 
 QTEST_MAIN(tst_Instances)

@@ -31,8 +31,8 @@ struct MainWindowProbe
     static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
 
     // The link and its settings.
-    static orvane_link *consoleHandle(MainWindow &w) { return w.consoleHandle; }
-    static bool online(MainWindow &w) { return w.online; }
+    static orvane_link *consoleHandle(MainWindow &w) { return w.link->handle(); }
+    static bool online(MainWindow &w) { return w.link->isOnline(); }
     static LinkBanner *linkBanner(MainWindow &w) { return w.linkBanner; }
     static uint16_t udpSendPort(MainWindow &w) { return w.udpSendPort; }
     static uint16_t udpRecvPort(MainWindow &w) { return w.udpRecvPort; }
@@ -67,29 +67,30 @@ struct MainWindowProbe
     }
 
     // The console state, field by field.
-    static auto &moduleOn(MainWindow &w) { return w.moduleOn; }
-    static auto &moduleAlt(MainWindow &w) { return w.moduleAlt; }
-    static auto &moduleColor(MainWindow &w) { return w.moduleColor; }
-    static auto &moduleVoicetrack(MainWindow &w) { return w.moduleVoicetrack; }
-    static auto &onAir1(MainWindow &w) { return w.onAir1; }
-    static auto &onAir2(MainWindow &w) { return w.onAir2; }
-    static auto &nonStop(MainWindow &w) { return w.nonStop; }
-    static auto &micOn(MainWindow &w) { return w.micOn; }
-    static auto &silenceAlarm(MainWindow &w) { return w.silenceAlarm; }
-    static auto &crmMute(MainWindow &w) { return w.crmMute; }
-    static auto &telRing(MainWindow &w) { return w.telRing; }
-    static auto &silenceThreshold(MainWindow &w) { return w.silenceThreshold; }
-    static auto &silenceChannel(MainWindow &w) { return w.silenceChannel; }
-    static auto &silenceEnabled(MainWindow &w) { return w.silenceEnabled; }
-    static auto &levelProgLeft(MainWindow &w) { return w.levelProgLeft; }
-    static auto &levelProgRight(MainWindow &w) { return w.levelProgRight; }
-    static auto &levelCrmLeft(MainWindow &w) { return w.levelCrmLeft; }
-    static auto &levelCrmRight(MainWindow &w) { return w.levelCrmRight; }
+    static auto &moduleOn(MainWindow &w) { return w.console.moduleOn; }
+    static auto &moduleAlt(MainWindow &w) { return w.console.moduleAlt; }
+    static auto &moduleColor(MainWindow &w) { return w.console.moduleColor; }
+    static auto &moduleVoicetrack(MainWindow &w) { return w.console.moduleVoicetrack; }
+    static auto &onAir1(MainWindow &w) { return w.console.onAir1; }
+    static auto &onAir2(MainWindow &w) { return w.console.onAir2; }
+    static auto &nonStop(MainWindow &w) { return w.console.nonStop; }
+    static auto &micOn(MainWindow &w) { return w.console.micOn; }
+    static auto &silenceAlarm(MainWindow &w) { return w.console.silenceAlarm; }
+    static auto &crmMute(MainWindow &w) { return w.console.crmMute; }
+    static auto &telRing(MainWindow &w) { return w.console.telRing; }
+    static auto &silenceThreshold(MainWindow &w) { return w.console.silenceThreshold; }
+    static auto &silenceChannel(MainWindow &w) { return w.console.silenceChannel; }
+    static auto &silenceEnabled(MainWindow &w) { return w.console.silenceEnabled; }
+    static auto &levelProgLeft(MainWindow &w) { return w.console.levels[0]; }
+    static auto &levelProgRight(MainWindow &w) { return w.console.levels[1]; }
+    static auto &levelCrmLeft(MainWindow &w) { return w.console.levels[2]; }
+    static auto &levelCrmRight(MainWindow &w) { return w.console.levels[3]; }
 
     // Every field of the console state, arrays as lists, so that a test can
     // compare the whole state at once.
     static QVariantMap state(MainWindow &w)
     {
+        const ConsoleState::Snapshot c = w.console.snapshot();
         const auto list = [](const auto &array) {
             QVariantList l;
             for (const auto &v : array)
@@ -97,27 +98,27 @@ struct MainWindowProbe
             return l;
         };
         QVariantList colours;
-        for (const auto &module : w.moduleColor)
+        for (const auto &module : c.moduleColor)
             colours << QVariant(list(module));
         return {
-            {"levelProgLeft", w.levelProgLeft.load()},
-            {"levelProgRight", w.levelProgRight.load()},
-            {"levelCrmLeft", w.levelCrmLeft.load()},
-            {"levelCrmRight", w.levelCrmRight.load()},
-            {"moduleOn", list(w.moduleOn)},
-            {"moduleAlt", list(w.moduleAlt)},
+            {"levelProgLeft", c.levels[0]},
+            {"levelProgRight", c.levels[1]},
+            {"levelCrmLeft", c.levels[2]},
+            {"levelCrmRight", c.levels[3]},
+            {"moduleOn", list(c.moduleOn)},
+            {"moduleAlt", list(c.moduleAlt)},
             {"moduleColor", colours},
-            {"moduleVoicetrack", list(w.moduleVoicetrack)},
-            {"silenceThreshold", int(w.silenceThreshold)},
-            {"silenceChannel", int(w.silenceChannel)},
-            {"silenceEnabled", int(w.silenceEnabled)},
-            {"onAir1", int(w.onAir1)},
-            {"onAir2", int(w.onAir2)},
-            {"nonStop", int(w.nonStop)},
-            {"micOn", int(w.micOn)},
-            {"silenceAlarm", int(w.silenceAlarm)},
-            {"crmMute", int(w.crmMute)},
-            {"telRing", int(w.telRing)},
+            {"moduleVoicetrack", list(c.moduleVoicetrack)},
+            {"silenceThreshold", int(c.silenceThreshold)},
+            {"silenceChannel", int(c.silenceChannel)},
+            {"silenceEnabled", int(c.silenceEnabled)},
+            {"onAir1", int(c.onAir1)},
+            {"onAir2", int(c.onAir2)},
+            {"nonStop", int(c.nonStop)},
+            {"micOn", int(c.micOn)},
+            {"silenceAlarm", int(c.silenceAlarm)},
+            {"crmMute", int(c.crmMute)},
+            {"telRing", int(c.telRing)},
         };
     }
 
@@ -136,10 +137,10 @@ struct MainWindowProbe
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
-    static QTimer *keepAliveTimer(MainWindow &w) { return w.keepAliveTimer; }
+    static QTimer *keepAliveTimer(MainWindow &w) { return w.link->keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
-    static int64_t keepAliveArmedFor(MainWindow &w) { return w.keepAliveArmedFor; }
-    static QTimer *reopenTimer(MainWindow &w) { return w.reopenTimer; }
+    static int64_t keepAliveArmedFor(MainWindow &w) { return w.link->keepAliveArmedFor; }
+    static QTimer *reopenTimer(MainWindow &w) { return w.link->reopenTimer; }
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
     static bool framesRunning(MainWindow &w) { return w.framesRunning; }
@@ -155,13 +156,17 @@ struct MainWindowProbe
     {
         w.micElapsedSource = source;
     }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.monotonicNs = clock; }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
+    {
+        w.monotonicNs = clock;
+        w.link->setClock(clock);
+    }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t : {w.meterReleaseTimer, w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micDisplayTimer, w.keepAliveTimer, w.micAlertTimer})
+                          w.micDisplayTimer, w.link->keepAliveTimer, w.micAlertTimer})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockCheck->setQuery([] {
@@ -182,7 +187,7 @@ struct MainWindowProbe
     static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
     static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
     static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
-    static void onKeepAliveTimeout(MainWindow &w) { w.onKeepAliveTimeout(); }
+    static void onKeepAliveTimeout(MainWindow &w) { w.link->expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
     static void meterRelease(MainWindow &w) { w.meterRelease(); }
     static void resetMeters(MainWindow &w) { w.resetMeters(); }

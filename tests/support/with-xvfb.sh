@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an X server of its own, as a Qt program on X11 would
 # run: Xvfb picks a free display itself and names it on descriptor 3, so
-# tests that ctest runs side by side never share one.
+# tests that ctest runs side by side never share one. Only the display is
+# chosen here: the rest of the program's start-up the test process does
+# itself, before its main() (teststart.cpp).
 set -eu
 dir=$(mktemp -d)
 Xvfb -displayfd 3 -nolisten tcp -screen 0 2560x1600x24 3>"$dir/display" 2>"$dir/log" &
