@@ -425,7 +425,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+67"/>
+        <location filename="../console/consolelink.cpp" line="+72"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -768,13 +768,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Waiting for the console at %1</source>
+        <location line="+7"/>
+        <source>Waiting for the console at %1 on receive port %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>No levels from the console at %1 since %2</source>
+        <location line="+4"/>
+        <source>No levels yet from the console at %1 on receive port %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No levels from the console at %1 on receive port %2 since %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
