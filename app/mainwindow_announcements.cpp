@@ -24,17 +24,19 @@ void MainWindow::createAnnouncer()
             [this] { announcer->announce(endTopic, tr("End time reached")); });
 }
 
-void MainWindow::announceChanges()
+void MainWindow::announceLink(bool online)
 {
-    const bool online = link && link->isOnline();
     if (online != announcedOnline) {
         announcedOnline = online;
         announcer->announce(linkTopic, online ? tr("Console connected") : tr("Console link lost"));
     }
-    const bool micWarning = micAlertShown != MicAlert::None;
-    if (micWarning != announcedMicWarning) {
-        announcedMicWarning = micWarning;
-        if (micWarning)
+}
+
+void MainWindow::announceMicWarning(bool warning)
+{
+    if (warning != announcedMicWarning) {
+        announcedMicWarning = warning;
+        if (warning)
             announcer->announce(micTopic, tr("Microphone on too long"));
         else
             announcer->withdraw(micTopic);

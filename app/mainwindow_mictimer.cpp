@@ -21,7 +21,7 @@ void MainWindow::onHandleMicTimer()
 {
     if (console.snapshot().micOn == 1)
         micElapsed.restart();
-    publishFeedState();
+    publishFeedState(shownNow());
     // Shown or hidden at once; from then on the display tick is aimed at
     // each whole second of the open time, when the text changes.
     if (micDisplayLive)
@@ -63,7 +63,7 @@ void MainWindow::applyMicAlert(qint64 openMs)
         micAlertShown = alert;
         ui->label_mictime->setStyleSheet(alert == MicAlert::None ? micTimerSheet
                                                                  : alertSheet(alert));
-        announceChanges();
+        announceMicWarning(alert != MicAlert::None);
     }
     // The display tick comes at each whole second; the flash's edges are
     // 250 ms apart, so they get a timer of their own, aimed at each edge.

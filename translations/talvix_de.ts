@@ -9,12 +9,12 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+23"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>UDP Settings</source>
         <translation>UDP-Einstellungen</translation>
     </message>
@@ -39,12 +39,12 @@
         <translation>Empfangen:</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Count-down to an end time</source>
         <translation>Countdown bis zu einer Endzeit</translation>
     </message>
@@ -168,12 +168,12 @@
         <translation>nie warnen</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
         <source>Feeds</source>
         <translation>Feeds</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Web view</source>
         <translation>Web-Ansicht</translation>
     </message>
@@ -260,13 +260,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="-238"/>
-        <location line="+241"/>
+        <location line="-264"/>
+        <location line="+267"/>
         <source> ms</source>
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-603"/>
+        <location line="-655"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -276,7 +276,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+158"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -286,7 +286,7 @@
         <translation>Der Empfangsport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+42"/>
         <source>Enter the host name or address of the console.</source>
         <translation>Geben Sie den Hostnamen oder die Adresse des Pults ein.</translation>
     </message>
@@ -301,7 +301,7 @@
         <translation>„%1“ konnte nicht aufgelöst werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>No address found for &quot;%1&quot;.</source>
         <translation>Keine Adresse für „%1“ gefunden.</translation>
     </message>
@@ -316,22 +316,22 @@
         <translation>keins</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+36"/>
         <source>Default: %1</source>
         <translation>Vorgabe: %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-6"/>
         <source>The secrets are kept in %1, readable by you only.</source>
         <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+29"/>
         <source>The feeds could not be saved: %1</source>
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+50"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -728,7 +728,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -768,12 +768,12 @@
         <translation>KEIN PULT</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../shown/shownstate.cpp" line="+26"/>
         <source>Waiting for the console at %1 on receive port %2</source>
         <translation>Warte auf das Pult unter %1 an Empfangsport %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No levels yet from the console at %1 on receive port %2</source>
         <translation>Noch keine Pegel vom Pult unter %1 an Empfangsport %2</translation>
     </message>
@@ -783,7 +783,7 @@
         <translation>Keine Pegel vom Pult unter %1 an Empfangsport %2 seit %3</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
+        <location filename="../shown/shownrules.cpp" line="+11"/>
         <source>Telephone</source>
         <translation>Telefon</translation>
     </message>
@@ -818,7 +818,7 @@
         <translation>Regie stumm</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+27"/>
         <source>%1, lit</source>
         <translation>%1, leuchtet</translation>
     </message>
@@ -829,7 +829,7 @@
         <translation>%1, aus</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>on</source>
         <translation>an</translation>
     </message>
@@ -839,13 +839,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+0"/>
         <source>Module %1, %2, %3</source>
         <translation>Modul %1, %2, %3</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../app/mainwindow_announcements.cpp" line="+32"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
         <source>Console connected</source>
         <translation>Pult verbunden</translation>
     </message>
@@ -905,7 +905,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+87"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
@@ -915,17 +915,17 @@
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-8"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
         <source>End time reached</source>
         <translation>Endzeit erreicht</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Console link lost</source>
         <translation>Verbindung zum Pult verloren</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>Microphone on too long</source>
         <translation>Mikrofon zu lange offen</translation>
     </message>
