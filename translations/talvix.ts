@@ -189,12 +189,12 @@
     </message>
     <message>
         <location line="+14"/>
-        <location line="+88"/>
+        <location line="+105"/>
         <source>Port:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-74"/>
+        <location line="-91"/>
         <source>Clients at most:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -205,12 +205,22 @@
     </message>
     <message>
         <location line="+17"/>
-        <location line="+82"/>
+        <location line="+99"/>
         <source>Forget</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-92"/>
+        <source>Host names:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Names the web view may be reached by besides its IP address and this machine&apos;s names, separated by commas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>MQTT</source>
         <translation type="unfinished"></translation>
     </message>
@@ -260,13 +270,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-264"/>
-        <location line="+267"/>
+        <location line="-281"/>
+        <location line="+284"/>
         <source> ms</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-655"/>
+        <location line="-672"/>
         <source>Use defaults</source>
         <translation type="unfinished"></translation>
     </message>
@@ -316,7 +326,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Default: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -331,7 +341,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -463,7 +473,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+112"/>
+        <location filename="../feeds/config.cpp" line="+114"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
@@ -495,17 +505,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>Serve the web view and its WebSocket feed.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -526,18 +531,28 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+11"/>
+        <location line="+15"/>
         <source>port</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-13"/>
         <source>Serve at most &lt;count&gt; WebSocket clients at once (default %1).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
         <source>count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Accept the host &lt;names&gt; (a comma-separated list) in the web view&apos;s address, beside IP addresses and this machine&apos;s names.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>names</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -622,7 +637,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -655,7 +670,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+82"/>
         <location line="+26"/>
         <source>MQTT cannot start: %1</source>
         <translation type="unfinished"></translation>
@@ -718,7 +733,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+83"/>
+        <location filename="../app/mainwindow.cpp" line="+63"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -728,7 +743,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+62"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -763,12 +778,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Microphone time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+137"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -829,7 +844,7 @@
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/mainwindow_peaks.cpp" line="+159"/>
+        <location filename="../app/mainwindow_peaks.cpp" line="+162"/>
         <source>%1, off</source>
         <translation type="unfinished"></translation>
     </message>
@@ -849,7 +864,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>%1, voice track</source>
         <translation type="unfinished"></translation>
     </message>
