@@ -5,16 +5,27 @@
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+258"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+23"/>
         <source>Connection</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+30"/>
+        <source>Panel name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Shown in the title band, so that two studios never look alike</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>UDP Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -39,12 +50,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Display</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Count-down to an end time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -168,12 +179,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
         <source>Feeds</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Web view</source>
         <translation type="unfinished"></translation>
     </message>
@@ -260,13 +271,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-238"/>
-        <location line="+241"/>
+        <location line="-264"/>
+        <location line="+267"/>
         <source> ms</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-603"/>
+        <location line="-655"/>
         <source>Use defaults</source>
         <translation type="unfinished"></translation>
     </message>
@@ -276,7 +287,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
+        <location filename="../settings/csettingsdialog.cpp" line="-98"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -286,7 +297,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+42"/>
         <source>Enter the host name or address of the console.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -301,8 +312,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>No address found for &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Settings — %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -316,22 +332,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+36"/>
         <source>Default: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-6"/>
         <source>The secrets are kept in %1, readable by you only.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+29"/>
         <source>The feeds could not be saved: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+50"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -904,7 +920,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -5,16 +5,27 @@
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+258"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+23"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+30"/>
+        <source>Panel name:</source>
+        <translation>Name des Panels:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Shown in the title band, so that two studios never look alike</source>
+        <translation>Steht im Titelband, damit zwei Studios nie gleich aussehen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>UDP Settings</source>
         <translation>UDP-Einstellungen</translation>
     </message>
@@ -39,12 +50,12 @@
         <translation>Empfangen:</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Count-down to an end time</source>
         <translation>Countdown bis zu einer Endzeit</translation>
     </message>
@@ -168,12 +179,12 @@
         <translation>nie warnen</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
         <source>Feeds</source>
         <translation>Feeds</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Web view</source>
         <translation>Web-Ansicht</translation>
     </message>
@@ -260,13 +271,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="-238"/>
-        <location line="+241"/>
+        <location line="-264"/>
+        <location line="+267"/>
         <source> ms</source>
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-603"/>
+        <location line="-655"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -276,7 +287,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
+        <location filename="../settings/csettingsdialog.cpp" line="-98"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -286,7 +297,7 @@
         <translation>Der Empfangsport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+42"/>
         <source>Enter the host name or address of the console.</source>
         <translation>Geben Sie den Hostnamen oder die Adresse des Pults ein.</translation>
     </message>
@@ -301,9 +312,14 @@
         <translation>„%1“ konnte nicht aufgelöst werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>No address found for &quot;%1&quot;.</source>
         <translation>Keine Adresse für „%1“ gefunden.</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Settings — %1</source>
+        <translation>Einstellungen — %1</translation>
     </message>
     <message>
         <location filename="../settings/feedstab.cpp" line="+18"/>
@@ -316,22 +332,22 @@
         <translation>keins</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+36"/>
         <source>Default: %1</source>
         <translation>Vorgabe: %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-6"/>
         <source>The secrets are kept in %1, readable by you only.</source>
         <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+29"/>
         <source>The feeds could not be saved: %1</source>
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+50"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -904,7 +920,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
