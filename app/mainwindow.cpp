@@ -2,6 +2,7 @@
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"
+#include "askedname.h"
 #include "lamps.h"
 #include "linkbanner.h"
 #include "ui_mainwindow.h"
@@ -67,7 +68,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     settingsButton = new myLabel(QString(), this);
     settingsButton->setGeometry(900, 28, 25, 25);
     settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
+    settingsButton->setButton(true);
     nonStopButton = new myLabel(QString(), this);
+    nonStopButton->setButton(true);
     nonStopButton->setGeometry(820, 310, 121, 41);
     nonStopButton->setStyleSheet(lampSheet(Shown::NonStopLamp, false));
 
@@ -77,6 +80,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
         captions[i] = captionLabels[i]->text();
         moduleButtons[i] = new myLabel(QString(), this);
         moduleButtons[i]->setGeometry(53 + 164 * i, 546, 61, 61);
+        moduleButtons[i]->setButton(true);
         captionLabels[i]->setGeometry(76 + 164 * i, 581, 31, 20);
         connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
     }
@@ -90,6 +94,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
     initModuleIcons();
     createClockFace();
+    createAnnouncer();
     createBusMarks();
     recordDesignRects();
 
@@ -171,6 +176,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micDisplayTimer->setTimerType(Qt::PreciseTimer);
     connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
     micTimerSheet = ui->label_mictime->styleSheet();
+    // The label's own name would be its text, news every second.
+    ui->label_mictime->setAccessibleName(tr("Microphone time"));
+    AskedName::install(ui->label_mictime, [this] { return micTimeName(); });
     micAlertTimer = new QTimer(this);
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
@@ -305,9 +313,12 @@ void MainWindow::showLinkState()
         linkBanner->hide();
         return;
     }
+    const ShownState shown = shownNow();
     linkBanner->setHeading(tr("NO CONSOLE"));
-    linkBanner->setDetail(shownNow().linkReason);
+    linkBanner->setDetail(shown.linkReason);
     linkBanner->show();
+    // The banner's name says why, also when an open fails again.
+    updateAccessibleTexts(shown);
 }
 
 void MainWindow::startMicDisplay()

@@ -40,6 +40,7 @@ class QTimer;
 class ZELBadge;
 class PointerHider;
 class myLabel;
+class ZELAnnouncer;
 class ZELPPMMeter;
 namespace Ui {
 class MainWindow;
@@ -172,12 +173,19 @@ private:
 
     // The microphone open too long (mainwindow_mictimer.cpp).
     void applyMicAlert(qint64 openMs);
+    qint64 micOpenMs() const;
+    int micNameKind() const;
+    QString micTimeName() const;
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
 
     // What a screen reader says (mainwindow_accessibility.cpp).
     void updateAccessibleTexts(const ShownState &shown);
+    // What a screen reader must tell at once (mainwindow_announcements.cpp).
+    void createAnnouncer();
+    void announceLink(bool online);
+    void announceMicWarning(bool warning);
 
     Ui::MainWindow *ui = nullptr;
 
@@ -253,6 +261,9 @@ private:
     std::array<PeakHold, 4> peakHolds;
 
     MicAlert micAlertShown = MicAlert::None;
+    ZELAnnouncer *announcer = nullptr;
+    bool announcedOnline = false;
+    bool announcedMicWarning = false;
     QString micTimerSheet;
     QTimer *micAlertTimer = nullptr;
 

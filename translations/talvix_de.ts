@@ -749,7 +749,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+62"/>
+        <location filename="../app/mainwindow.cpp" line="+63"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -759,7 +759,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -794,7 +794,12 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+175"/>
+        <location line="+42"/>
+        <source>Microphone time</source>
+        <translation>Mikrofonzeit</translation>
+    </message>
+    <message>
+        <location line="+137"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -849,7 +854,7 @@
         <translation>Regie stumm</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+27"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+28"/>
         <source>%1, lit</source>
         <translation>%1, leuchtet</translation>
     </message>
@@ -871,11 +876,27 @@
     </message>
     <message>
         <location line="+0"/>
+        <source>on, second state</source>
+        <translation>an, zweiter Zustand</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, voice track</source>
+        <translation>%1, Voice-Track</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Module %1, %2, %3</source>
         <translation>Modul %1, %2, %3</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>No console: %1</source>
+        <translation>Kein Pult: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
         <source>Console connected</source>
         <translation>Pult verbunden</translation>
     </message>
@@ -944,6 +965,65 @@
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n Sekunde</numerusform>
+            <numerusform>%n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Microphone off</source>
+        <translation>Mikrofon aus</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Microphone on, %1</source>
+        <translation>Mikrofon an, %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Microphone on, %1, too long</source>
+        <translation>Mikrofon an, %1, zu lange</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Microphone on, %1, far too long</source>
+        <translation>Mikrofon an, %1, viel zu lange</translation>
+    </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation>Endzeit erreicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation>Verbindung zum Pult verloren</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
@@ -975,7 +1055,7 @@
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+57"/>
+        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
         <source>below %1 dB</source>
         <translation>unter %1 dB</translation>
     </message>
