@@ -26,7 +26,6 @@
 
 namespace {
 
-const int keepAliveInterval = 1000;
 const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
 // A rise is drawn by the next regular frame if that comes this soon; later
@@ -37,13 +36,6 @@ const int micDisplayInterval = 100;
 // saves a wake-up and a frame out of the slots. A frame already due may have
 // read the reports before this one came: a rise never waits for that.
 const int64_t riseSlackNs = 9000000;
-
-// The console's state, one message per code, in the order it is asked for.
-const uint32_t stateRequests[] = {
-    ORVANE_MSG_SOURCE_TYPES,   ORVANE_MSG_MODULE_ON,      ORVANE_MSG_MODULE_ALT,
-    ORVANE_MSG_MODULE_COLOURS, ORVANE_MSG_SILENCE_CONFIG, ORVANE_MSG_VOICETRACK,
-    ORVANE_MSG_ON_AIR,         ORVANE_MSG_NON_STOP,       ORVANE_MSG_SILENCE_ALARM,
-    ORVANE_MSG_MIC_ON,         ORVANE_MSG_CRM_MUTE};
 
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
@@ -57,13 +49,6 @@ void myCallback(Callback_st *record, void *context)
 }
 
 namespace {
-
-const int64_t keepAliveNs = int64_t(keepAliveInterval) * 1000000;
-
-int msUntil(int64_t ns)
-{
-    return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
-}
 
 MeterBallistics meterModel()
 {
@@ -89,7 +74,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     // Without a link there is no tick, and "time" would stay in the clock
     // face for good.
     ui->label_mictime->hide();
-    online = false;
 
     QCoreApplication::setOrganizationName(QLatin1String(StoreNames::organization));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelmark.example"));
@@ -211,16 +195,18 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
     connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    keepAliveTimer = new QTimer(this);
-    keepAliveTimer->setSingleShot(true);
-    // The link counts as lost after a full second without level reports; a
-    // coarse timer could fire 50 ms early.
-    keepAliveTimer->setTimerType(Qt::PreciseTimer);
-    connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::checkKeepAlive);
-    connect(this, &MainWindow::doKeepAliveTimer, this, &MainWindow::onKeepAliveTimer);
-    reopenTimer = new QTimer(this);
-    reopenTimer->setSingleShot(true);
-    connect(reopenTimer, &QTimer::timeout, this, &MainWindow::startCommunication);
+    link = new ConsoleLink(myCallback, this, monotonicNs, this);
+    // Observable on the library's thread, as the report comes.
+    connect(link, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
+            Qt::DirectConnection);
+    connect(link, &ConsoleLink::opened, this, &MainWindow::showLinkState);
+    connect(link, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
+    connect(link, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
+    connect(link, &ConsoleLink::online, this, [this] {
+        voicetrackTimer->start();
+        onlineStatusChanged();
+    });
+    connect(link, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
 
     artworkFile = QString::fromLatin1(offlineArtwork);
     fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
@@ -252,8 +238,8 @@ MainWindow::~MainWindow()
     feeds = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
-    orvane_close(consoleHandle);
-    consoleHandle = nullptr;
+    delete link;
+    link = nullptr;
     delete ui;
     ui = nullptr;
 }
@@ -266,16 +252,10 @@ void MainWindow::Callback(Callback_st *record)
 
     const bool levels = record->code == ORVANE_MSG_LEVELS;
     const int64_t now = levels ? monotonicNs() : 0;
-    if (levels) {
-        // The time first, then the watchdog, then the levels: a watchdog that
-        // finds the link lost has reset the targets before these are stored.
-        lastReportNs = now;
-        // While the link is up the watchdog reads the report's time itself;
-        // only the first report after a loss needs the GUI thread, and at
-        // most one such event waits in its queue.
-        if (!linkUp.load() && !keepAlivePending.exchange(true))
-            emit doKeepAliveTimer();
-    }
+    // The time first, then the watchdog, then the levels: a watchdog that
+    // finds the link lost has reset the targets before these are stored.
+    if (levels)
+        link->reported(now);
 
     switch (console.apply(record->code, payload, now)) {
     case ConsoleState::RedrawModules:
@@ -357,143 +337,40 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
 
 void MainWindow::startCommunication()
 {
-    reopenTimer->stop();
-    const QByteArray host = remoteHost.toUtf8();
-    consoleHandle = orvane_open(host.constData(), udpRecvPort, udpSendPort);
-    if (!consoleHandle) {
-        const int error = errno;
-        switch (error) {
-        case EADDRINUSE:
-            openFailure =
-                tr("Receive port %1 is in use, perhaps by another Talvix Meters").arg(udpRecvPort);
-            break;
-        case EACCES:
-            openFailure = tr("Receive port %1 is reserved for the system").arg(udpRecvPort);
-            break;
-        case ENOENT:
-            openFailure = tr("Host \"%1\" not found").arg(remoteHost);
-            break;
-        case EAGAIN:
-            openFailure = tr("Host \"%1\" could not be looked up").arg(remoteHost);
-            break;
-        default:
-            openFailure = tr("The link cannot be opened: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(error)));
-            break;
-        }
-        if (openFailure != reportedFailure) {
-            const QByteArray line =
-                tr("No console link: %1. Trying again.").arg(openFailure).toLocal8Bit();
-            std::fprintf(stderr, "%s\n", line.constData());
-            reportedFailure = openFailure;
-        }
-        reopenTimer->start(reopenDelay);
-        reopenDelay = std::min(2 * reopenDelay, longestReopenDelay);
-        showLinkState();
-        return;
-    }
-    if (!reportedFailure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", tr("The console link is open.").toLocal8Bit().constData());
-        reportedFailure.clear();
-    }
-    openFailure.clear();
-    reopenDelay = firstReopenDelay;
-    orvane_logging(consoleHandle, 1);
-    orvane_register_callback(consoleHandle, myCallback, this);
-    keepAliveTimer->start(keepAliveInterval);
-    orvaneSetup();
-    showLinkState();
+    link->setAddress(remoteHost, udpRecvPort, udpSendPort);
+    link->open();
 }
 
 void MainWindow::showLinkState()
 {
-    if (online) {
+    if (link->isOnline()) {
         linkBanner->hide();
         return;
     }
     linkBanner->setHeading(tr("NO CONSOLE"));
-    if (!openFailure.isEmpty())
-        linkBanner->setDetail(openFailure);
-    else if (keepAliveTimer->isActive())
+    if (!link->openFailure().isEmpty())
+        linkBanner->setDetail(link->openFailure());
+    else if (link->isWatching())
         linkBanner->setDetail(tr("Waiting for the console at %1").arg(remoteHost));
     else
-        linkBanner->setDetail(tr("No levels from the console at %1 since %2")
-                                  .arg(remoteHost, lostAt.toString(QStringLiteral("hh:mm:ss"))));
+        linkBanner->setDetail(
+            tr("No levels from the console at %1 since %2")
+                .arg(remoteHost, link->lostAt().toString(QStringLiteral("hh:mm:ss"))));
     linkBanner->show();
 }
 
-void MainWindow::orvaneSetup()
+void MainWindow::startMicDisplay()
 {
     micDisplayLive = true;
     micDisplayTimer->start(micDisplayInterval);
     micElapsed.start();
-    for (uint32_t code : stateRequests)
-        orvane_request(consoleHandle, code);
 }
 
-void MainWindow::onKeepAliveTimer()
+void MainWindow::onLinkLost()
 {
-    // Cleared first: a report arriving from here on queues a restart again.
-    keepAlivePending = false;
-    // A stopped watchdog means the link was lost (or never up): whatever the
-    // console changed meanwhile has to be asked for again.
-    if (!keepAliveTimer->isActive())
-        orvaneSetup();
-    linkUp = true;
-    armKeepAlive(monotonicNs());
-    if (!online) {
-        online = true;
-        voicetrackTimer->start();
-        onlineStatusChanged();
-    }
-}
-
-// The link is lost exactly one interval after the last level report.
-void MainWindow::armKeepAlive(int64_t now)
-{
-    keepAliveArmedFor = lastReportNs.load();
-    keepAliveTimer->start(msUntil(keepAliveArmedFor + keepAliveNs - now));
-}
-
-// The meters' frames run on this thread anyway: while they do, they move the
-// watchdog's expiry on to the newest report every half interval, so that it
-// wakes the program only when the reports stop or the frames rest.
-void MainWindow::keepWatchdogAhead(int64_t now)
-{
-    if (linkUp && lastReportNs.load() - keepAliveArmedFor >= keepAliveNs / 2)
-        armKeepAlive(now);
-}
-
-void MainWindow::checkKeepAlive()
-{
-    if (linkUp) {
-        int64_t now = monotonicNs();
-        if (lastReportNs.load() + keepAliveNs > now) {
-            armKeepAlive(now);
-            return;
-        }
-        linkUp = false;
-        // A report that came in just now saw the link up and queued nothing;
-        // once Callback sees it down, the next report will.
-        now = monotonicNs();
-        if (lastReportNs.load() + keepAliveNs > now) {
-            linkUp = true;
-            armKeepAlive(now);
-            return;
-        }
-    }
-    onKeepAliveTimeout();
-}
-
-void MainWindow::onKeepAliveTimeout()
-{
-    lostAt = QTime::currentTime();
-    linkUp = false;
-    online = false;
     onlineStatusChanged();
 
     micDisplayLive = false;
-    keepAliveTimer->stop();
     micDisplayTimer->stop();
     silenceAlarmTimer->stop();
     voicetrackTimer->stop();
@@ -515,7 +392,7 @@ void MainWindow::onKeepAliveTimeout()
 
 void MainWindow::onlineStatusChanged()
 {
-    if (online) {
+    if (link->isOnline()) {
         artworkFile = QString::fromLatin1(onlineArtwork);
     } else {
         artworkFile = QString::fromLatin1(offlineArtwork);

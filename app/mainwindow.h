@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "busindicators.h"
+#include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
 #include "frameslots.h"
@@ -74,6 +75,8 @@ signals:
     void doRedrawModules();
     void doRedrawSignals();
     void doHandleMicTimer();
+    // The first level report after a loss, or ever: emitted on the
+    // library's thread, before the report's levels are stored.
     void doKeepAliveTimer();
     void doConfigSilenceDetection();
     // A frame has painted these rows of the meters (in the window's
@@ -90,7 +93,6 @@ private slots:
     // a report that the next regular frame would show too late.
     void meterRelease();
     void frameNow();
-    void checkKeepAlive();
     void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
@@ -104,16 +106,17 @@ private slots:
     void onShowMicTimer();
     void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
                        QString remote_host);
-    void onKeepAliveTimeout();
-    void onKeepAliveTimer();
+    void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
     void onMicAlertTick();
 
 private:
-    // Console link and supervision (mainwindow.cpp).
+    // The console's messages and link (mainwindow.cpp).
     void startCommunication();
-    void orvaneSetup();
+    // The state requests go out: the microphone's count and display tick
+    // start.
+    void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
@@ -137,8 +140,6 @@ private:
     void paintMeterRows();
     bool putMeterRows(const QImage &image, const QRegion &region);
     std::array<ZELPPMMeter *, 4> meters() const;
-    void armKeepAlive(int64_t now);
-    void keepWatchdogAhead(int64_t now);
     int64_t framePeriod() const;
 
     // Module strip (mainwindow_modules.cpp).
@@ -207,23 +208,6 @@ private:
     QSize scaledFillSize;
     bool backgroundRescale = false;
 
-    orvane_link *consoleHandle = nullptr;
-    bool online = false;
-    // Why the last open failed, for the window; empty while a link is open.
-    QString openFailure;
-    // The same, as last written to stderr, so a retry that fails the same
-    // way does not repeat it.
-    QString reportedFailure;
-    // When the watchdog last expired: the banner says since when.
-    QTime lostAt;
-    // A failed open is tried again after 2 s, then 4, 8, 16 and every 30 s:
-    // soon after a second instance that held the port has gone, without a
-    // busy loop for a console that is away for the day. A successful open or
-    // new settings start again from the first delay.
-    static constexpr int firstReopenDelay = 2000;
-    static constexpr int longestReopenDelay = 30000;
-    int reopenDelay = firstReopenDelay;
-
     uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
     uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
     QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
@@ -232,6 +216,7 @@ private:
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
+    ConsoleLink *link = nullptr;
     // The meters' levels on screen and the frame clock's state, for Callback
     // to decide whether a report needs a frame before the next regular one.
     std::array<std::atomic<double>, 4> shownLevel{};
@@ -241,15 +226,6 @@ private:
     std::atomic<bool> framesSparse{false};
     std::atomic<int64_t> nextFrameNs{0};
     std::atomic<bool> frameWakePending{false};
-    // When the last level report came, for the watchdog.
-    std::atomic<int64_t> lastReportNs{0};
-    // The report the watchdog's expiry was last set from.
-    int64_t keepAliveArmedFor = 0;
-    // The watchdog has seen the link up: reports then need no event at all.
-    std::atomic<bool> linkUp{false};
-    // A doKeepAliveTimer emission is queued and onKeepAliveTimer has not run yet.
-    std::atomic<bool> keepAlivePending{false};
-
     // The highest level each channel reported (programme left and right,
     // control room left and right) since the meter tick last took it, so
     // that no report is lost to the peak marks between two ticks.
@@ -302,8 +278,6 @@ private:
     QTimer *micDisplayTimer = nullptr;
     // The link is up or coming up: the microphone time is shown.
     bool micDisplayLive = false;
-    QTimer *keepAliveTimer = nullptr;
-    QTimer *reopenTimer = nullptr;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;

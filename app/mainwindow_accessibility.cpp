@@ -25,6 +25,7 @@ void MainWindow::updateAccessibleTexts()
     // Offline the lamps show dark whatever the console last said; the
     // telephone alone keeps its state, as its lamp does.
     const ConsoleState::Snapshot s = console.snapshot();
+    const bool online = link->isOnline();
     const struct
     {
         QWidget *widget;

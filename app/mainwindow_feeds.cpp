@@ -15,6 +15,7 @@
 void MainWindow::publishFeedState()
 {
     const ConsoleState::Snapshot c = console.snapshot();
+    const bool online = link->isOnline();
     Feeds::State s;
     s.online = online;
     const QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,

@@ -134,7 +134,7 @@ void MainWindow::runFrame()
         displayChecked = true;
     }
     takeLevelReports(now);
-    keepWatchdogAhead(now);
+    link->keepWatchdogAhead(now);
     // The earliest time at which a frame would show something new.
     int64_t due = MeterBallistics::never;
     const std::array<ZELPPMMeter *, 4> bars = meters();

@@ -96,7 +96,7 @@ void MainWindow::onVoicetrack()
 
 void MainWindow::onVoicetrackFlags()
 {
-    if (online && !voicetrackTimer->isActive())
+    if (link->isOnline() && !voicetrackTimer->isActive())
         voicetrackTimer->start();
 }
 
@@ -109,7 +109,7 @@ void MainWindow::onModuleClicked()
         return;
     for (int i = 0; i < int(moduleButtons.size()); ++i) {
         if (moduleButtons[i] == label) {
-            orvane_remote_on(consoleHandle, i, ORVANE_ACTION_TOGGLE);
+            orvane_remote_on(link->handle(), i, ORVANE_ACTION_TOGGLE);
             return;
         }
     }

@@ -146,12 +146,8 @@ void MainWindow::openSettings()
         feeds->reload();
     if (accepted) {
         applyDisplaySettings(chosen);
-        orvane_close(consoleHandle);
-        consoleHandle = nullptr;
-        // New settings are tried at once, and a failure with them is tried
-        // again soon, whatever the earlier ones had come to.
-        reopenDelay = firstReopenDelay;
-        startCommunication();
+        link->setAddress(remoteHost, udpRecvPort, udpSendPort);
+        link->reopen();
         writeSettings();
     }
 }

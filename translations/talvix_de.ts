@@ -423,6 +423,44 @@
     </message>
 </context>
 <context>
+    <name>ConsoleLink</name>
+    <message>
+        <location filename="../console/consolelink.cpp" line="+67"/>
+        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
+        <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Receive port %1 is reserved for the system</source>
+        <translation>Empfangsport %1 ist dem System vorbehalten</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; not found</source>
+        <translation>Host „%1“ nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Host &quot;%1&quot; could not be looked up</source>
+        <translation>Host „%1“ konnte nicht aufgelöst werden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The link cannot be opened: %1</source>
+        <translation>Die Verbindung kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No console link: %1. Trying again.</source>
+        <translation>Keine Verbindung zum Pult: %1. Neuer Versuch folgt.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The console link is open.</source>
+        <translation>Die Verbindung zum Pult ist offen.</translation>
+    </message>
+</context>
+<context>
     <name>Feeds</name>
     <message>
         <location filename="../feeds/config.cpp" line="+112"/>
@@ -626,7 +664,7 @@
 <context>
     <name>Feeds::Launcher</name>
     <message>
-        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location filename="../feeds/launcher.cpp" line="+40"/>
         <location line="+8"/>
         <source>The feeds stay off: %1</source>
         <translation>Die Feeds bleiben aus: %1</translation>
@@ -680,7 +718,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+120"/>
+        <location filename="../app/mainwindow.cpp" line="+82"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -690,7 +728,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+63"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -725,42 +763,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+240"/>
-        <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
-        <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Receive port %1 is reserved for the system</source>
-        <translation>Empfangsport %1 ist dem System vorbehalten</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Host &quot;%1&quot; not found</source>
-        <translation>Host „%1“ nicht gefunden</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Host &quot;%1&quot; could not be looked up</source>
-        <translation>Host „%1“ konnte nicht aufgelöst werden</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>The link cannot be opened: %1</source>
-        <translation>Die Verbindung kann nicht geöffnet werden: %1</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>No console link: %1. Trying again.</source>
-        <translation>Keine Verbindung zum Pult: %1. Neuer Versuch folgt.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>The console link is open.</source>
-        <translation>Die Verbindung zum Pult ist offen.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+196"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -770,12 +773,12 @@
         <translation>Warte auf das Pult unter %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>No levels from the console at %1 since %2</source>
         <translation>Keine Pegel vom Pult unter %1 seit %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+33"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
         <source>Telephone</source>
         <translation>Telefon</translation>
     </message>

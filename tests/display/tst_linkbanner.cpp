@@ -96,7 +96,7 @@ void tst_LinkBanner::onlineWindowUnchanged()
     QVERIFY2(sameImage(online.copy(band), artwork.copy(band), 2, &difference),
              qPrintable(difference));
 
-    QVERIFY(QMetaObject::invokeMethod(&w, "onKeepAliveTimeout"));
+    P::onKeepAliveTimeout(w);
     QTRY_VERIFY(!P::backgroundRescale(w));
     const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!sameImage(offline.copy(band), artwork.copy(band), 2, &difference));

@@ -31,8 +31,8 @@ struct MainWindowProbe
     static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
 
     // The link and its settings.
-    static orvane_link *consoleHandle(MainWindow &w) { return w.consoleHandle; }
-    static bool online(MainWindow &w) { return w.online; }
+    static orvane_link *consoleHandle(MainWindow &w) { return w.link->handle(); }
+    static bool online(MainWindow &w) { return w.link->isOnline(); }
     static LinkBanner *linkBanner(MainWindow &w) { return w.linkBanner; }
     static uint16_t udpSendPort(MainWindow &w) { return w.udpSendPort; }
     static uint16_t udpRecvPort(MainWindow &w) { return w.udpRecvPort; }
@@ -137,10 +137,10 @@ struct MainWindowProbe
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
-    static QTimer *keepAliveTimer(MainWindow &w) { return w.keepAliveTimer; }
+    static QTimer *keepAliveTimer(MainWindow &w) { return w.link->keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
-    static int64_t keepAliveArmedFor(MainWindow &w) { return w.keepAliveArmedFor; }
-    static QTimer *reopenTimer(MainWindow &w) { return w.reopenTimer; }
+    static int64_t keepAliveArmedFor(MainWindow &w) { return w.link->keepAliveArmedFor; }
+    static QTimer *reopenTimer(MainWindow &w) { return w.link->reopenTimer; }
     static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
     static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
     static bool framesRunning(MainWindow &w) { return w.framesRunning; }
@@ -156,13 +156,17 @@ struct MainWindowProbe
     {
         w.micElapsedSource = source;
     }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.monotonicNs = clock; }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
+    {
+        w.monotonicNs = clock;
+        w.link->setClock(clock);
+    }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t : {w.meterReleaseTimer, w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micDisplayTimer, w.keepAliveTimer, w.micAlertTimer})
+                          w.micDisplayTimer, w.link->keepAliveTimer, w.micAlertTimer})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockCheck->setQuery([] {
@@ -183,7 +187,7 @@ struct MainWindowProbe
     static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
     static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
     static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
-    static void onKeepAliveTimeout(MainWindow &w) { w.onKeepAliveTimeout(); }
+    static void onKeepAliveTimeout(MainWindow &w) { w.link->expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
     static void meterRelease(MainWindow &w) { w.meterRelease(); }
     static void resetMeters(MainWindow &w) { w.resetMeters(); }

@@ -348,11 +348,12 @@ void tst_Translations::sourcesCovered()
 
     QProcess lupdate;
     lupdate.setWorkingDirectory(QStringLiteral(SOURCE_DIR));
-    lupdate.start(QStringLiteral(LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
-                   QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("app"),
-                   QStringLiteral("clockcheck"), QStringLiteral("feeds"), QStringLiteral("settings"),
-                   QStringLiteral("widgets"), QStringLiteral("-ts"), copy});
+    const QStringList arguments =
+        QStringList{QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
+                    QStringLiteral("-locations"), QStringLiteral("none")}
+        << QStringLiteral(TRANSLATED_FOLDERS).split(QLatin1Char(',')) << QStringLiteral("-ts")
+        << copy;
+    lupdate.start(QStringLiteral(LUPDATE), arguments);
     QVERIFY(lupdate.waitForFinished(60000));
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAllStandardError().constData());
 
