@@ -134,6 +134,8 @@ private:
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
+    // Posted to a meter for the first frame after a loss.
+    static QEvent::Type lossFrameEvent();
     void takeLevelReports(int64_t now);
     void runFrame();
     void meterResized();

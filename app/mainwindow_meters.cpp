@@ -82,10 +82,26 @@ std::array<ZELPPMMeter *, 4> MainWindow::meters() const
 
 void MainWindow::resetMeters()
 {
+    // Reports of the levels shown ask for no frame while every bar rests, and
+    // stay unread. Read now, at their own times, they leave the floor below
+    // to the loss: taken as a report, the floor would date the fall back to
+    // the last report, and every bar would drop a second's release at once.
+    if (meterReleaseTimer)
+        takeLevelReports(monotonicNs());
     console.dropLevels();
-    // The bars fall from where they are; the frame clock starts if it rests.
-    if (meterReleaseTimer && !framesRunning)
-        runFrame();
+    if (!meterReleaseTimer || framesRunning)
+        return;
+    // The bars fall from where they are, from the first frame on. The loss
+    // repaints the window for its offline artwork, which takes a few frames'
+    // time: posted behind that repaint, the first frame is not followed by a
+    // step. A report that comes meanwhile is the newest and wins.
+    QCoreApplication::postEvent(ui->ProgLeft, new QEvent(lossFrameEvent()), Qt::LowEventPriority);
+}
+
+QEvent::Type MainWindow::lossFrameEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 // Reads the newest report once; a report that arrives while this runs is

@@ -180,6 +180,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             resetBus(1);
     } else if (event->type() == QEvent::Resize) {
         meterResized();
+    } else if (event->type() == lossFrameEvent()) {
+        runFrame();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -6,6 +6,15 @@
 
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+#include <vector>
+
 using P = MainWindowProbe;
 
 class tst_MeterBallistics : public QObject
@@ -23,6 +32,9 @@ private slots:
     void fallAtFrameTimes_data();
     void fallAtFrameTimes();
     void reportsDuringFall();
+    void fallStartsAtTheLoss_data();
+    void fallStartsAtTheLoss();
+    void fallAtTheLossOnTheServer();
     void framesOnlyWhereARowChanges_data();
     void framesOnlyWhereARowChanges();
     void sparseFramesStillTakeReports();
@@ -76,6 +88,12 @@ private:
         QCoreApplication::processEvents();
         P::meterReleaseTimer(*w)->stop();
     }
+    // The first frame after a loss, which the loss posts behind its repaint.
+    void lossFrame()
+    {
+        QCoreApplication::processEvents();
+        P::meterReleaseTimer(*w)->stop();
+    }
     // The frame the frame clock aims at, at its time.
     void frameAsAimed()
     {
@@ -116,6 +134,7 @@ void tst_MeterBallistics::resetSetsFloorTargets()
     setTargets(3.0);
     ticks(1);
     P::resetMeters(*w);
+    lossFrame();
     QCOMPARE(P::levelProgLeft(*w).load(), -50.0);
     QCOMPARE(P::levelProgRight(*w).load(), -50.0);
     QCOMPARE(P::levelCrmLeft(*w).load(), -50.0);
@@ -165,6 +184,7 @@ void tst_MeterBallistics::fullScaleFall()
     for (ZELPPMMeter *m : meters())
         QCOMPARE(m->getdBPosition(), 5.0);
     P::resetMeters(*w);
+    lossFrame();
     ticks(413);
     for (ZELPPMMeter *m : meters())
         QVERIFY2(m->getdBPosition() > -50.0 + 0.01, "still falling after 413 ticks");
@@ -280,6 +300,253 @@ void tst_MeterBallistics::reportsDuringFall()
     now = t1 + ms(29.9);
     P::meterRelease(*w);
     QCOMPARE(meter->getdBPosition(), 0.0 - 2 * double(0.133f));
+}
+
+void tst_MeterBallistics::fallStartsAtTheLoss_data()
+{
+    QTest::addColumn<double>("after");
+
+    QTest::newRow("no report after the loss") << qQNaN();
+    QTest::newRow("the same level just after the loss") << -3.0;
+    QTest::newRow("a lower level just after the loss") << -20.0;
+    QTest::newRow("a higher level just after the loss") << 0.0;
+}
+
+// Steady reports leave the bars at rest and ask for no frame; when they
+// stop, every bar falls from where it stands, from the moment the watchdog
+// gives the link up, not from the last report a second earlier. A report
+// that comes just after the loss wins over the loss's floor.
+void tst_MeterBallistics::fallStartsAtTheLoss()
+{
+    QFETCH(double, after);
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    report(-3.0);
+    takeReport();
+    QTRY_VERIFY(P::online(*w));
+    QCOMPARE(meter->getdBPosition(), -3.0);
+    for (int i = 0; i < 9; ++i) {
+        now += ms(100);
+        report(-3.0);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!P::framesRunning(*w));
+
+    // The watchdog's expiry, one interval after the last report.
+    now += ms(1000);
+    const int64_t lost = now;
+    P::onKeepAliveTimeout(*w);
+    lossFrame();
+    QCOMPARE(P::levelProgLeft(*w).load(), -50.0);
+    const double target = qIsNaN(after) ? -50.0 : after;
+    if (!qIsNaN(after)) {
+        report(after);
+        takeReport();
+    }
+
+    // The fall as the loss starts it: 0.133 dB every 10 ms from the loss
+    // on, down to the target; or the new report's level at once.
+    for (const int64_t t : {0, 10, 100, 1000, 4000}) {
+        now = lost + ms(t);
+        P::meterRelease(*w);
+        P::meterReleaseTimer(*w)->stop();
+        const double expected = std::max(target, target >= -3.0 ? target : -3.0 - t / 10 * 0.133);
+        QVERIFY2(qAbs(meter->getdBPosition() - expected) < 1e-5,
+                 qPrintable(QStringLiteral("%1 ms after the loss: %2 dB, not %3 dB")
+                                .arg(t)
+                                .arg(meter->getdBPosition())
+                                .arg(expected)));
+        QCOMPARE(P::ui(*w)->CrmRight->getdBPosition(), meter->getdBPosition());
+    }
+}
+
+// The same on a real X server, everything on its real clock: a column of the
+// bar read back from the server every few milliseconds, on a connection of
+// its own, while the reports stop and the watchdog fires. Between two
+// readings the bar drops no further than its release covers in the time
+// between them, plus one row.
+void tst_MeterBallistics::fallAtTheLossOnTheServer()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("reads the screen back from an X server");
+    P::setMonotonicNs(*w, &monotonicNow);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(986, 650);
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    const int h = meter->height();
+    const int x = meter->width() / 2;
+    const QPoint at = meter->mapTo(w.get(), QPoint(x, 0));
+    const xcb_window_t window = xcb_window_t(w->winId());
+
+    // The lowest level that a bar of this height shows.
+    const auto lowestLevel = [meter](int height) {
+        double low = -50.0;
+        double high = 5.0;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (low + high) / 2;
+            (meter->barHeightFor(mid) >= height ? high : low) = mid;
+        }
+        return high;
+    };
+    // The column of a meter at each height a bar can take (the gradient's
+    // rows depend on the height): a column read back is the height it matches.
+    using Column = std::vector<QRgb>;
+    std::vector<std::pair<int, Column>> columns;
+    ZELPPMMeter model;
+    model.resize(meter->size());
+    model.setGradientForground(true);
+    for (int height = 0; height <= h; ++height) {
+        const double level = lowestLevel(height);
+        if (meter->barHeightFor(level) != height)
+            continue;
+        model.showLevel(level);
+        const QImage image = whole(model);
+        Column column(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            column[size_t(y)] = image.pixel(x, y) & 0xffffffu;
+        columns.emplace_back(height, std::move(column));
+    }
+    const auto barHeight = [&](const Column &pixels) {
+        int best = -1;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (const auto &[height, column] : columns) {
+            int distance = 0;
+            for (size_t y = 0; y < column.size() && distance < bestDistance; ++y) {
+                const QRgb a = column[y];
+                const QRgb b = pixels[y];
+                distance += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                            qAbs(qBlue(a) - qBlue(b));
+            }
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = height;
+            }
+        }
+        return best;
+    };
+
+    // Steady reports as the library's thread delivers them: the bars rest.
+    const float levels[6] = {-3.0f, -3.0f, 0.0f, 0.0f, -3.0f, -3.0f};
+    // The last report came between these two times.
+    std::atomic<int64_t> lastSent{0};
+    std::atomic<int64_t> lastReport{0};
+    std::atomic<bool> reportsDone{false};
+    std::thread reporter([&] {
+        const auto *p = reinterpret_cast<const uint8_t *>(&levels);
+        for (int i = 0; i < 20; ++i) {
+            lastSent = monotonicNow();
+            OrvaneFake::deliver(ORVANE_MSG_LEVELS, std::vector<uint8_t>(p, p + sizeof levels));
+            lastReport = monotonicNow();
+            if (i < 19)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        reportsDone = true;
+    });
+    QTRY_COMPARE(meter->getdBPosition(), -3.0);
+
+    struct Reading
+    {
+        int64_t sent;
+        int64_t got;
+        Column pixels;
+        int height;
+    };
+    std::vector<Reading> readings;
+    readings.reserve(1000);
+    QString readError;
+    QEventLoop loop;
+    std::thread reader([&] {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection))
+            readError = QStringLiteral("no connection to the X server");
+        while (readError.isEmpty() && !(reportsDone && monotonicNow() > lastReport + ms(2500))) {
+            const int64_t sent = monotonicNow();
+            xcb_get_image_reply_t *reply = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(at.x()),
+                              int16_t(at.y()), 1, uint16_t(h), ~0u),
+                nullptr);
+            const int64_t got = monotonicNow();
+            if (!reply || xcb_get_image_data_length(reply) != 4 * h)
+                readError = QStringLiteral("no column of 32-bit pixels from the X server");
+            else {
+                const auto *data = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply));
+                Column pixels(static_cast<size_t>(h));
+                for (size_t y = 0; y < pixels.size(); ++y)
+                    pixels[y] = data[y] & 0xffffffu;
+                readings.push_back({sent, got, std::move(pixels), 0});
+            }
+            std::free(reply);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        xcb_disconnect(connection);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The GUI thread's own lateness, from a beat every 2 ms: a frame that a
+    // busy machine holds back shows the fall it missed at once, as any late
+    // frame does, and the readings cannot tell that from a step.
+    std::vector<int64_t> beats;
+    beats.reserve(3000);
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    connect(&heartbeat, &QTimer::timeout, [&beats] { beats.push_back(monotonicNow()); });
+    heartbeat.start(2);
+    // An event loop of its own: QTest's waits sleep between events, which
+    // would make the frames late.
+    loop.exec();
+    heartbeat.stop();
+    reporter.join();
+    reader.join();
+    QVERIFY2(readError.isEmpty(), qPrintable(readError));
+    QVERIFY(readings.size() > 100);
+    for (Reading &r : readings)
+        r.height = barHeight(r.pixels);
+
+    // The bar stands until the watchdog fires, a second after the last
+    // report, and then never shows less than the fall from there, a step
+    // of 10 ms early and one row down at most; 2.5 s after the last report
+    // it has fallen by more than a second's release.
+    const int standing = meter->barHeightFor(-3.0);
+    for (const Reading &r : readings) {
+        if (r.got < lastSent + ms(900))
+            QCOMPARE(r.height, standing);
+        const double fallen = std::max(0.0, (r.got - lastSent - ms(990)) / 1e9);
+        QVERIFY2(r.height >= meter->barHeightFor(-3.0 - 13.3 * fallen) - 1,
+                 qPrintable(QStringLiteral("%1 ms after the last report: %2 rows")
+                                .arg((r.got - lastReport) / 1e6)
+                                .arg(r.height)));
+    }
+    QVERIFY2(readings.back().height <= meter->barHeightFor(-3.0 - 13.3),
+             qPrintable(QString::number(readings.back().height)));
+
+    // The time between two readings runs from the first request to the
+    // second answer, with one step of the release (it falls in steps of
+    // 10 ms), one frame of the display (the screen shows the last frame)
+    // and the longest the GUI thread was held meanwhile.
+    const double frame = 1e9 / 60;
+    for (size_t i = 1; i < readings.size(); ++i) {
+        const Reading &before = readings[i - 1];
+        const Reading &after = readings[i];
+        int64_t held = 0;
+        auto beat = std::lower_bound(beats.begin(), beats.end(), before.sent - int64_t(frame));
+        if (beat != beats.begin())
+            --beat;
+        for (; beat + 1 < beats.end() && *beat < after.got; ++beat)
+            held = std::max(held, beat[1] - beat[0]);
+        const double seconds = (after.got - before.sent + ms(10) + frame + held) / 1e9;
+        const int least = meter->barHeightFor(lowestLevel(before.height) - 13.3 * seconds) - 1;
+        QVERIFY2(after.height >= least,
+                 qPrintable(QStringLiteral("%1 ms after the last report the bar fell from %2 "
+                                           "to %3 rows in %4 ms (the GUI thread held %5 ms), "
+                                           "to no fewer than %6")
+                                .arg((after.got - lastReport) / 1e6)
+                                .arg(before.height)
+                                .arg(after.height)
+                                .arg((after.got - before.sent) / 1e6)
+                                .arg(held / 1e6)
+                                .arg(least)));
+    }
 }
 
 void tst_MeterBallistics::framesOnlyWhereARowChanges_data()
@@ -556,6 +823,7 @@ void tst_MeterBallistics::restWakesOnlyForTheClocks()
     report(-10.0);
     QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -10.0);
     P::onKeepAliveTimeout(*w);
+    lossFrame();
     now += ms(10000);
     P::meterRelease(*w);
     QCOMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -50.0);
