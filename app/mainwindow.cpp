@@ -350,12 +350,22 @@ void MainWindow::showLinkState()
     linkBanner->setHeading(tr("NO CONSOLE"));
     if (!link->openFailure().isEmpty())
         linkBanner->setDetail(link->openFailure());
+    // The port too: a wrong receive port must not read like a console that
+    // is away. "Since" only once levels came, or a start would seem to have
+    // had them.
     else if (link->isWatching())
-        linkBanner->setDetail(tr("Waiting for the console at %1").arg(remoteHost));
+        linkBanner->setDetail(tr("Waiting for the console at %1 on receive port %2")
+                                  .arg(link->host())
+                                  .arg(link->receivePort()));
+    else if (!link->wasHeard())
+        linkBanner->setDetail(tr("No levels yet from the console at %1 on receive port %2")
+                                  .arg(link->host())
+                                  .arg(link->receivePort()));
     else
-        linkBanner->setDetail(
-            tr("No levels from the console at %1 since %2")
-                .arg(remoteHost, link->lostAt().toString(QStringLiteral("hh:mm:ss"))));
+        linkBanner->setDetail(tr("No levels from the console at %1 on receive port %2 since %3")
+                                  .arg(link->host())
+                                  .arg(link->receivePort())
+                                  .arg(link->lostAt().toString(QStringLiteral("hh:mm:ss"))));
     linkBanner->show();
 }
 

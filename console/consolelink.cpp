@@ -11,11 +11,14 @@
 namespace {
 
 // The console's state, one message per code, in the order it is asked for.
+// The telephone comes last: without it a start while the telephone rings
+// would show it dark, and a console restarted with it quiet would leave it
+// lit, as the lamp keeps its state across a loss.
 const uint32_t stateRequests[] = {
     ORVANE_MSG_SOURCE_TYPES,   ORVANE_MSG_MODULE_ON,      ORVANE_MSG_MODULE_ALT,
     ORVANE_MSG_MODULE_COLOURS, ORVANE_MSG_SILENCE_CONFIG, ORVANE_MSG_VOICETRACK,
     ORVANE_MSG_ON_AIR,         ORVANE_MSG_NON_STOP,       ORVANE_MSG_SILENCE_ALARM,
-    ORVANE_MSG_MIC_ON,         ORVANE_MSG_CRM_MUTE};
+    ORVANE_MSG_MIC_ON,         ORVANE_MSG_CRM_MUTE,       ORVANE_MSG_TEL_RING};
 
 int msUntil(int64_t ns)
 {
@@ -49,6 +52,8 @@ ConsoleLink::~ConsoleLink()
 
 void ConsoleLink::setAddress(const QString &host, uint16_t receivePort, uint16_t sendPort)
 {
+    if (host != remoteHost || receivePort != recvPort || sendPort != sendPortNumber)
+        heard = false;
     remoteHost = host;
     recvPort = receivePort;
     sendPortNumber = sendPort;
@@ -148,6 +153,7 @@ void ConsoleLink::onFirstReport()
     if (!keepAliveTimer->isActive())
         requestState();
     linkUp = true;
+    heard = true;
     armWatchdog(monotonicNs());
     if (!onlineNow) {
         onlineNow = true;

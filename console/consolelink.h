@@ -67,6 +67,8 @@ public:
     QString openFailure() const { return failure; }
     // When the watchdog last found the link lost.
     QTime lostAt() const { return lostTime; }
+    // A level report has come since the address was set.
+    bool wasHeard() const { return heard; }
     // The delay of the open that waits to be tried again, in milliseconds;
     // -1 while none waits.
     int retryDelay() const;
@@ -113,6 +115,7 @@ private:
 
     orvane_link *link = nullptr;
     bool onlineNow = false;
+    bool heard = false;
     QString failure;
     // The same, as last written to stderr, so a retry that fails the same
     // way does not repeat it.

@@ -367,7 +367,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/startoptions.cpp" line="+9"/>
+        <location filename="../app/startoptions.cpp" line="+45"/>
         <source>Meter bridge for a broadcast mixing console.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -425,7 +425,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+67"/>
+        <location filename="../console/consolelink.cpp" line="+72"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -768,13 +768,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Waiting for the console at %1</source>
+        <location line="+7"/>
+        <source>Waiting for the console at %1 on receive port %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>No levels from the console at %1 since %2</source>
+        <location line="+4"/>
+        <source>No levels yet from the console at %1 on receive port %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No levels from the console at %1 on receive port %2 since %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -952,12 +957,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+66"/>
+        <location filename="../app/main.cpp" line="+93"/>
         <source>Talvix Meters is already running with the profile &quot;%1&quot; (process %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>Cannot create the lock file %1; running without it.</source>
         <translation type="unfinished"></translation>
     </message>

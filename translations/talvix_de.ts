@@ -367,7 +367,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/startoptions.cpp" line="+9"/>
+        <location filename="../app/startoptions.cpp" line="+45"/>
         <source>Meter bridge for a broadcast mixing console.</source>
         <translation>Aussteuerungsanzeige für ein Rundfunk-Mischpult.</translation>
     </message>
@@ -425,7 +425,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+67"/>
+        <location filename="../console/consolelink.cpp" line="+72"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -768,14 +768,19 @@
         <translation>KEIN PULT</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Waiting for the console at %1</source>
-        <translation>Warte auf das Pult unter %1</translation>
+        <location line="+7"/>
+        <source>Waiting for the console at %1 on receive port %2</source>
+        <translation>Warte auf das Pult unter %1 an Empfangsport %2</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>No levels from the console at %1 since %2</source>
-        <translation>Keine Pegel vom Pult unter %1 seit %2</translation>
+        <location line="+4"/>
+        <source>No levels yet from the console at %1 on receive port %2</source>
+        <translation>Noch keine Pegel vom Pult unter %1 an Empfangsport %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No levels from the console at %1 on receive port %2 since %3</source>
+        <translation>Keine Pegel vom Pult unter %1 an Empfangsport %2 seit %3</translation>
     </message>
     <message>
         <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
@@ -952,12 +957,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+66"/>
+        <location filename="../app/main.cpp" line="+93"/>
         <source>Talvix Meters is already running with the profile &quot;%1&quot; (process %2).</source>
         <translation>Talvix Meters läuft bereits mit dem Profil „%1“ (Prozess %2).</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>Cannot create the lock file %1; running without it.</source>
         <translation>Die Sperrdatei %1 kann nicht angelegt werden; das Programm läuft ohne sie.</translation>
     </message>

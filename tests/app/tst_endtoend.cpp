@@ -29,6 +29,7 @@ private slots:
     void cleanup();
     void liveLink();
     void moduleClickRoundTrip();
+    void telephoneAfterConsoleRestart();
 
 private:
     void startSimulator();
@@ -139,7 +140,7 @@ void tst_EndToEnd::liveLink()
     QTRY_COMPARE(MainWindowProbe::moduleButtons(w)[2]->styleSheet(), moduleSheet(3, "green"));
     QTRY_VERIFY(qAbs(ui->ProgLeft->getdBPosition() + 9.0) < 0.5);
     QStringList once;
-    for (int code : {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107})
+    for (int code : {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112})
         once << QStringLiteral("request %1").arg(code);
     // At least the batch at start and the one after the loss; a busy machine
     // may add a loss of its own, but every batch is whole and in order.
@@ -166,6 +167,30 @@ void tst_EndToEnd::moduleClickRoundTrip()
     QTRY_COMPARE(module1->styleSheet(), moduleSheet(1, "red"));
     QTest::mouseClick(MainWindowProbe::nonStopButton(w), Qt::LeftButton);
     QTRY_COMPARE(MainWindowProbe::nonStopButton(w)->styleSheet(), lampSheet("nonstop", true));
+}
+
+// The telephone is asked for with the rest of the state: a start while it
+// rings shows it lit, and a console restarted with it quiet puts it out once
+// the link returns, though the lamp keeps its state across the loss.
+void tst_EndToEnd::telephoneAfterConsoleRestart()
+{
+    command("signal phone 1");
+    command("state");
+    QByteArray said;
+    QTRY_VERIFY(said.append(simulator.readAllStandardOutput()).contains("phone 1"));
+    MainWindow w;
+    w.show();
+    Ui::MainWindow *ui = MainWindowProbe::ui(w);
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 5000);
+    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+
+    cleanup();
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(w), 3000);
+    QCOMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    simulatorLog.clear();
+    startSimulator();
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 5000);
+    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", false));
 }
 
 QTEST_MAIN(tst_EndToEnd)

@@ -13,7 +13,7 @@ using OrvaneFake::Payload;
 
 namespace {
 
-const std::vector<uint32_t> stateRequests{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107};
+const std::vector<uint32_t> stateRequests{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112};
 
 std::vector<uint8_t> levels(float db)
 {
@@ -82,6 +82,9 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
     QCOMPARE(MainWindowProbe::keepAliveTimer(w)->timerType(), Qt::PreciseTimer);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!MainWindowProbe::online(w));
+    // No console was ever heard: no time since which levels are missing.
+    QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
+             QStringLiteral("No levels yet from the console at 127.0.0.1 on receive port 18150"));
 
     QTest::qWait(1500);
     QCOMPARE(timeouts.count(), 1);
@@ -158,7 +161,8 @@ void tst_LinkSupervision::lossAndReturn()
     LinkBanner *banner = MainWindowProbe::linkBanner(w);
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
-    QVERIFY2(banner->detail().startsWith("No levels from the console at 127.0.0.1 since "),
+    QVERIFY2(banner->detail().startsWith(
+                 "No levels from the console at 127.0.0.1 on receive port 18150 since "),
              qPrintable(banner->detail()));
     // The open link is kept: the console is waited for, nothing is reopened.
     QVERIFY(!MainWindowProbe::reopenTimer(w)->isActive());
@@ -250,7 +254,7 @@ void tst_LinkSupervision::failedOpenIsTriedAgain()
     QVERIFY(!reopen->isActive());
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
     QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
-             QStringLiteral("Waiting for the console at 127.0.0.1"));
+             QStringLiteral("Waiting for the console at 127.0.0.1 on receive port 18150"));
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
     QTRY_VERIFY(MainWindowProbe::online(w));
     QVERIFY(!MainWindowProbe::linkBanner(w)->isVisible());

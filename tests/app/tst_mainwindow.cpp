@@ -327,7 +327,7 @@ void tst_MainWindow::startUp()
     QVERIFY(link);
     QCOMPARE(MainWindowProbe::consoleHandle(w), link);
 
-    QCOMPARE(calls.size(), size_t(3 + 11));
+    QCOMPARE(calls.size(), size_t(3 + 12));
     QCOMPARE(calls[0].function, Function::Open);
     QCOMPARE(QByteArray::fromStdString(calls[0].host), host);
     QCOMPARE(int(calls[0].recvPort), recvPort);
@@ -339,7 +339,7 @@ void tst_MainWindow::startUp()
     QCOMPARE(calls[2].link, link);
     QVERIFY(calls[2].callback == &myCallback);
     QCOMPARE(calls[2].context, static_cast<void *>(&w));
-    const std::vector<uint32_t> expected{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107};
+    const std::vector<uint32_t> expected{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112};
     for (size_t i = 0; i < expected.size(); ++i) {
         QCOMPARE(calls[3 + i].function, Function::Request);
         QCOMPARE(calls[3 + i].link, link);

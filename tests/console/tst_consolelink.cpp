@@ -120,6 +120,7 @@ void tst_ConsoleLink::openRequestsTheState()
     QVERIFY(link.handle());
     QVERIFY(link.isWatching());
     QVERIFY(!link.isOnline());
+    QVERIFY(!link.wasHeard());
     const auto registered = OrvaneFake::callsOf(OrvaneFake::Function::RegisterCallback);
     QCOMPARE(int(registered.size()), 1);
     QVERIFY(registered[0].callback == &ignore);
@@ -127,7 +128,7 @@ void tst_ConsoleLink::openRequestsTheState()
     // The microphone's count starts before any answer can come.
     QCOMPARE(requestsAtStart, QList<size_t>{0});
     QCOMPARE(OrvaneFake::requestCodes(),
-             (std::vector<uint32_t>{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107}));
+             (std::vector<uint32_t>{100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112}));
 }
 
 // Reports come on the library's thread; the GUI thread hears of the first
@@ -180,7 +181,14 @@ void tst_ConsoleLink::lostOneIntervalAfterTheLastReport()
     OrvaneFake::clearCalls();
     link.reported(realClock());
     QTRY_COMPARE(online.count(), 2);
-    QCOMPARE(OrvaneFake::requestCodes().size(), size_t(11));
+    QCOMPARE(OrvaneFake::requestCodes().size(), size_t(12));
+
+    // Heard at this address; another address has not been heard yet.
+    QVERIFY(link.wasHeard());
+    link.setAddress(link.host(), link.receivePort(), link.sendPort());
+    QVERIFY(link.wasHeard());
+    link.setAddress(link.host(), link.receivePort() + 1, link.sendPort());
+    QVERIFY(!link.wasHeard());
 }
 
 // While reports come, the frames move the expiry on every half interval.
