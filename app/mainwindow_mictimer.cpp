@@ -21,7 +21,7 @@ void MainWindow::onHandleMicTimer()
 {
     if (console.snapshot().micOn == 1)
         micElapsed.restart();
-    publishFeedState();
+    publishFeedState(shownNow());
     // Shown or hidden at once; from then on the display tick is aimed at
     // each whole second of the open time, when the text changes.
     if (micDisplayLive)
