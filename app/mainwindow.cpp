@@ -28,6 +28,9 @@ namespace {
 
 const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
+// The longest time without levels across which an open microphone's count
+// is kept.
+const int64_t micKeptAcrossNs = int64_t(10) * 1000000000;
 // A rise is drawn by the next regular frame if that comes this soon; later
 // than that, Callback asks for a frame at once. A frame paints and flushes
 // within a millisecond and its timer fires up to a millisecond late, so a
@@ -373,7 +376,14 @@ void MainWindow::startMicDisplay()
 {
     micDisplayLive = true;
     micDisplayTimer->start(micDisplayInterval);
-    micElapsed.start();
+    // A microphone that is on and reported on again keeps its count while the
+    // link stays up and across a short blip: a presenter mid-sentence is no
+    // newly opened microphone, and the too-long warning must not start over.
+    // After a longer silence the console may have been restarted.
+    if (!micCounting || link->quietNs() > micKeptAcrossNs) {
+        micCounting = false;
+        micElapsed.start();
+    }
 }
 
 void MainWindow::onLinkLost()

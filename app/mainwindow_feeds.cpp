@@ -45,13 +45,14 @@ void MainWindow::publishFeedState()
         // The wall clock's start of the timer the window shows; kept unless
         // it moved by more than the rounding of two readings, so a redraw
         // alone is no change.
+        // A count kept across a loss or a repeated report keeps its start.
         const qint64 since = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
         if (feedMicSince == 0 || std::llabs(since - feedMicSince) > 500)
             feedMicSince = since;
-    } else {
+        s.micSince = feedMicSince;
+    } else if (!micCounting) {
         feedMicSince = 0;
     }
-    s.micSince = feedMicSince;
     s.silenceThreshold = double(c.silenceThreshold);
     s.silenceLeft = ui->ProgLeft->getSilenceDetectionEnable();
     s.silenceRight = ui->ProgRight->getSilenceDetectionEnable();

@@ -19,8 +19,10 @@ const QString &alertSheet(MicAlert alert)
 
 void MainWindow::onHandleMicTimer()
 {
-    if (console.snapshot().micOn == 1)
+    const bool on = console.snapshot().micOn == 1;
+    if (on && !micCounting)
         micElapsed.restart();
+    micCounting = on;
     publishFeedState();
     // Shown or hidden at once; from then on the display tick is aimed at
     // each whole second of the open time, when the text changes.
