@@ -5,42 +5,28 @@
 
 namespace {
 
-struct Lamp
+struct Sheets
 {
     QString active;
     QString inactive;
 };
 
+QString sheet(Shown::Lamp lamp, const char *state)
+{
+    return QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/%1-%2.png);")
+        .arg(QLatin1String(Shown::lampFacts(lamp).image), QLatin1String(state));
+}
+
 } // namespace
 
 // Built once, so that a redraw only hands out shared strings.
-const QString &lampSheet(LampIndex index, bool active)
+const QString &lampSheet(Shown::Lamp lamp, bool active)
 {
-    static const std::array<Lamp, LampCount> lamps = {{
-        {QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/phone-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/phone-inactive.png);")},
-        {QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/onair1-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/onair1-inactive.png);")},
-        {QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/onair2-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/onair2-inactive.png);")},
-        {QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/nonstop-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/nonstop-inactive.png);")},
-        {QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/silence-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/silence-inactive.png);")},
-        {QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/signals/micon-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/micon-inactive.png);")},
-        {QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/crmmute-active.png);"),
-         QStringLiteral(
-             "image: url(:/resources/png/OrvaneMeterIcons2/signals/crmmute-inactive.png);")},
-    }};
-    return active ? lamps[index].active : lamps[index].inactive;
+    static const auto sheets = [] {
+        std::array<Sheets, Shown::LampCount> s;
+        for (int i = 0; i < Shown::LampCount; ++i)
+            s[i] = {sheet(Shown::Lamp(i), "active"), sheet(Shown::Lamp(i), "inactive")};
+        return s;
+    }();
+    return active ? sheets[lamp].active : sheets[lamp].inactive;
 }

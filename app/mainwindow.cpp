@@ -92,14 +92,15 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
     nonStopButton = new myLabel(QString(), this);
     nonStopButton->setGeometry(820, 310, 121, 41);
-    nonStopButton->setStyleSheet(lampSheet(NonStop, false));
+    nonStopButton->setStyleSheet(lampSheet(Shown::NonStopLamp, false));
 
-    QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                                 ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    QLabel *const captionLabels[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
+                                      ui->label_src_4, ui->label_src_5, ui->label_src_6};
     for (int i = 0; i < 6; ++i) {
+        captions[i] = captionLabels[i]->text();
         moduleButtons[i] = new myLabel(QString(), this);
         moduleButtons[i]->setGeometry(53 + 164 * i, 546, 61, 61);
-        captions[i]->setGeometry(76 + 164 * i, 581, 31, 20);
+        captionLabels[i]->setGeometry(76 + 164 * i, 581, 31, 20);
         connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
     }
 
@@ -222,8 +223,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     readSettings();
     applyDisplay();
     clockCheck->start();
-    updateAccessibleTexts();
-    publishFeedState();
+    tellShownState(shownNow());
     feeds->start();
     // A place the user gave the window is kept from then on, also when the
     // desktop goes away before the program ends.
@@ -330,12 +330,13 @@ void MainWindow::wakeFramesFor(const std::array<double, 4> &levels, int64_t at, 
 void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)
 {
     static const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
-    QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                                 ui->label_src_4, ui->label_src_5, ui->label_src_6};
-    for (size_t i = 0; i < flags.size(); ++i)
-        captions[i]->setText(flags[i] ? QLatin1String(sources[i]) : QLatin1String("LINE"));
-    updateAccessibleTexts();
-    publishFeedState();
+    QLabel *const labels[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
+                               ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    for (size_t i = 0; i < flags.size(); ++i) {
+        captions[i] = QLatin1String(flags[i] ? sources[i] : "LINE");
+        labels[i]->setText(captions[i]);
+    }
+    tellShownState(shownNow());
 }
 
 void MainWindow::startCommunication()
@@ -351,24 +352,7 @@ void MainWindow::showLinkState()
         return;
     }
     linkBanner->setHeading(tr("NO CONSOLE"));
-    if (!link->openFailure().isEmpty())
-        linkBanner->setDetail(link->openFailure());
-    // The port too: a wrong receive port must not read like a console that
-    // is away. "Since" only once levels came, or a start would seem to have
-    // had them.
-    else if (link->isWatching())
-        linkBanner->setDetail(tr("Waiting for the console at %1 on receive port %2")
-                                  .arg(link->host())
-                                  .arg(link->receivePort()));
-    else if (!link->wasHeard())
-        linkBanner->setDetail(tr("No levels yet from the console at %1 on receive port %2")
-                                  .arg(link->host())
-                                  .arg(link->receivePort()));
-    else
-        linkBanner->setDetail(tr("No levels from the console at %1 on receive port %2 since %3")
-                                  .arg(link->host())
-                                  .arg(link->receivePort())
-                                  .arg(link->lostAt().toString(QStringLiteral("hh:mm:ss"))));
+    linkBanner->setDetail(shownNow().linkReason);
     linkBanner->show();
 }
 
@@ -395,19 +379,11 @@ void MainWindow::onLinkLost()
     silenceAlarmTimer->stop();
     voicetrackTimer->stop();
 
-    initModuleIcons();
     resetMeters();
     ui->label_mictime->hide();
-
-    // The telephone lamp is left as it is: a caller may still be waiting.
-    ui->label_onair1->setStyleSheet(lampSheet(OnAir1, false));
-    ui->label_onair2->setStyleSheet(lampSheet(OnAir2, false));
-    nonStopButton->setStyleSheet(lampSheet(NonStop, false));
-    ui->label_silence->setStyleSheet(lampSheet(Silence, false));
-    ui->label_micon->setStyleSheet(lampSheet(MicOn, false));
-    ui->label_crmmute->setStyleSheet(lampSheet(CrmMute, false));
-    updateAccessibleTexts();
-    publishFeedState();
+    // The lamps and buttons went dark with the link (onlineStatusChanged);
+    // the microphone time is no longer live.
+    tellShownState(shownNow());
 }
 
 void MainWindow::onlineStatusChanged()
@@ -419,7 +395,12 @@ void MainWindow::onlineStatusChanged()
         console.dropMicrophone();
     }
     backgroundRescale = true;
-    updateAccessibleTexts();
-    publishFeedState();
+    // Both ways every lamp and button is drawn anew: dark and grey at a loss
+    // (the telephone lamp keeps its state, a caller may still be waiting),
+    // and the console's state again when the link is back.
+    const ShownState shown = shownNow();
+    showLamps(shown);
+    showModules(shown);
+    tellShownState(shown);
     showLinkState();
 }

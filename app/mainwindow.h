@@ -28,6 +28,7 @@
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "peakhold.h"
+#include "shownstate.h"
 #include "startoptions.h"
 #include "xcbrowflush.h"
 
@@ -144,10 +145,21 @@ private:
     std::array<ZELPPMMeter *, 4> meters() const;
     int64_t framePeriod() const;
 
+    // What the window shows (mainwindow_shown.cpp): computed from the
+    // console's state and the link at each redraw, then drawn by the lamps
+    // and the module strip and reported by the names and the feeds.
+    ShownState shownNow();
+    qint64 micStart();
+    void tellShownState(const ShownState &shown);
+
+    // Signal lamps (mainwindow_lamps.cpp), in the column's order.
+    std::array<QWidget *, Shown::LampCount> lamps() const;
+    void showLamps(const ShownState &shown);
+
     // Module strip (mainwindow_modules.cpp).
     void initModuleIcons();
     void setModuleColor(Module_t module, Color_t color);
-    Color_t steadyModuleColor(Module_t module) const;
+    void showModules(const ShownState &shown);
 
     // Proportional scaling (mainwindow_scaling.cpp).
     void recordDesignRects();
@@ -177,10 +189,10 @@ private:
     void applyMicAlert(qint64 openMs);
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
-    void publishFeedState();
+    void publishFeedState(const ShownState &shown);
 
     // What a screen reader says (mainwindow_accessibility.cpp).
-    void updateAccessibleTexts();
+    void updateAccessibleTexts(const ShownState &shown);
 
     Ui::MainWindow *ui = nullptr;
 
@@ -189,6 +201,12 @@ private:
     myLabel *settingsButton = nullptr;
     myLabel *nonStopButton = nullptr;
     std::array<myLabel *, 6> moduleButtons{};
+    // The modules' source captions as the console last gave them.
+    std::array<QString, 6> captions;
+    // The voice-track flash's phase, one for all modules.
+    bool voicetrackPhase = false;
+    // Programme left and right marked for silence detection.
+    std::array<bool, 2> silenceMarks{};
     LinkBanner *linkBanner = nullptr;
 
     std::array<QRect, scaledWidgetCount> designRects;
@@ -288,8 +306,8 @@ private:
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
-    // When the microphone timer started, on the wall clock, for the feeds.
-    qint64 feedMicSince = 0;
+    // When the microphone timer started, on the wall clock; 0 while off.
+    qint64 micSince = 0;
     // Filling a screen without a frame: its place is the screen's, so it is
     // never stored as the window's geometry.
     bool kiosk = false;

@@ -12,37 +12,40 @@ namespace {
 
 const int silenceAlarmInterval = 400;
 
-// A console flag is set only when it equals 1; 0, 2 and anything else are off.
 // Every signal message redraws all seven lamps; a new style sheet, even an
 // equal one, re-polishes the label and decodes its image again, so only a
 // lamp whose state changed gets one.
-void setLamp(QWidget *label, LampIndex index, int32_t field)
+void setLamp(QWidget *label, Shown::Lamp lamp, bool lit)
 {
-    const QString &sheet = lampSheet(index, field == 1);
+    const QString &sheet = lampSheet(lamp, lit);
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);
 }
 
 } // namespace
 
+std::array<QWidget *, Shown::LampCount> MainWindow::lamps() const
+{
+    return {ui->label_telring, ui->label_onair1, ui->label_onair2, nonStopButton,
+            ui->label_silence, ui->label_micon,  ui->label_crmmute};
+}
+
+void MainWindow::showLamps(const ShownState &shown)
+{
+    const auto widgets = lamps();
+    for (int i = 0; i < Shown::LampCount; ++i)
+        setLamp(widgets[i], Shown::Lamp(i), shown.lamps[i]);
+    if (shown.lamps[Shown::SilenceAlarmLamp])
+        silenceAlarmTimer->start(silenceAlarmInterval);
+    else
+        silenceAlarmTimer->stop();
+}
+
 void MainWindow::onRedrawSignals()
 {
-    const ConsoleState::Snapshot s = console.snapshot();
-    setLamp(ui->label_onair1, OnAir1, s.onAir1);
-    setLamp(ui->label_onair2, OnAir2, s.onAir2);
-    setLamp(nonStopButton, NonStop, s.nonStop);
-    if (s.silenceAlarm == 1) {
-        setLamp(ui->label_silence, Silence, 1);
-        silenceAlarmTimer->start(silenceAlarmInterval);
-    } else {
-        silenceAlarmTimer->stop();
-        setLamp(ui->label_silence, Silence, 0);
-    }
-    setLamp(ui->label_micon, MicOn, s.micOn);
-    setLamp(ui->label_crmmute, CrmMute, s.crmMute);
-    setLamp(ui->label_telring, TelRing, s.telRing);
-    updateAccessibleTexts();
-    publishFeedState();
+    const ShownState shown = shownNow();
+    showLamps(shown);
+    tellShownState(shown);
 }
 
 void MainWindow::onNonStopClicked()
@@ -55,8 +58,8 @@ void MainWindow::onNonStopClicked()
 // Every redraw lights it and restarts the tick, so each blink starts lit.
 void MainWindow::onSilenceAlarm()
 {
-    if (console.snapshot().silenceAlarm != 1)
+    if (!shownNow().lamps[Shown::SilenceAlarmLamp])
         return;
-    const bool lit = ui->label_silence->styleSheet() == lampSheet(Silence, true);
-    setLamp(ui->label_silence, Silence, lit ? 0 : 1);
+    const bool lit = ui->label_silence->styleSheet() == lampSheet(Shown::SilenceAlarmLamp, true);
+    setLamp(ui->label_silence, Shown::SilenceAlarmLamp, !lit);
 }

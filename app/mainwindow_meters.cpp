@@ -289,30 +289,10 @@ void MainWindow::onConfigSilenceDetection()
     const double threshold = double(s.silenceThreshold);
     ui->ProgLeft->setSilenceDetectiondBPosition(threshold);
     ui->ProgRight->setSilenceDetectiondBPosition(threshold);
-    if (s.silenceEnabled == 1) {
-        switch (s.silenceChannel) {
-        case 0:
-            ui->ProgLeft->setSilenceDetectionEnable(true);
-            ui->ProgRight->setSilenceDetectionEnable(false);
-            break;
-        case 1:
-            ui->ProgLeft->setSilenceDetectionEnable(false);
-            ui->ProgRight->setSilenceDetectionEnable(true);
-            break;
-        case 2:
-            ui->ProgLeft->setSilenceDetectionEnable(true);
-            ui->ProgRight->setSilenceDetectionEnable(true);
-            break;
-        default:
-            // An unknown selection keeps the channels as they are; the
-            // threshold above still moves.
-            break;
-        }
-    } else {
-        ui->ProgLeft->setSilenceDetectionEnable(false);
-        ui->ProgRight->setSilenceDetectionEnable(false);
-    }
+    silenceMarks = Shown::silenceMarks(s.silenceEnabled, s.silenceChannel, silenceMarks);
+    ui->ProgLeft->setSilenceDetectionEnable(silenceMarks[0]);
+    ui->ProgRight->setSilenceDetectionEnable(silenceMarks[1]);
     ui->ProgLeft->update();
     ui->ProgRight->update();
-    publishFeedState();
+    publishFeedState(shownNow());
 }

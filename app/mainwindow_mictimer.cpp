@@ -23,7 +23,7 @@ void MainWindow::onHandleMicTimer()
     if (on && !micCounting)
         micElapsed.restart();
     micCounting = on;
-    publishFeedState();
+    publishFeedState(shownNow());
     // Shown or hidden at once; from then on the display tick is aimed at
     // each whole second of the open time, when the text changes.
     if (micDisplayLive)

@@ -13,21 +13,20 @@
 
 namespace {
 
-const QString &moduleSheet(int module, Color_t color)
+const QString &moduleSheet(int module, Shown::Colour colour)
 {
     static const auto sheets = [] {
         std::array<std::array<QString, 3>, 6> s;
-        const char *const words[3] = {"red", "green", "grey"};
         for (int m = 0; m < 6; ++m)
-            for (int c = 0; c < 3; ++c)
-                s[m][c] = QStringLiteral(
-                              "image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")
-                              .arg(m + 1)
-                              .arg(QLatin1String(words[c]));
+            for (Shown::Colour c : {Shown::Colour::Red, Shown::Colour::Green, Shown::Colour::Grey})
+                s[m][int(c)] =
+                    QStringLiteral(
+                        "image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")
+                        .arg(m + 1)
+                        .arg(QLatin1String(Shown::colourWord(c)));
         return s;
     }();
-    const int c = color == ORVANE_COLOUR_RED ? 0 : color == ORVANE_COLOUR_GREEN ? 1 : 2;
-    return sheets[module][c];
+    return sheets[module][int(colour)];
 }
 
 } // namespace
@@ -43,48 +42,42 @@ void MainWindow::setModuleColor(Module_t module, Color_t color)
     if (module < 0 || module >= int(moduleButtons.size()))
         return;
     QWidget *button = moduleButtons[module];
-    const QString &sheet = moduleSheet(module, color);
+    const QString &sheet = moduleSheet(module, Shown::colourOf(color));
     // Every voice-track tick redraws all buttons; re-polishing an unchanged
     // style sheet would only cost time.
     if (button->styleSheet() != sheet)
         button->setStyleSheet(sheet);
 }
 
-Color_t MainWindow::steadyModuleColor(Module_t module) const
-{
-    const ConsoleState::Snapshot s = console.snapshot();
-    if (s.moduleOn[module] != 1)
-        return s.moduleColor[module][2];
-    return s.moduleAlt[module] == 1 ? s.moduleColor[module][1] : s.moduleColor[module][0];
-}
-
 // A voice-tracked button belongs to the flash; redrawing it here would cut
 // the flash short whenever a module message arrives.
+void MainWindow::showModules(const ShownState &shown)
+{
+    for (Module_t i = 0; i < Module_t(shown.modules.size()); ++i) {
+        if (shown.modules[i].voicetrack)
+            continue;
+        setModuleColor(i, shown.modules[i].colour);
+    }
+}
+
 void MainWindow::onRedrawModules()
 {
-    const ConsoleState::Snapshot s = console.snapshot();
-    for (Module_t i = 0; i < Module_t(s.moduleOn.size()); ++i) {
-        if (i < Module_t(moduleButtons.size()) && s.moduleVoicetrack[i] != 0)
-            continue;
-        setModuleColor(i, steadyModuleColor(i));
-    }
-    updateAccessibleTexts();
-    publishFeedState();
+    const ShownState shown = shownNow();
+    showModules(shown);
+    tellShownState(shown);
 }
 
 void MainWindow::onVoicetrack()
 {
+    const ShownState shown = shownNow();
     // One phase for all modules, so that voice-tracked buttons blink together.
-    static bool vt = false;
-    const ConsoleState::Snapshot s = console.snapshot();
-    for (Module_t i = 0; i < Module_t(moduleButtons.size()); ++i) {
-        if (s.moduleVoicetrack[i] == 0)
+    for (Module_t i = 0; i < Module_t(shown.modules.size()); ++i) {
+        const ShownModule &m = shown.modules[i];
+        if (!m.voicetrack)
             continue;
-        const Color_t off = s.moduleColor[i][2];
-        const Color_t color = s.moduleOn[i] == 1 && !vt ? steadyModuleColor(i) : off;
-        setModuleColor(i, color);
+        setModuleColor(i, m.on && !voicetrackPhase ? m.colour : m.codes[2]);
     }
-    vt = !vt;
+    voicetrackPhase = !voicetrackPhase;
     onRedrawModules();
     // Without a voice-tracked module the tick has nothing to flash; the
     // console's next flags start it again.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -30,6 +31,43 @@ uint16_t storedPort(const QSettings &settings, const char *key, uint16_t fallbac
         return fallback;
     return static_cast<uint16_t>(settings.value(QLatin1String(key)).toInt());
 }
+
+// The frame's and the window's rectangles that QWidget::saveGeometry() put
+// first in what it wrote; false for anything else.
+bool savedRects(const QByteArray &saved, QRect *frame, QRect *normal)
+{
+    QDataStream stream(saved);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    stream >> magic >> major >> minor >> *frame >> *normal;
+    return stream.status() == QDataStream::Ok && magic == 0x1D9D0CB && major >= 1 &&
+           frame->isValid() && normal->isValid();
+}
+
+void restorePlace(QWidget *window, const QByteArray &saved)
+{
+    window->restoreGeometry(saved);
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    // Qt keeps room for a title bar above a window at the top of a screen,
+    // frame or no frame: without a window manager a window stored at y = 0
+    // came back at y = 20. A place wholly on a screen is taken as it was
+    // stored; Qt brings any other back onto a screen.
+    QRect frame;
+    QRect normal;
+    if (!savedRects(saved, &frame, &normal))
+        return;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        if (screen->availableGeometry().contains(frame)) {
+            window->move(frame.topLeft());
+            window->resize(normal.size());
+            return;
+        }
+    }
+}
 } // namespace
 
 void MainWindow::readSettings()
@@ -58,7 +96,7 @@ void MainWindow::readSettings()
             move(screens.at(screen)->geometry().topLeft());
         // A screen asked for on the command line wins over the stored place.
         if (!screenGiven)
-            restoreGeometry(settings.value(QLatin1String(KeyGeometry)).toByteArray());
+            restorePlace(this, settings.value(QLatin1String(KeyGeometry)).toByteArray());
     }
 
     udpSendPort = storedPort(settings, KeyUdpSend, udpSendPort);
@@ -130,6 +168,7 @@ void MainWindow::openSettings()
         new CSettingsDialog(static_cast<short>(udpSendPort), static_cast<short>(udpRecvPort),
                             useDefaultPorts, remoteHost, this);
     connect(dialog, &CSettingsDialog::setUdpPorts, this, &MainWindow::onSetUdpPorts);
+    dialog->setProfile(startOptions.profile);
     const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
     dialog->loadFeeds(*store);
 

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pointerhider.h"
 
-#include <QCursor>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QWindow>
+#include <QWidget>
 
-PointerHider::PointerHider(QObject *parent, int restMs) : QObject(parent)
+PointerHider::PointerHider(QWidget *window, int restMs) : QObject(window), window(window)
 {
     rest.setSingleShot(true);
     rest.setInterval(restMs);
     connect(&rest, &QTimer::timeout, this, &PointerHider::hide);
-    // On the application, not on one window: the pointer also rests over the
-    // settings dialog. Motion reaches the window objects whether or not any
+    // On the application, not on the one window: motion over the settings
+    // dialog is motion too. It reaches the window objects whether or not any
     // widget tracks the mouse.
     qApp->installEventFilter(this);
     rest.start();
@@ -49,7 +48,10 @@ void PointerHider::hide()
     if (hidden)
         return;
     hidden = true;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    // The window's cursor, not the application's override: that one would
+    // blank the pointer over every window, the open dialog included.
+    if (window)
+        window->setCursor(Qt::BlankCursor);
 }
 
 void PointerHider::show()
@@ -57,5 +59,6 @@ void PointerHider::show()
     if (!hidden)
         return;
     hidden = false;
-    QGuiApplication::restoreOverrideCursor();
+    if (window)
+        window->unsetCursor();
 }

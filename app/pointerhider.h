@@ -2,17 +2,21 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
-// Hides the mouse pointer over every window of the application while it
-// rests, and shows it again at the first motion: a kiosk screen shows no
-// pointer in the middle of the meters, yet the settings stay reachable.
+class QWidget;
+
+// Hides the mouse pointer over one window while it rests there, and shows it
+// again at the first motion: a kiosk screen shows no pointer in the middle of
+// the meters. Over the program's other windows, the settings dialog above
+// all, the pointer always shows: that is where it is needed.
 class PointerHider : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PointerHider(QObject *parent = nullptr, int restMs = 3000);
+    explicit PointerHider(QWidget *window, int restMs = 3000);
     ~PointerHider() override;
 
     bool isHidden() const { return hidden; }
@@ -24,6 +28,7 @@ private:
     void hide();
     void show();
 
+    QPointer<QWidget> window;
     QTimer rest;
     bool hidden = false;
 };

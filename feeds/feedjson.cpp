@@ -11,21 +11,17 @@ namespace Feeds {
 
 const char *colourName(int32_t code)
 {
-    return code == 1 ? "red" : code == 2 ? "green" : "grey";
+    return Shown::colourWord(Shown::colourOf(code));
 }
 
 const char *steadyColour(const Module &module)
 {
-    if (!module.on)
-        return colourName(module.colours[2]);
-    return colourName(module.second ? module.colours[1] : module.colours[0]);
+    return colourName(Shown::steadyCode(module.on, module.second, module.colours));
 }
 
 const char *lampKey(Lamp lamp)
 {
-    static const char *const keys[LampCount] = {"telephone",    "onAir1", "onAir2", "nonStop",
-                                                "silenceAlarm", "micOn",  "crmMute"};
-    return keys[lamp];
+    return Shown::lampFacts(lamp).key;
 }
 
 namespace {

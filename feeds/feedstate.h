@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shownrules.h"
+
 #include <QString>
 
 #include <array>
@@ -11,24 +13,22 @@
 namespace Feeds {
 
 // The seven lamps in the window's column, top to bottom.
-enum Lamp
-{
-    TelephoneLamp,
-    OnAir1Lamp,
-    OnAir2Lamp,
-    NonStopLamp,
-    SilenceAlarmLamp,
-    MicOnLamp,
-    CrmMuteLamp,
-    LampCount
-};
+using Shown::CrmMuteLamp;
+using Shown::Lamp;
+using Shown::LampCount;
+using Shown::MicOnLamp;
+using Shown::NonStopLamp;
+using Shown::OnAir1Lamp;
+using Shown::OnAir2Lamp;
+using Shown::SilenceAlarmLamp;
+using Shown::TelephoneLamp;
 
 struct Module
 {
     bool on = false;
     bool second = false;
     // The console's colour codes: when on, when on in the second state, when off.
-    std::array<int32_t, 3> colours{};
+    Shown::ColourCodes colours{};
     bool voicetrack = false;
     QString caption;
 

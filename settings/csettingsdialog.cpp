@@ -4,9 +4,13 @@
 
 #include "hostlookup.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHostAddress>
 #include <QIntValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
 
 #include "orvane.h"
 #include "orvane_protocol.h"
@@ -63,8 +67,15 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     ui->spinMeterFrames->setRange(DisplaySettings::fewestFramesPerSecond,
                                   DisplaySettings::mostFramesPerSecond);
 
-    ui->UdpSendPortEdit->setValidator(new PortValidator(this));
-    ui->UdpRecvPortEdit->setValidator(new PortValidator(this));
+    for (QLineEdit *port : {ui->UdpSendPortEdit, ui->UdpRecvPortEdit}) {
+        port->setValidator(new PortValidator(this));
+        // The refused key leaves a shorter number that is a port too: 7000
+        // for 70000. Said at once, nobody stores it believing otherwise.
+        connect(port, &QLineEdit::inputRejected, this,
+                [this, port] { showMessage(portRange(port), port); });
+    }
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { fieldEdited(edit); });
 
     ui->UdpSendPortEdit->setText(portText(udp_send_port));
     ui->UdpRecvPortEdit->setText(portText(udp_recv_port));
@@ -82,8 +93,19 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     setDisplaySettings(DisplaySettings());
     connect(ui->comboEndTime, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CSettingsDialog::enableDisplayFields);
-    for (QCheckBox *box : {ui->checkPeakHold, ui->checkPeakReadout, ui->checkOverMark})
-        connect(box, &QCheckBox::toggled, this, &CSettingsDialog::enableDisplayFields);
+    const struct
+    {
+        QCheckBox *box;
+        QAbstractSpinBox *value;
+    } switchedValues[] = {{ui->checkPeakHold, ui->spinPeakHold},
+                          {ui->checkPeakReadout, ui->spinReadoutReset},
+                          {ui->checkOverMark, ui->spinOverThreshold}};
+    for (const auto &pair : switchedValues) {
+        connect(pair.box, &QCheckBox::toggled, this, &CSettingsDialog::enableDisplayFields);
+        // The value's label is the check box beside it; a screen reader
+        // would otherwise name all three by their group.
+        pair.value->setAccessibleName(pair.box->text());
+    }
 }
 
 CSettingsDialog::~CSettingsDialog()
@@ -99,27 +121,50 @@ void CSettingsDialog::on_checkBox_use_defaults_toggled(bool checked)
     }
     ui->UdpSendPortEdit->setEnabled(!checked);
     ui->UdpRecvPortEdit->setEnabled(!checked);
+    // The default ports are good ones.
+    if (checked && (messageField == ui->UdpSendPortEdit || messageField == ui->UdpRecvPortEdit))
+        showMessage(QString());
 }
 
-void CSettingsDialog::showMessage(const QString &message)
+void CSettingsDialog::showMessage(QLabel *line, const QString &message, QWidget *field)
 {
-    ui->label_message->setText(message);
-    if (!message.isEmpty())
-        ui->tabWidget->setCurrentWidget(ui->tabConnection);
+    line->setText(message);
+    if (message.isEmpty()) {
+        if (line == messageLine)
+            messageLine = nullptr;
+        return;
+    }
+    messageLine = line;
+    messageField = field;
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        if (ui->tabWidget->widget(i)->isAncestorOf(line))
+            ui->tabWidget->setCurrentIndex(i);
+    }
+}
+
+void CSettingsDialog::showMessage(const QString &message, QWidget *field)
+{
+    showMessage(ui->label_message, message, field);
+}
+
+void CSettingsDialog::fieldEdited(QWidget *field)
+{
+    if (messageLine && field == messageField)
+        showMessage(messageLine, QString());
+}
+
+QString CSettingsDialog::portRange(const QLineEdit *edit) const
+{
+    return edit == ui->UdpSendPortEdit ? tr("The transmit port must be a number from 1 to 65535.")
+                                       : tr("The receive port must be a number from 1 to 65535.");
 }
 
 bool CSettingsDialog::portsValid()
 {
-    const struct
-    {
-        QLineEdit *edit;
-        QString message;
-    } ports[] = {{ui->UdpSendPortEdit, tr("The transmit port must be a number from 1 to 65535.")},
-                 {ui->UdpRecvPortEdit, tr("The receive port must be a number from 1 to 65535.")}};
-    for (const auto &port : ports) {
-        if (portFrom(port.edit) == 0) {
-            showMessage(port.message);
-            port.edit->setFocus();
+    for (QLineEdit *port : {ui->UdpSendPortEdit, ui->UdpRecvPortEdit}) {
+        if (portFrom(port) == 0) {
+            showMessage(portRange(port), port);
+            port->setFocus();
             return false;
         }
     }
@@ -153,11 +198,12 @@ void CSettingsDialog::lookedUp(QHostInfo info)
     if (info.error() != QHostInfo::NoError) {
         qDebug().noquote() << "Lookup failed:" << info.errorString();
         if (host.isEmpty())
-            showMessage(tr("Enter the host name or address of the console."));
+            showMessage(tr("Enter the host name or address of the console."), ui->UdpHostEdit);
         else if (info.error() == QHostInfo::HostNotFound)
-            showMessage(tr("Host \"%1\" not found.").arg(host));
+            showMessage(tr("Host \"%1\" not found.").arg(host), ui->UdpHostEdit);
         else
-            showMessage(tr("Could not look up \"%1\": %2").arg(host, info.errorString()));
+            showMessage(tr("Could not look up \"%1\": %2").arg(host, info.errorString()),
+                        ui->UdpHostEdit);
         ui->UdpHostEdit->setFocus();
         return;
     }
@@ -168,7 +214,7 @@ void CSettingsDialog::lookedUp(QHostInfo info)
     if (addresses.isEmpty()) {
         const QString message = tr("No address found for \"%1\".").arg(host);
         qDebug().noquote() << "Lookup failed:" << message;
-        showMessage(message);
+        showMessage(message, ui->UdpHostEdit);
         ui->UdpHostEdit->setFocus();
         return;
     }
@@ -183,4 +229,110 @@ void CSettingsDialog::lookedUp(QHostInfo info)
 
     emit setUdpPorts(sendPort, recvPort, useDefaults, addresses.first().toString());
     accept();
+}
+
+void CSettingsDialog::setProfile(const Profile &edited)
+{
+    profile = edited;
+    showFeedDefaults();
+}
+
+QSize CSettingsDialog::wholeSize() const
+{
+    // A scroll area asks for a few lines of text at most, whatever its page
+    // holds; the tab widget is as large as its largest page.
+    QSize whole(0, 0);
+    QSize asked(0, 0);
+    for (const QScrollArea *area : findChildren<QScrollArea *>()) {
+        const int frame = 2 * area->frameWidth();
+        whole = whole.expandedTo(area->widget()->sizeHint() + QSize(frame, frame));
+        asked = asked.expandedTo(area->sizeHint());
+    }
+    return sizeHint() + (whole - asked).expandedTo(QSize(0, 0));
+}
+
+namespace {
+// Qt reports odd margins for a moment while a window manager takes the
+// window into a frame of its own.
+bool isFrame(const QMargins &margins)
+{
+    return !margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+           margins.bottom() >= 0;
+}
+} // namespace
+
+bool CSettingsDialog::framed() const
+{
+    return isVisible() && windowHandle() && isFrame(windowHandle()->frameMargins());
+}
+
+QMargins CSettingsDialog::frame() const
+{
+    if (framed())
+        return windowHandle()->frameMargins();
+    // Not framed yet: a window manager frames its windows alike.
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->windowHandle() &&
+            isFrame(window->windowHandle()->frameMargins()))
+            return window->windowHandle()->frameMargins();
+    }
+    return QMargins();
+}
+
+bool CSettingsDialog::fitIntoScreen()
+{
+    const QWidget *beside = isVisible() || !parentWidget() ? this : parentWidget();
+    const QScreen *screen = beside->screen();
+    if (!screen)
+        return false;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frame();
+    const QSize room = area.marginsRemoved(margins).size();
+    bool changed = false;
+    if (width() > room.width() || height() > room.height()) {
+        resize(size().boundedTo(room));
+        changed = true;
+    }
+    if (!isVisible())
+        return changed;
+    // From the window's own place: Qt updates pos(), the frame's, only some
+    // time after the frame's size; moved by the difference, whatever it is.
+    const QRect outer = geometry().marginsAdded(margins);
+    const QPoint inside(qBound(area.left(), outer.left(), area.right() + 1 - outer.width()),
+                        qBound(area.top(), outer.top(), area.bottom() + 1 - outer.height()));
+    if (inside != outer.topLeft()) {
+        move(pos() + inside - outer.topLeft());
+        changed = true;
+    }
+    return changed;
+}
+
+void CSettingsDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        resize(wholeSize());
+        fitIntoScreen();
+        placed = false;
+    }
+    // Centres the dialog over its window, guessing the frame.
+    QDialog::setVisible(visible);
+    if (visible)
+        fitIntoScreen();
+}
+
+bool CSettingsDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // A window manager frames the dialog once it is shown, with a frame of
+    // its own size, and may place the window itself. Qt learns the frame
+    // late: when it changes, the window may not have moved, but is then
+    // activated. Once it is framed and inside the screen, the dialog goes
+    // where it is dragged.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+        isVisible() && !placed) {
+        const bool changed = fitIntoScreen();
+        placed = type == QEvent::WindowActivate && framed() && !changed;
+    }
+    return handled;
 }

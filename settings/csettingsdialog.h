@@ -6,9 +6,15 @@
 #include <QDialog>
 #include <QSettings>
 #include <QHostInfo>
+#include <QMargins>
+#include <QPointer>
 #include <QString>
 
 #include "displaysettings.h"
+#include "profile.h"
+
+class QLabel;
+class QLineEdit;
 
 namespace Ui {
 class CSettingsDialog;
@@ -22,6 +28,10 @@ class CSettingsDialog;
 // OK did not close the dialog. A new tab is a page added to the form and
 // the code of its own file, reading and writing its page's widgets;
 // the constructor's arguments and setUdpPorts stay those of the connection.
+//
+// Each page scrolls inside its tab, so that the dialog, frame and buttons
+// included, fits on the smallest studio screen; it opens as large as its
+// fullest page needs, as far as the screen allows.
 class CSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -47,6 +57,10 @@ public:
     // The display tab (csettingsdialog_display.cpp).
     void setDisplaySettings(const DisplaySettings &display);
     DisplaySettings displaySettings() const;
+    // The profile whose settings the dialog edits, for the defaults it shows.
+    void setProfile(const Profile &profile);
+
+    void setVisible(bool visible) override;
 
 signals:
     void setUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
@@ -58,10 +72,19 @@ private slots:
     void on_buttonBox_rejected();
     void lookedUp(QHostInfo info);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
-    // Shows why OK did not close the dialog, on the connection tab; an empty
-    // text clears it.
-    void showMessage(const QString &message);
+    // Shows in `line` why OK did not close the dialog, with the line's tab,
+    // until `field` is edited: the line would then speak of a value no
+    // longer there. An empty message clears the line.
+    void showMessage(QLabel *line, const QString &message, QWidget *field = nullptr);
+    // On the connection tab.
+    void showMessage(const QString &message, QWidget *field = nullptr);
+    void fieldEdited(QWidget *field);
+    // What a port field must hold.
+    QString portRange(const QLineEdit *edit) const;
     // Both ports are 1 to 65535; otherwise says which is not and returns false.
     bool portsValid();
     // The Feeds tab's fields; otherwise says which is not right there.
@@ -69,7 +92,25 @@ private:
     Feeds::Config feedsBase;
     Feeds::Secrets feedsStoredSecrets;
     QString feedsSecretsPath;
+    Profile profile;
+    void showFeedDefaults();
     void enableDisplayFields();
+
+    // The size at which every page shows whole, without scrolling.
+    QSize wholeSize() const;
+    // Keeps the dialog and its frame inside the available area of its
+    // screen, shrinking it where it must: its pages scroll instead. True
+    // when it had to move or shrink it.
+    bool fitIntoScreen();
+    // Whether a window manager has put a frame around the shown dialog.
+    bool framed() const;
+    // The frame around the dialog, the window manager's; before the window
+    // manager has said, that of another window of the program.
+    QMargins frame() const;
+    bool placed = false;
+
+    QLabel *messageLine = nullptr;
+    QPointer<QWidget> messageField;
 
     Ui::CSettingsDialog *ui;
 };

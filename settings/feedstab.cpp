@@ -43,10 +43,16 @@ void CSettingsDialog::setFeeds(const Feeds::Config &config, const Feeds::Secrets
     ui->checkBox_mqttTls->setChecked(config.mqttTls);
     ui->lineEdit_mqttCaFile->setText(config.mqttCaFile);
     ui->lineEdit_mqttPrefix->setText(config.mqttPrefix);
-    ui->lineEdit_mqttPrefix->setPlaceholderText(tr("Default: %1").arg("talvix/<profile>"));
+    showFeedDefaults();
     ui->spinBox_mqttLevels->setValue(config.mqttLevelIntervalMs);
     ui->label_feedsSecrets->setText(
         tr("The secrets are kept in %1, readable by you only.").arg(secretsPath));
+}
+
+void CSettingsDialog::showFeedDefaults()
+{
+    ui->lineEdit_mqttPrefix->setPlaceholderText(
+        tr("Default: %1").arg(Feeds::Config().topicPrefix(profile.name())));
 }
 
 void CSettingsDialog::loadFeeds(QSettings &store)
@@ -108,8 +114,7 @@ Feeds::Secrets CSettingsDialog::feedSecrets(const Feeds::Secrets &stored) const
 bool CSettingsDialog::feedsValid()
 {
     const auto refuse = [this](const QString &message, QWidget *field) {
-        ui->label_feedsMessage->setText(message);
-        ui->tabWidget->setCurrentWidget(ui->tabFeeds);
+        showMessage(ui->label_feedsMessage, message, field);
         field->setFocus();
         return false;
     };

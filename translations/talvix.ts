@@ -728,7 +728,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -768,12 +768,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../shown/shownstate.cpp" line="+26"/>
         <source>Waiting for the console at %1 on receive port %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No levels yet from the console at %1 on receive port %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -783,7 +783,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
+        <location filename="../shown/shownrules.cpp" line="+11"/>
         <source>Telephone</source>
         <translation type="unfinished"></translation>
     </message>
@@ -818,7 +818,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+27"/>
         <source>%1, lit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -829,7 +829,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>on</source>
         <translation type="unfinished"></translation>
     </message>
@@ -839,7 +839,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+0"/>
         <source>Module %1, %2, %3</source>
         <translation type="unfinished"></translation>
     </message>

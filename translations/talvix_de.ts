@@ -728,7 +728,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -768,12 +768,12 @@
         <translation>KEIN PULT</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../shown/shownstate.cpp" line="+26"/>
         <source>Waiting for the console at %1 on receive port %2</source>
         <translation>Warte auf das Pult unter %1 an Empfangsport %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>No levels yet from the console at %1 on receive port %2</source>
         <translation>Noch keine Pegel vom Pult unter %1 an Empfangsport %2</translation>
     </message>
@@ -783,7 +783,7 @@
         <translation>Keine Pegel vom Pult unter %1 an Empfangsport %2 seit %3</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+35"/>
+        <location filename="../shown/shownrules.cpp" line="+11"/>
         <source>Telephone</source>
         <translation>Telefon</translation>
     </message>
@@ -818,7 +818,7 @@
         <translation>Regie stumm</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+27"/>
         <source>%1, lit</source>
         <translation>%1, leuchtet</translation>
     </message>
@@ -829,7 +829,7 @@
         <translation>%1, aus</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>on</source>
         <translation>an</translation>
     </message>
@@ -839,7 +839,7 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+0"/>
         <source>Module %1, %2, %3</source>
         <translation>Modul %1, %2, %3</translation>
     </message>

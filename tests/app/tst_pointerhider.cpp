@@ -9,10 +9,9 @@
 #include "pointerhider.h"
 
 namespace {
-bool pointerShown()
+bool pointerShown(const QWidget &window)
 {
-    const QCursor *cursor = QGuiApplication::overrideCursor();
-    return !cursor || cursor->shape() != Qt::BlankCursor;
+    return !QGuiApplication::overrideCursor() && window.cursor().shape() != Qt::BlankCursor;
 }
 } // namespace
 
@@ -33,21 +32,26 @@ void tst_PointerHider::hidesAtRestShowsOnMotion()
     QVERIFY(QTest::qWaitForWindowExposed(&kiosk));
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     {
-        PointerHider hider(nullptr, 50);
-        QTRY_VERIFY(!pointerShown());
-        QVERIFY(hider.isHidden());
+        auto *hider = new PointerHider(&kiosk, 50);
+        QTRY_VERIFY(!pointerShown(kiosk));
+        QVERIFY(hider->isHidden());
+        // The settings dialog above the kiosk window keeps its pointer.
+        QVERIFY(pointerShown(dialog));
 
         QTest::mouseMove(kiosk.windowHandle(), QPoint(10, 10));
-        QVERIFY(pointerShown());
-        QTRY_VERIFY(!pointerShown());
+        QVERIFY(pointerShown(kiosk));
+        QTRY_VERIFY(!pointerShown(kiosk));
 
-        // Over any window of the program, not only the one in kiosk mode.
+        // Motion over the dialog is motion too.
         QTest::mouseMove(dialog.windowHandle(), QPoint(20, 20));
-        QVERIFY(pointerShown());
-        QTRY_VERIFY(!pointerShown());
+        QVERIFY(pointerShown(kiosk));
+        QVERIFY(pointerShown(dialog));
+        QTRY_VERIFY(!pointerShown(kiosk));
+        QVERIFY(pointerShown(dialog));
+        delete hider;
     }
-    // Gone with the hider, and nothing of it left on the stack.
-    QVERIFY(!QGuiApplication::overrideCursor());
+    // Gone with the hider.
+    QVERIFY(pointerShown(kiosk));
 }
 
 QTEST_MAIN(tst_PointerHider)

@@ -97,6 +97,8 @@ private slots:
     void cleanup();
 
     void placeSurvivesKilledServer();
+    void placeKeptWithoutWindowManager_data();
+    void placeKeptWithoutWindowManager();
     void kioskShowsWholeForm_data();
     void kioskShowsWholeForm();
     void alreadyRunningSaysSoOnScreen();
@@ -214,6 +216,37 @@ void tst_Desktop::placeSurvivesKilledServer()
     QVERIFY(window);
     QTRY_COMPARE(geometryOf(display, window), moved);
     stop(meters);
+}
+
+void tst_Desktop::placeKeptWithoutWindowManager_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("top left corner") << QPoint(0, 0);
+    QTest::newRow("top edge") << QPoint(300, 0);
+    QTest::newRow("left edge, lower") << QPoint(0, 120);
+}
+
+// Start after start, with nobody moving it, the window stays where it was:
+// the place read is the place written.
+void tst_Desktop::placeKeptWithoutWindowManager()
+{
+    QFETCH(QPoint, place);
+    const QRect expected(place, designSize);
+    XServer x;
+    const QString display = x.start(QSize(1600, 1000));
+    QVERIFY(!display.isEmpty());
+    for (int start = 1; start <= 3; ++start) {
+        QProcess *meters = startMeters(display);
+        const qulonglong window = waitForWindow(display, meters);
+        QVERIFY(window);
+        if (start == 1)
+            runOn(display, "xdotool",
+                  {"windowmove", QString::number(window), QString::number(place.x()),
+                   QString::number(place.y())});
+        QTRY_COMPARE(geometryOf(display, window), expected);
+        stop(meters);
+        QCOMPARE(storedPlace(storeFile()), expected);
+    }
 }
 
 QImage tst_Desktop::designPicture()

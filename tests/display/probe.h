@@ -19,3 +19,11 @@ template <typename T> bool consoleSends(uint32_t code, const T &payload)
 }
 
 using OrvaneFake::callsOf;
+
+// The console answers: its first level report brings the link up, with the
+// meters resting on the floor.
+inline bool linkComesUp(MainWindow &w)
+{
+    const float levels[6] = {-50.0f, -50.0f, 0.0f, 0.0f, -50.0f, -50.0f};
+    return consoleSends(ORVANE_MSG_LEVELS, levels) && MainWindowProbe::online(w);
+}

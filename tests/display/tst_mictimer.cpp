@@ -87,6 +87,8 @@ void tst_MicTimer::timeText()
 void tst_MicTimer::shownAndCountingAfterMicOn()
 {
     QCOMPARE(label()->text(), QStringLiteral("time"));
+    QVERIFY(linkComesUp(*w));
+    P::stopTimers(*w);
     micReport(1);
     QVERIFY(P::micElapsed(*w).elapsed() < 1000);
     QCOMPARE(

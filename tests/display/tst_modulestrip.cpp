@@ -69,6 +69,7 @@ void tst_ModuleStrip::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
+    QVERIFY(linkComesUp(*w));
     P::stopTimers(*w);
 }
 
@@ -178,15 +179,10 @@ void tst_ModuleStrip::voicetrackFlashes()
     P::moduleVoicetrack(*w)[module] = 2; // any non-zero value sets the flag
     P::onRedrawModules(*w);
 
-    // The phase is shared by all modules and outlives windows: read it off
-    // the first tick, then it must alternate.
-    P::onVoicetrack(*w);
-    const bool startsLit = shown(module) == lit;
-    QVERIFY(shown(module) == lit || shown(module) == dark);
-    for (int tick = 1; tick < 5; ++tick) {
+    // The phase is shared by all modules of a window and starts lit.
+    for (int tick = 0; tick < 5; ++tick) {
         P::onVoicetrack(*w);
-        const bool expectLit = (tick % 2 == 0) == startsLit;
-        QCOMPARE(shown(module), expectLit ? lit : dark);
+        QCOMPARE(shown(module), tick % 2 == 0 ? lit : dark);
         // Modules without the flag keep their steady colour through the flash.
         for (int i = 0; i < 6; ++i)
             if (i != module)
@@ -200,8 +196,8 @@ void tst_ModuleStrip::moduleMessageDoesNotInterruptFlash()
     P::moduleOn(*w)[0] = 1;
     P::moduleVoicetrack(*w)[0] = 1;
     P::onVoicetrack(*w);
-    if (shown(0) != sheet(1, "grey"))
-        P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "green"));
+    P::onVoicetrack(*w);
     QCOMPARE(shown(0), sheet(1, "grey"));
 
     const int32_t on[8] = {1, 1, 0, 0, 0, 0, 0, 0};
@@ -220,8 +216,8 @@ void tst_ModuleStrip::clearedFlagReturnsToSteady()
     P::moduleOn(*w)[0] = 1;
     P::moduleVoicetrack(*w)[0] = 1;
     P::onVoicetrack(*w);
-    if (shown(0) != sheet(1, "grey"))
-        P::onVoicetrack(*w);
+    QCOMPARE(shown(0), sheet(1, "green"));
+    P::onVoicetrack(*w);
     QCOMPARE(shown(0), sheet(1, "grey"));
 
     const int32_t flags[8] = {};
@@ -237,9 +233,10 @@ void tst_ModuleStrip::clearedFlagReturnsToSteady()
 void tst_ModuleStrip::tickRestsWithoutVoicetrack()
 {
     QTimer *tick = P::voicetrackTimer(*w);
-    const float levels[6] = {-20.0f, -20.0f, 0.0f, 0.0f, -20.0f, -20.0f};
-    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
-    QTRY_VERIFY(P::online(*w));
+    // The link comes up again: the tick starts with it.
+    P::onKeepAliveTimeout(*w);
+    QVERIFY(!tick->isActive());
+    QVERIFY(linkComesUp(*w));
     QVERIFY(tick->isActive());
     P::onVoicetrack(*w);
     QVERIFY(!tick->isActive());
@@ -301,8 +298,16 @@ void tst_ModuleStrip::allGreyAfterLoss()
     P::onKeepAliveTimeout(*w);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(shown(i), sheet(i + 1, "grey"));
-    // The state is kept for the first redraw after the link returns.
-    P::onRedrawModules(*w);
+    // A module message without the console changes nothing shown.
+    const int32_t on[8] = {1, 1, 1, 1, 1, 1, 0, 0};
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(shown(i), sheet(i + 1, "grey"));
+        QCOMPARE(P::moduleButtons(*w)[i]->accessibleName().section(QLatin1Char(','), 1, 1),
+                 QStringLiteral(" off"));
+    }
+    // The state is kept for when the link returns.
+    QVERIFY(linkComesUp(*w));
     QCOMPARE(shown(0), sheet(1, "green"));
     QCOMPARE(shown(1), sheet(2, "red"));
 }

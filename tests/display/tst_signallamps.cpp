@@ -31,6 +31,8 @@ private slots:
     void silenceLampFlashes();
     void nonStopClick();
     void telephoneKeptAfterLoss();
+    void darkUnderNoConsole_data();
+    void darkUnderNoConsole();
 
 private:
     struct Lamp
@@ -48,6 +50,7 @@ void tst_SignalLamps::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
+    QVERIFY(linkComesUp(*w));
     P::stopTimers(*w);
 }
 
@@ -174,6 +177,53 @@ void tst_SignalLamps::telephoneKeptAfterLoss()
     for (const Lamp &l : all)
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.label == P::ui(*w)->label_telring));
     QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
+}
+
+void tst_SignalLamps::darkUnderNoConsole_data()
+{
+    QTest::addColumn<bool>("lostBefore");
+    QTest::newRow("lost after the link was up") << true;
+    QTest::newRow("before the first report") << false;
+}
+
+// Without the console no lamp claims a state that nobody confirms: a signal
+// message that arrives meanwhile (a late answer, a console that sends no
+// levels) lights nothing until the link is up. The telephone alone follows
+// its message, a caller may be waiting.
+void tst_SignalLamps::darkUnderNoConsole()
+{
+    QFETCH(bool, lostBefore);
+    if (lostBefore) {
+        P::onKeepAliveTimeout(*w);
+    } else {
+        w.reset();
+        OrvaneFake::reset();
+        w = std::make_unique<MainWindow>();
+        P::stopTimers(*w);
+    }
+    QVERIFY(!P::online(*w));
+    const int32_t on = 1;
+    const int32_t both[2] = {1, 1};
+    QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, both));
+    QVERIFY(consoleSends(ORVANE_MSG_NON_STOP, on));
+    QVERIFY(consoleSends(ORVANE_MSG_SILENCE_ALARM, on));
+    QVERIFY(consoleSends(ORVANE_MSG_MIC_ON, on));
+    QVERIFY(consoleSends(ORVANE_MSG_CRM_MUTE, on));
+    QVERIFY(consoleSends(ORVANE_MSG_TEL_RING, on));
+    const QList<Lamp> all = lamps();
+    for (const Lamp &l : all) {
+        const bool telephone = l.label == P::ui(*w)->label_telring;
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, telephone));
+        const QString state = telephone ? QStringLiteral(", lit") : QStringLiteral(", off");
+        QVERIFY2(l.label->accessibleName().endsWith(state), qPrintable(l.label->accessibleName()));
+    }
+    QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
+
+    // Back: the lamps show the console's state at once.
+    QVERIFY(linkComesUp(*w));
+    for (const Lamp &l : all)
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, *l.field == 1));
+    QVERIFY(P::silenceAlarmTimer(*w)->isActive());
 }
 
 QTEST_MAIN(tst_SignalLamps)

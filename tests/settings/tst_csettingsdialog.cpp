@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <memory>
@@ -15,6 +19,7 @@
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "orvanefake.h"
+#include "profile.h"
 
 namespace {
 QStringList debugLog;
@@ -104,6 +109,12 @@ private slots:
     void uncheckingKeepsDefaultPorts();
     void portValidator_data();
     void portValidator();
+    void refusedKeySaysRange_data();
+    void refusedKeySaysRange();
+    void messageGoesWithCorrection_data();
+    void messageGoesWithCorrection();
+    void topicPrefixHintNamesProfile_data();
+    void topicPrefixHintNamesProfile();
     void acceptedLookupEmits_data();
     void acceptedLookupEmits();
     void failedLookupKeepsDialogOpen();
@@ -118,6 +129,9 @@ private slots:
     void versionLabelIsLibraryText();
     void logoAndVersionArePainted();
     void displayTabRoundTrip();
+    void displayFieldsNamed_data();
+    void displayFieldsNamed();
+    void endTimeComboLabelled();
 };
 
 void tst_CSettingsDialog::initTestCase()
@@ -144,11 +158,13 @@ void tst_CSettingsDialog::form()
 
     QCOMPARE(dialog.objectName(), QStringLiteral("CSettingsDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
-    // Sized by its layout to what its texts need, and not resizable.
+    // Sized by its layout to what its texts need, as far as the screen
+    // allows, and resizable.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.size(), dialog.sizeHint());
+    QVERIFY(dialog.minimumSize() != dialog.maximumSize());
+    QVERIFY(dialog.size().width() >= dialog.sizeHint().width());
+    QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
 
     // The connection form is the first tab; the edits sit inside the two
     // group boxes, the transmit port above the receive port.
@@ -264,6 +280,134 @@ void tst_CSettingsDialog::portValidator()
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), shown);
     }
+}
+
+void tst_CSettingsDialog::refusedKeySaysRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+
+    const QString transmit = QStringLiteral("The transmit port must be a number from 1 to 65535.");
+    const QString receive = QStringLiteral("The receive port must be a number from 1 to 65535.");
+    QTest::newRow("transmit 70000") << "UdpSendPortEdit"
+                                    << "70000"
+                                    << "7000" << transmit;
+    QTest::newRow("receive 65536") << "UdpRecvPortEdit"
+                                   << "65536"
+                                   << "6553" << receive;
+    QTest::newRow("a letter") << "UdpRecvPortEdit"
+                              << "18a"
+                              << "18" << receive;
+    QTest::newRow("largest port") << "UdpSendPortEdit"
+                                  << "65535"
+                                  << "65535" << QString();
+}
+
+// The refused key leaves a port that looks right: the range is said at once,
+// before anybody presses OK.
+void tst_CSettingsDialog::refusedKeySaysRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+
+    OpenDialog opened(2000, 3000, false, "127.0.0.1");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(ui.message->text(), message);
+    if (!message.isEmpty())
+        QVERIFY(ui.message->isVisible());
+    QCOMPARE(emitted.count(), 0);
+}
+
+void tst_CSettingsDialog::messageGoesWithCorrection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("other");
+
+    QTest::newRow("port refused at OK") << "UdpSendPortEdit"
+                                        << "label_message"
+                                        << "UdpHostEdit";
+    QTest::newRow("key refused") << "UdpRecvPortEdit"
+                                 << "label_message"
+                                 << "UdpSendPortEdit";
+    QTest::newRow("host not found") << "UdpHostEdit"
+                                    << "label_message"
+                                    << "UdpRecvPortEdit";
+    QTest::newRow("feeds tab") << "lineEdit_webPort"
+                               << "label_feedsMessage"
+                               << "lineEdit_mqttHost";
+}
+
+// A message about a field stays while other fields are edited, and goes as
+// soon as that field is: it would speak of a value no longer there.
+void tst_CSettingsDialog::messageGoesWithCorrection()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    QFETCH(QString, other);
+
+    FakeHostLookup lookup;
+    OpenDialog opened(2000, 3000, false, "console.studio");
+    auto &[dialog, ui, emitted, finished, accepted] = opened;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>(field);
+    auto *otherEdit = dialog.findChild<QLineEdit *>(other);
+    auto *line = dialog.findChild<QLabel *>(message);
+    QVERIFY(edit && otherEdit && line);
+
+    if (field == QLatin1String("UdpHostEdit")) {
+        ui.clickOk();
+        QVERIFY(lookup.fail(0));
+    } else if (QTest::currentDataTag() == QLatin1String("key refused")) {
+        edit->setText("7000");
+        QTest::keyClicks(edit, "0");
+    } else {
+        edit->setText("0");
+        ui.clickOk();
+    }
+    QVERIFY(!line->text().isEmpty());
+    QVERIFY(line->isVisible());
+
+    QTest::keyClicks(otherEdit, "1");
+    QVERIFY(!line->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY2(line->text().isEmpty(), qPrintable(line->text()));
+}
+
+void tst_CSettingsDialog::topicPrefixHintNamesProfile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("default profile") << QString() << "Default: talvix/default";
+    QTest::newRow("second profile") << "studio2"
+                                    << "Default: talvix/studio2";
+}
+
+void tst_CSettingsDialog::topicPrefixHintNamesProfile()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, hint);
+
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    if (!profile.isEmpty())
+        dialog.setProfile(Profile(profile));
+    auto *prefix = dialog.findChild<QLineEdit *>("lineEdit_mqttPrefix");
+    QVERIFY(prefix);
+    QCOMPARE(prefix->placeholderText(), hint);
+    // Whichever comes first.
+    dialog.setFeeds(Feeds::Config(), Feeds::Secrets(), QStringLiteral("/x/y.secrets"));
+    QCOMPARE(prefix->placeholderText(), hint);
 }
 
 void tst_CSettingsDialog::acceptedLookupEmits_data()
@@ -685,6 +829,55 @@ void tst_CSettingsDialog::displayTabRoundTrip()
     QVERIFY(dialog.findChild<QWidget *>("timeEndTime")->isEnabled());
     QVERIFY(!dialog.findChild<QWidget *>("spinEndMinute")->isEnabled());
     QVERIFY(dialog.findChild<QWidget *>("spinOverThreshold")->isEnabled());
+}
+
+void tst_CSettingsDialog::displayFieldsNamed_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("peak hold") << "spinPeakHold"
+                               << "checkPeakHold";
+    QTest::newRow("peak readout") << "spinReadoutReset"
+                                  << "checkPeakReadout";
+    QTest::newRow("over mark") << "spinOverThreshold"
+                               << "checkOverMark";
+}
+
+// What a screen reader says for a value that stands beside a check box in
+// place of a label.
+void tst_CSettingsDialog::displayFieldsNamed()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    auto *value = dialog.findChild<QAbstractSpinBox *>(field);
+    auto *box = dialog.findChild<QCheckBox *>(label);
+    QVERIFY(value && box);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(value);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::SpinBox);
+    QCOMPARE(face->text(QAccessible::Name), box->text());
+}
+
+// On Linux Qt names a combo box by its current text and gives its label as
+// the one it is labelled by: that relation has to be there.
+void tst_CSettingsDialog::endTimeComboLabelled()
+{
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    auto *combo = dialog.findChild<QComboBox *>("comboEndTime");
+    auto *label = dialog.findChild<QLabel *>("label_endTimeMode");
+    QVERIFY(combo && label);
+    const auto labels = QAccessible::queryAccessibleInterface(combo)->relations(QAccessible::Label);
+    // Its buddy label, beside the group box around it.
+    QStringList names;
+    for (const auto &relation : labels) {
+        if (relation.first->object() == label)
+            names << relation.first->text(QAccessible::Name);
+    }
+    QVERIFY(!names.isEmpty());
+    QCOMPARE(names.first(), QStringLiteral("Mark the end time:"));
 }
 
 QTEST_MAIN(tst_CSettingsDialog)

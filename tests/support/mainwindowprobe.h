@@ -153,7 +153,7 @@ struct MainWindowProbe
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     // The microphone's start on the wall clock, as the feeds get it.
-    static qint64 feedMicSince(MainWindow &w) { return w.feedMicSince; }
+    static qint64 feedMicSince(MainWindow &w) { return w.micSince; }
     static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
     {
         w.micElapsedSource = source;

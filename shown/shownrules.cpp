@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shownrules.h"
+
+#include <QtGlobal>
+
+namespace Shown {
+
+const LampFacts &lampFacts(Lamp lamp)
+{
+    static const LampFacts lamps[LampCount] = {
+        {"phone", QT_TRANSLATE_NOOP("MainWindow", "Telephone"), "telephone"},
+        {"onair1", QT_TRANSLATE_NOOP("MainWindow", "On air 1"), "onAir1"},
+        {"onair2", QT_TRANSLATE_NOOP("MainWindow", "On air 2"), "onAir2"},
+        {"nonstop", QT_TRANSLATE_NOOP("MainWindow", "Non-stop"), "nonStop"},
+        {"silence", QT_TRANSLATE_NOOP("MainWindow", "Silence alarm"), "silenceAlarm"},
+        {"micon", QT_TRANSLATE_NOOP("MainWindow", "Microphone on"), "micOn"},
+        {"crmmute", QT_TRANSLATE_NOOP("MainWindow", "Control room mute"), "crmMute"},
+    };
+    return lamps[lamp];
+}
+
+const char *colourWord(Colour colour)
+{
+    switch (colour) {
+    case Colour::Red:
+        return "red";
+    case Colour::Green:
+        return "green";
+    case Colour::Grey:
+        break;
+    }
+    return "grey";
+}
+
+std::array<bool, 2> silenceMarks(int32_t enabled, int32_t channel,
+                                 const std::array<bool, 2> &before)
+{
+    if (!flagSet(enabled))
+        return {false, false};
+    switch (channel) {
+    case 0:
+        return {true, false};
+    case 1:
+        return {false, true};
+    case 2:
+        return {true, true};
+    default:
+        return before;
+    }
+}
+
+} // namespace Shown
