@@ -31,14 +31,6 @@ const int micDisplayInterval = 100;
 // The longest time without levels across which an open microphone's count
 // is kept.
 const int64_t micKeptAcrossNs = int64_t(10) * 1000000000;
-// A rise is drawn by the next regular frame if that comes this soon; later
-// than that, Callback asks for a frame at once. A frame paints and flushes
-// within a millisecond and its timer fires up to a millisecond late, so a
-// rise is on screen within about 11 ms while the frames run. A report on the
-// console's pace finds its own slot a few milliseconds ahead; one that waits
-// saves a wake-up and a frame out of the slots. A frame already due may have
-// read the reports before this one came: a rise never waits for that.
-const int64_t riseSlackNs = 9000000;
 
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
@@ -51,21 +43,10 @@ void myCallback(Callback_st *record, void *context)
         static_cast<MainWindow *>(context)->Callback(record);
 }
 
-namespace {
-
-MeterBallistics meterModel()
-{
-    return MeterBallistics(-50.0, 5.0, 0.133, 10000000);
-}
-
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent),
-      ui(new Ui::MainWindow), ballistics{{meterModel(), meterModel(), meterModel(), meterModel()}},
-      monotonicNs(&monotonicNow), startOptions(options)
+    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow), startOptions(options)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -116,9 +97,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     createBusMarks();
     recordDesignRects();
 
-    meterReleaseStep = 0.133;
     backgroundRescale = false;
-    meterReleaseInterval = 10;
     resetMeters();
 
     ZELAnalogClock *clock = ui->AnalogClock;
@@ -176,14 +155,15 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    // The meters' frame clock: single shots aimed at the display's frames,
-    // and stopped while every bar rests.
-    meterReleaseTimer = new QTimer(this);
-    meterReleaseTimer->setSingleShot(true);
-    meterReleaseTimer->setTimerType(Qt::PreciseTimer);
-    connect(meterReleaseTimer, &QTimer::timeout, this, &MainWindow::meterRelease);
-    for (std::atomic<double> &level : shownLevel)
-        level = -50.0;
+    frames = new MeterFrames(this, meters(), console, monotonicNs, this);
+    connect(frames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
+    // The frames run on this thread anyway: they keep the watchdog's expiry
+    // ahead and show the bus marks.
+    frames->setFrameHook([this](int64_t now) {
+        if (link)
+            link->keepWatchdogAhead(now);
+        return updateBusMarks();
+    });
     silenceAlarmTimer = new QTimer(this);
     connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
     voicetrackTimer = new QTimer(this);
@@ -302,29 +282,7 @@ void MainWindow::levelsReported(const std::array<double, 4> &levels, int64_t at)
     feedLevels.report({levels[0], levels[1], levels[2], levels[3]});
     // A new over is shown by the next frame, even if no bar moves for it.
     const bool oversChanged = takeReportedLevels(levels.data());
-    wakeFramesFor(levels, at, oversChanged);
-}
-
-// The frames' wake decision. A running frame clock picks the new targets up
-// by itself, unless a bar rises and the next frame is too far off, or a bar
-// begins to fall while the frames wait for another bar's next row; a resting
-// one is started by any change.
-void MainWindow::wakeFramesFor(const std::array<double, 4> &levels, int64_t at, bool oversChanged)
-{
-    bool wake = oversChanged;
-    const bool running = framesRunning.load();
-    const bool sparse = framesSparse.load();
-    const int64_t wait = nextFrameNs.load() - at;
-    for (size_t i = 0; i < 4; ++i) {
-        const double target = ballistics[i].shownTarget(levels[i]);
-        const double shown = shownLevel[i].load();
-        if (running ? (target > shown && (wait > riseSlackNs || wait <= 0)) ||
-                          (target < shown && sparse)
-                    : target != shown)
-            wake = true;
-    }
-    if (wake && !frameWakePending.exchange(true))
-        QMetaObject::invokeMethod(this, "frameNow", Qt::QueuedConnection);
+    frames->levelsReported(levels, at, oversChanged);
 }
 
 void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)

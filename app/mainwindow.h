@@ -21,16 +21,14 @@
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
-#include "frameslots.h"
 #include "levelreports.h"
-#include "meterballistics.h"
+#include "meterframes.h"
 #include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "peakhold.h"
 #include "shownstate.h"
 #include "startoptions.h"
-#include "xcbrowflush.h"
 
 namespace Feeds {
 class Launcher;
@@ -90,10 +88,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
-    // One frame of the meters; frameNow() is the same, asked for at once by
-    // a report that the next regular frame would show too late.
-    void meterRelease();
-    void frameNow();
     void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
@@ -123,7 +117,6 @@ private:
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
     // A level report's way on from the decoder, on the library's thread.
     void levelsReported(const std::array<double, 4> &levels, int64_t at);
-    void wakeFramesFor(const std::array<double, 4> &levels, int64_t at, bool oversChanged);
 
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
@@ -135,15 +128,7 @@ private:
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
-    // Posted to a meter for the first frame after a loss.
-    static QEvent::Type lossFrameEvent();
-    void takeLevelReports(int64_t now);
-    void runFrame();
-    void meterResized();
-    void paintMeterRows();
-    bool putMeterRows(const QImage &image, const QRegion &region);
     std::array<ZELPPMMeter *, 4> meters() const;
-    int64_t framePeriod() const;
 
     // What the window shows (mainwindow_shown.cpp): computed from the
     // console's state and the link at each redraw, then drawn by the lamps
@@ -179,7 +164,7 @@ private:
     // Returns whether an over count changed.
     bool takeReportedLevels(const double levels[4]);
     // Returns whether a mark will change without a new report.
-    bool updateBusMarks(const double peaks[4]);
+    bool updateBusMarks();
     void showPeakReadout(int bus);
     void showOvers(int bus);
     void resetBus(int bus);
@@ -237,15 +222,6 @@ private:
     // thread, read on the GUI thread.
     ConsoleState console;
     ConsoleLink *link = nullptr;
-    // The meters' levels on screen and the frame clock's state, for Callback
-    // to decide whether a report needs a frame before the next regular one.
-    std::array<std::atomic<double>, 4> shownLevel{};
-    std::atomic<bool> framesRunning{false};
-    // The next frame is beyond the next one of the display's: a report that
-    // starts a fall must ask for the frames again.
-    std::atomic<bool> framesSparse{false};
-    std::atomic<int64_t> nextFrameNs{0};
-    std::atomic<bool> frameWakePending{false};
     // The highest level each channel reported (programme left and right,
     // control room left and right) since the meter tick last took it, so
     // that no report is lost to the peak marks between two ticks.
@@ -259,19 +235,7 @@ private:
     std::atomic<double> overThreshold{0.0};
     std::atomic<bool> overCounting{false};
 
-    double meterReleaseStep = 0.133;
-    int meterReleaseInterval = 10;
-    std::array<MeterBallistics, 4> ballistics;
-    uint32_t seenLevelSeq = 0;
-    std::array<double, 4> seenTargets{};
-    FrameSlots frameSlots;
-    bool displayChecked = false;
-    int64_t displayCheckedNs = 0;
-    int64_t nextFrame = 0;
-    // The meters' rows straight to the X11 window, made once for each
-    // native window (none where it cannot serve).
-    std::unique_ptr<XcbRowFlush> rowFlush;
-    WId rowFlushWindow = 0;
+    MeterFrames *frames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
     QElapsedTimer micElapsed;
@@ -292,7 +256,6 @@ private:
     QString micTimerSheet;
     QTimer *micAlertTimer = nullptr;
 
-    QTimer *meterReleaseTimer = nullptr;
     QTimer *silenceAlarmTimer = nullptr;
     QTimer *voicetrackTimer = nullptr;
     QTimer *micDisplayTimer = nullptr;

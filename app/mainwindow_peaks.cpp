@@ -64,7 +64,7 @@ void MainWindow::applyBusSettings()
     for (PeakHold &hold : peakHolds) {
         hold.setHoldMs(qint64(display.peakHoldSeconds * 1000.0 + 0.5));
         // The meters' own fall.
-        hold.setFallPerSecond(meterReleaseStep * 1000.0 / meterReleaseInterval);
+        hold.setFallPerSecond(MeterFrames::releaseStep * 1e9 / MeterFrames::releaseIntervalNs);
         hold.reset();
     }
     for (PeakReadout &readout : peakReadouts)
@@ -104,10 +104,13 @@ bool MainWindow::takeReportedLevels(const double levels[4])
     return changed;
 }
 
-// Runs on the meter tick with the highest level of each channel since the
-// previous tick (minus infinity where none came).
-bool MainWindow::updateBusMarks(const double peaks[4])
+// Runs in each frame, with the highest level of each channel since the
+// previous frame (minus infinity where none came).
+bool MainWindow::updateBusMarks()
 {
+    double peaks[4];
+    for (size_t i = 0; i < reportedPeaks.size(); ++i)
+        peaks[i] = reportedPeaks[i].exchange(noReport);
     const qint64 now = displayNow();
     bool changing = false;
     if (display.peakHold) {
@@ -178,11 +181,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             resetBus(0);
         else if (watched == ui->CrmLeft || watched == ui->CrmRight)
             resetBus(1);
-    } else if (event->type() == QEvent::Resize) {
-        meterResized();
-    } else if (event->type() == lossFrameEvent()) {
-        runFrame();
-        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

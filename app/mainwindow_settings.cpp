@@ -196,8 +196,7 @@ void MainWindow::applyDisplay()
     applyEndTime();
     applyBusSettings();
     clockCheck->setLimitMs(display.clockMaxErrorMs);
-    // The next frame takes a new limit of the frames' rate.
-    displayChecked = false;
+    frames->setFrameRateLimit(display.meterFramesPerSecond);
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)

@@ -5,10 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
-
-#include <civetweb.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +39,7 @@ Config Config::load(QSettings &s)
     c.webPort = portValue(s.value(QStringLiteral("feeds_web_port")), c.webPort);
     c.webMaxClients =
         qBound(1, s.value(QStringLiteral("feeds_web_clients"), c.webMaxClients).toInt(), 200);
+    c.webHosts = hostNames(s.value(QStringLiteral("feeds_web_hosts")).toString());
     c.mqttEnabled = s.value(QStringLiteral("feeds_mqtt_enabled"), c.mqttEnabled).toBool();
     c.mqttHost = s.value(QStringLiteral("feeds_mqtt_host"), c.mqttHost).toString();
     c.mqttTls = s.value(QStringLiteral("feeds_mqtt_tls"), c.mqttTls).toBool();
@@ -60,6 +60,7 @@ void Config::save(QSettings &s) const
     s.setValue(QStringLiteral("feeds_web_address"), webAddress);
     s.setValue(QStringLiteral("feeds_web_port"), webPort);
     s.setValue(QStringLiteral("feeds_web_clients"), webMaxClients);
+    s.setValue(QStringLiteral("feeds_web_hosts"), webHosts.join(QLatin1Char(',')));
     s.setValue(QStringLiteral("feeds_mqtt_enabled"), mqttEnabled);
     s.setValue(QStringLiteral("feeds_mqtt_host"), mqttHost);
     s.setValue(QStringLiteral("feeds_mqtt_port"), mqttPort);
@@ -93,10 +94,11 @@ QString Config::secretsPath(const QSettings &settings) const
 bool Config::operator==(const Config &o) const
 {
     return webEnabled == o.webEnabled && webAddress == o.webAddress && webPort == o.webPort &&
-           webMaxClients == o.webMaxClients && mqttEnabled == o.mqttEnabled &&
-           mqttHost == o.mqttHost && mqttPort == o.mqttPort && mqttUser == o.mqttUser &&
-           mqttTls == o.mqttTls && mqttCaFile == o.mqttCaFile && mqttPrefix == o.mqttPrefix &&
-           mqttLevelIntervalMs == o.mqttLevelIntervalMs && secretsFile == o.secretsFile;
+           webMaxClients == o.webMaxClients && webHosts == o.webHosts &&
+           mqttEnabled == o.mqttEnabled && mqttHost == o.mqttHost && mqttPort == o.mqttPort &&
+           mqttUser == o.mqttUser && mqttTls == o.mqttTls && mqttCaFile == o.mqttCaFile &&
+           mqttPrefix == o.mqttPrefix && mqttLevelIntervalMs == o.mqttLevelIntervalMs &&
+           secretsFile == o.secretsFile;
 }
 
 bool readSecrets(const QString &path, Secrets *secrets, QString *error)
@@ -187,17 +189,22 @@ bool checkWebAddress(const QString &address, QString *error)
     if (parsed.protocol() != QAbstractSocket::IPv6Protocol) {
         *error = tr("The web view listens on an IPv4 address such as 127.0.0.1, not \"%1\".")
                      .arg(address);
-    } else if (!mg_check_feature(MG_FEATURES_IPV6)) {
-        *error = tr("The web view cannot listen on the IPv6 address %1: this system's civetweb "
-                    "library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or "
-                    "0.0.0.0 for every interface.")
-                     .arg(address);
     } else {
+        // The web view itself serves IPv4 only, whatever its library can.
         *error = tr("The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or "
                     "0.0.0.0 for every interface, not %1.")
                      .arg(address);
     }
     return false;
+}
+
+QStringList hostNames(const QString &list)
+{
+    QStringList names;
+    for (const QString &name :
+         list.toLower().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
+        names << name;
+    return names;
 }
 
 void addOptions(QCommandLineParser &parser)
@@ -211,6 +218,10 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("web-clients"),
          tr("Serve at most <count> WebSocket clients at once (default %1).").arg(defaultWebClients),
          tr("count")},
+        {QStringLiteral("web-hosts"),
+         tr("Accept the host <names> (a comma-separated list) in the web view's address, "
+            "beside IP addresses and this machine's names."),
+         tr("names")},
         {QStringLiteral("mqtt"), tr("Publish the state to an MQTT broker.")},
         {QStringLiteral("mqtt-host"), tr("The MQTT broker's <host> (default localhost)."),
          tr("host")},
@@ -233,10 +244,10 @@ void addOptions(QCommandLineParser &parser)
 }
 
 namespace {
-const char *const optionNames[] = {"web",          "web-address",  "web-port",    "web-clients",
-                                   "mqtt",         "mqtt-host",    "mqtt-port",   "mqtt-user",
-                                   "mqtt-tls",     "mqtt-ca-file", "mqtt-prefix", "mqtt-levels",
-                                   "feeds-secrets"};
+const char *const optionNames[] = {"web",         "web-address",  "web-port",     "web-clients",
+                                   "web-hosts",   "mqtt",         "mqtt-host",    "mqtt-port",
+                                   "mqtt-user",   "mqtt-tls",     "mqtt-ca-file", "mqtt-prefix",
+                                   "mqtt-levels", "feeds-secrets"};
 
 // The two calls of a parser that the options are read through.
 struct OptionValues
@@ -295,6 +306,8 @@ bool applyOverrides(const Overrides &overrides, Config *config, QString *error)
         }
         config->webMaxClients = n;
     }
+    if (parser.isSet(QStringLiteral("web-hosts")))
+        config->webHosts = hostNames(parser.value(QStringLiteral("web-hosts")));
     if (parser.isSet(QStringLiteral("mqtt")))
         config->mqttEnabled = true;
     if (parser.isSet(QStringLiteral("mqtt-host")))

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 class QSettings;
@@ -24,6 +25,9 @@ struct Config
     QString webAddress = QStringLiteral("127.0.0.1");
     quint16 webPort = defaultWebPort;
     int webMaxClients = defaultWebClients;
+    // Names a request may give as its Host beside an IP address, this
+    // machine's own names and localhost (see WebServer).
+    QStringList webHosts;
 
     bool mqttEnabled = false;
     QString mqttHost = QStringLiteral("localhost");
@@ -74,6 +78,10 @@ bool writeSecrets(const QString &path, const Secrets &secrets, QString *error);
 // a literal IPv4 address (a name would be looked up). IPv6 is refused with
 // its reason: Debian's civetweb is built without it.
 bool checkWebAddress(const QString &address, QString *error);
+
+// The names in a list such as "studio.example, wall-screen": lower case,
+// without empty ones.
+QStringList hostNames(const QString &list);
 
 // The command-line options of the feeds, overriding the settings file for
 // one run. Secrets have none: a command line is visible to every user.

@@ -138,6 +138,7 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.port = config.webPort;
         o.token = secrets.accessToken;
         o.maxClients = config.webMaxClients;
+        o.hosts = config.webHosts;
         o.page = pageHtml();
         QString badAddress;
         if (!checkWebAddress(o.address, &badAddress)) {
@@ -252,6 +253,10 @@ void Hub::setState(const State &s)
 {
     if (haveState && s == state)
         return;
+    // The console's last levels do not outlast it: the window's bars fall
+    // at a loss, and the feeds' levels go to the floor.
+    if (levelReports && state.online && !s.online)
+        levelReports->report(floorLevels);
     state = s;
     haveState = true;
     if (web)

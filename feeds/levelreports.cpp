@@ -5,8 +5,12 @@
 
 namespace Feeds {
 
-void LevelReports::report(const Levels &levels)
+void LevelReports::report(const Levels &reported)
 {
+    Levels levels;
+    // Written so that NaN, which compares false, lands on the floor too.
+    std::transform(reported.begin(), reported.end(), levels.begin(),
+                   [](double db) { return db >= levelFloor ? db : levelFloor; });
     std::lock_guard<std::mutex> lock(mutex);
     last = levels;
     for (const auto &l : listeners)

@@ -9,6 +9,12 @@
 
 namespace Feeds {
 
+// The meters' floor in dB: what lies below, and a level that is no number,
+// goes out as the floor. Above the scale's +5 dB a level is kept as it came,
+// for whatever marks an over.
+constexpr double levelFloor = -50.0;
+constexpr Levels floorLevels{levelFloor, levelFloor, levelFloor, levelFloor};
+
 // The console's level reports, handed over as they arrive on the console
 // library's thread, to the feeds' own threads: a steady tone keeps reaching
 // the feeds while the meters rest, and the GUI thread is never woken for it.
@@ -23,7 +29,7 @@ public:
     LevelReports(const LevelReports &) = delete;
     LevelReports &operator=(const LevelReports &) = delete;
 
-    // Any thread.
+    // Any thread. Each level is held at the floor.
     void report(const Levels &levels);
     // The newest report, the floor before the first.
     Levels newest() const;
@@ -35,7 +41,7 @@ public:
 
 private:
     mutable std::mutex mutex;
-    Levels last{-50.0, -50.0, -50.0, -50.0};
+    Levels last = floorLevels;
     std::vector<std::pair<int, Listener>> listeners;
     int nextId = 1;
 };

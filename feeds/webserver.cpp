@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -29,9 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace Feeds {
@@ -57,6 +60,18 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t maxQueuedStates = 8;
 // A browser sends nothing but control frames; anything larger is not ours.
 constexpr size_t maxIncomingFrame = 4096;
+// Connections one address may hold that are not WebSocket clients (a
+// request on its way in or out, a handshake). Each holds one of civetweb's
+// threads, or a place in its queue, until its request is in, which a client
+// that sends slowly stretches to seconds; the newer ones beyond are closed
+// at once, so that one device cannot take the threads that every other
+// client needs. Not fewer: the browsers of a studio LAN behind one router
+// share its address, and each asks for the page, the state and the feed at
+// once as it opens.
+constexpr int maxPendingPerAddress = 8;
+// Threads beyond the clients' and one address's pending connections, for
+// the requests of everyone else.
+constexpr int spareThreads = 4;
 
 // The web view's threads give way to the window's: a flood of requests may
 // slow the page, never the meters' frames or the clocks' second. Nice is a
@@ -76,9 +91,10 @@ void setOwnNice(int nice)
 }
 
 // civetweb keeps a connection's socket to itself; the feed needs it to see
-// whether a write would wait, and to wake civetweb's threads at a stop. It is
-// the socket of this process on the server's port that the test accepts.
-template <typename Test> int serverSocket(quint16 serverPort, Test accepts)
+// whether a write would wait, to close connections it refuses and to wake
+// civetweb's threads at a stop. Calls visit(fd) for each socket of this
+// process on the server's port until it returns true; returns that socket.
+template <typename Visit> int serverSocket(quint16 serverPort, Visit visit)
 {
     DIR *dir = opendir("/proc/self/fd");
     if (!dir)
@@ -91,13 +107,30 @@ template <typename Test> int serverSocket(quint16 serverPort, Test accepts)
         sockaddr_in local{};
         socklen_t length = sizeof local;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 &&
-            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort && accepts(fd)) {
+            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort && visit(fd)) {
             found = fd;
             break;
         }
     }
     closedir(dir);
     return found;
+}
+
+// Whether the connection is still open both ways: one that its client
+// reset or closed, or that was shut, goes by itself and holds nobody up.
+bool established(int fd)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_state == TCP_ESTABLISHED;
+}
+
+bool peerOf(int fd, sockaddr_in *peer)
+{
+    socklen_t length = sizeof *peer;
+    return getpeername(fd, reinterpret_cast<sockaddr *>(peer), &length) == 0 &&
+           peer->sin_family == AF_INET;
 }
 
 // A client's socket: its peer is the client's address.
@@ -109,9 +142,7 @@ int connectionSocket(const mg_connection *conn, quint16 serverPort)
         return -1;
     return serverSocket(serverPort, [&](int fd) {
         sockaddr_in remote{};
-        socklen_t length = sizeof remote;
-        return getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &length) == 0 &&
-               ntohs(remote.sin_port) == ri->remote_port &&
+        return peerOf(fd, &remote) && ntohs(remote.sin_port) == ri->remote_port &&
                remote.sin_addr.s_addr == peerAddress.s_addr;
     });
 }
@@ -164,6 +195,8 @@ struct Client
     Clock::time_point lastLevels{};
     bool stop = false;
     bool failed = false;
+    // Over the client limit: closed as soon as it is open.
+    bool refused = false;
     // Held for every write on the connection; a closed client is written no more.
     std::mutex sendMutex;
     bool closed = false;
@@ -207,10 +240,20 @@ struct Client
 struct WebServer::Private
 {
     Options options;
+    // Every name a request's Host may give but an IP address, in lower case.
+    QStringList hostNames;
     mg_context *ctx = nullptr;
     // Set once civetweb runs, when a client may already be coming in.
     std::atomic<quint16> port{0};
-    int listenFd = -1;
+    std::atomic<int> listenFd{-1};
+
+    // Held while the connections are counted by address; never together
+    // with the mutex below but to list the clients.
+    std::mutex boundMutex;
+    // Each connection seen so far that is not a WebSocket client, by its
+    // socket and peer, with the order in which it was first seen.
+    std::map<std::tuple<int, in_addr_t, in_port_t>, uint64_t> pending;
+    uint64_t pendingSeen = 0;
 
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<Client>> clients;
@@ -233,9 +276,12 @@ struct WebServer::Private
     bool senderIdle = false;
     Clock::time_point lastLevels{};
 
+    void boundAddresses();
     bool authorized(const mg_connection *conn) const;
+    bool hostAccepted(const mg_connection *conn) const;
     bool sameOrigin(const mg_connection *conn) const;
     int handleRequest(mg_connection *conn);
+    int admit(mg_connection *conn);
     int connect(const mg_connection *conn);
     void ready(mg_connection *conn);
     void close(const mg_connection *conn);
@@ -256,6 +302,11 @@ int requestHandler(mg_connection *conn, void *data)
     return static_cast<WebServer::Private *>(data)->handleRequest(conn);
 }
 
+int wsAdmit(mg_connection *conn, void *data)
+{
+    return static_cast<WebServer::Private *>(data)->admit(conn);
+}
+
 int wsConnect(const mg_connection *conn, void *data)
 {
     return static_cast<WebServer::Private *>(data)->connect(conn);
@@ -268,17 +319,27 @@ void wsReady(mg_connection *conn, void *data)
 
 int wsData(mg_connection *, int bits, char *, size_t length, void *)
 {
-    // Read-only: a client's text is never read, only its size bounds it.
+    // Read-only: a client's text is never read. A browser sends nothing but
+    // control frames, each whole; a fragment (of a message that may never
+    // end), a reserved opcode or bit, or a frame over 4 KiB closes the
+    // connection, so nothing a client sends piles up.
     const int opcode = bits & 0x0f;
     if (opcode == MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE)
         return 0;
-    return length <= maxIncomingFrame ? 1 : 0;
+    const bool whole = (bits & 0x80) != 0;
+    const bool reservedBits = (bits & 0x70) != 0;
+    const bool known = opcode == MG_WEBSOCKET_OPCODE_TEXT || opcode == MG_WEBSOCKET_OPCODE_BINARY ||
+                       opcode == MG_WEBSOCKET_OPCODE_PING || opcode == MG_WEBSOCKET_OPCODE_PONG;
+    return whole && !reservedBits && known && length <= maxIncomingFrame ? 1 : 0;
 }
 
 void wsClose(const mg_connection *conn, void *data)
 {
     static_cast<WebServer::Private *>(data)->close(conn);
 }
+
+const char *const tokenRefused = "Access token missing or wrong\n";
+const char *const hostRefused = "Host not accepted\n";
 
 // civetweb's messages may hold a request line, and with it a token.
 int silentLog(const mg_connection *, const char *)
@@ -320,6 +381,62 @@ void sendResponse(mg_connection *conn, int status, const char *type, const QByte
 
 } // namespace
 
+// Run as civetweb takes each new connection, before it reads a byte of it:
+// civetweb tells nobody whose it is until its request is in, so every
+// connection on the port is counted, those in civetweb's queue too.
+void WebServer::Private::boundAddresses()
+{
+    // One count at a time, and none waits for another: under a flood of
+    // connections the one running, or the next, sees this one too.
+    std::unique_lock<std::mutex> bound(boundMutex, std::try_to_lock);
+    if (!bound.owns_lock())
+        return;
+    std::vector<int> clientSockets;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto &client : clients)
+            clientSockets.push_back(client->fd);
+    }
+    struct Seen
+    {
+        in_addr_t address;
+        uint64_t order;
+        int fd;
+        in_port_t port;
+    };
+    std::vector<Seen> now;
+    decltype(pending) still;
+    serverSocket(port, [&](int fd) {
+        sockaddr_in peer{};
+        if (fd == listenFd || !peerOf(fd, &peer) || !established(fd) ||
+            std::find(clientSockets.begin(), clientSockets.end(), fd) != clientSockets.end())
+            return false;
+        const auto key = std::make_tuple(fd, peer.sin_addr.s_addr, peer.sin_port);
+        const auto known = pending.find(key);
+        const uint64_t order = known != pending.end() ? known->second : ++pendingSeen;
+        still.emplace(key, order);
+        now.push_back({peer.sin_addr.s_addr, order, fd, peer.sin_port});
+        return false;
+    });
+    pending.swap(still);
+    std::sort(now.begin(), now.end(), [](const Seen &a, const Seen &b) {
+        return std::tie(a.address, a.order) < std::tie(b.address, b.order);
+    });
+    int held = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        held = i > 0 && now[i].address == now[i - 1].address ? held + 1 : 1;
+        if (held <= maxPendingPerAddress)
+            continue;
+        // Still the same connection (its socket may have closed and its
+        // number been reused since): its first read then ends at once, and
+        // civetweb closes it.
+        sockaddr_in peer{};
+        if (peerOf(now[i].fd, &peer) && peer.sin_addr.s_addr == now[i].address &&
+            peer.sin_port == now[i].port)
+            ::shutdown(now[i].fd, SHUT_RDWR);
+    }
+}
+
 bool WebServer::Private::authorized(const mg_connection *conn) const
 {
     if (options.token.isEmpty())
@@ -327,7 +444,8 @@ bool WebServer::Private::authorized(const mg_connection *conn) const
     QByteArray given;
     if (const char *auth = mg_get_header(conn, "Authorization")) {
         const QByteArray value(auth);
-        if (value.startsWith("Bearer "))
+        // The scheme's name is case-insensitive.
+        if (qstrnicmp(value.constData(), "Bearer ", 7) == 0)
             given = value.mid(7).trimmed();
     }
     if (given.isEmpty())
@@ -335,8 +453,29 @@ bool WebServer::Private::authorized(const mg_connection *conn) const
     return !given.isEmpty() && tokenMatches(given, options.token);
 }
 
+// A page of another site can make a browser ask for a name of its own that
+// then resolves to this machine (DNS rebinding): the browser sends that name
+// as the Host, and treats the answer as that site's. So the Host must be a
+// name this server answers to, and no name server is asked which that is: an
+// IP address (rebinding needs a name), localhost when serving loopback, the
+// machine's own names and those the operator lists, each with the port
+// served. A request without a Host comes from no browser.
+bool WebServer::Private::hostAccepted(const mg_connection *conn) const
+{
+    const char *host = mg_get_header(conn, "Host");
+    if (!host)
+        return true;
+    const QUrl url(QStringLiteral("http://") + QString::fromUtf8(host));
+    if (!url.isValid() || url.port(80) != port || !url.path().isEmpty() ||
+        !url.userInfo().isEmpty())
+        return false;
+    const QString name = url.host();
+    return !QHostAddress(name).isNull() || hostNames.contains(name.toLower());
+}
+
 // Another site's page in the user's browser could otherwise open the feed: a
 // WebSocket handshake is not held back by the browser's same-origin rules.
+// The page is served over plain HTTP only, so that is its Origin's scheme.
 bool WebServer::Private::sameOrigin(const mg_connection *conn) const
 {
     const char *origin = mg_get_header(conn, "Origin");
@@ -346,6 +485,8 @@ bool WebServer::Private::sameOrigin(const mg_connection *conn) const
     if (!host)
         return false;
     const QUrl url(QString::fromUtf8(origin));
+    if (url.scheme() != QLatin1String("http"))
+        return false;
     QString authority = url.host();
     if (url.port() != -1)
         authority += QLatin1Char(':') + QString::number(url.port());
@@ -358,7 +499,21 @@ int WebServer::Private::handleRequest(mg_connection *conn)
     const bool head = std::strcmp(ri->request_method, "HEAD") == 0;
     if (!head && std::strcmp(ri->request_method, "GET") != 0) {
         sendResponse(conn, 405, "text/plain; charset=utf-8", "Method not allowed\n", false);
+        // civetweb would read the body it announced, which may never come,
+        // before it closes: there is none to read.
+        const int fd = connectionSocket(conn, port);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RD);
         return 405;
+    }
+    if (!hostAccepted(conn)) {
+        sendResponse(conn, 403, "text/plain; charset=utf-8", hostRefused, head);
+        return 403;
+    }
+    // Before the path, so that without the token nobody learns which exist.
+    if (!authorized(conn)) {
+        sendResponse(conn, 401, "text/plain; charset=utf-8", tokenRefused, head);
+        return 401;
     }
     const char *uri = ri->local_uri ? ri->local_uri : "";
     const bool page = std::strcmp(uri, "/") == 0 || std::strcmp(uri, "/index.html") == 0;
@@ -366,10 +521,6 @@ int WebServer::Private::handleRequest(mg_connection *conn)
     if (!page && !api) {
         sendResponse(conn, 404, "text/plain; charset=utf-8", "Not found\n", head);
         return 404;
-    }
-    if (!authorized(conn)) {
-        sendResponse(conn, 401, "text/plain; charset=utf-8", "Access token required\n", head);
-        return 401;
     }
     if (page) {
         sendResponse(conn, 200, "text/html; charset=utf-8", options.page, head);
@@ -387,17 +538,49 @@ int WebServer::Private::handleRequest(mg_connection *conn)
     return 200;
 }
 
+// Before the handshake: a refused one says why in its status, for the
+// clients that can read it. A browser's WebSocket cannot, so its page asks
+// /api/state (see the page).
+int WebServer::Private::admit(mg_connection *conn)
+{
+    const auto refuse = [conn](int status, const QByteArray &body) {
+        // civetweb's response headers are not to be had on a WebSocket
+        // request, only its plain writes: the status line by hand.
+        const QByteArray response =
+            "HTTP/1.1 " + QByteArray::number(status) + ' ' +
+            mg_get_response_code_text(conn, status) +
+            "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+            QByteArray::number(body.size()) +
+            "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+        mg_write(conn, response.constData(), size_t(response.size()));
+        return 0;
+    };
+    if (!hostAccepted(conn))
+        return refuse(403, hostRefused);
+    if (!authorized(conn))
+        return refuse(401, tokenRefused);
+    if (!sameOrigin(conn))
+        return refuse(403, "Foreign origin\n");
+    return 1;
+}
+
 int WebServer::Private::connect(const mg_connection *conn)
 {
-    if (!authorized(conn) || !sameOrigin(conn))
+    // Checked by admit() already; once more, should civetweb ever call this
+    // without it.
+    if (!hostAccepted(conn) || !authorized(conn) || !sameOrigin(conn))
         return 1;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (reserved >= options.maxClients)
-        return 1;
-    ++reserved;
-    auto *client = new std::shared_ptr<Client>(std::make_shared<Client>());
-    (*client)->conn = const_cast<mg_connection *>(conn);
-    mg_set_user_connection_data(conn, client);
+    auto client = std::make_shared<Client>();
+    client->conn = const_cast<mg_connection *>(conn);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Over the limit, a browser learns it only from a close frame of an
+        // open connection: it is let in, and closed at once by ready().
+        client->refused = reserved >= options.maxClients;
+        if (!client->refused)
+            ++reserved;
+    }
+    mg_set_user_connection_data(conn, new std::shared_ptr<Client>(std::move(client)));
     return 0;
 }
 
@@ -408,6 +591,15 @@ void WebServer::Private::ready(mg_connection *conn)
         return;
     const std::shared_ptr<Client> client = *holder;
     client->fd = connectionSocket(conn, port);
+    if (client->refused) {
+        // 1013, "try again later", and the reason.
+        static const char limit[] = "\x03\xf5Too many clients";
+        mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE, limit, sizeof limit - 1);
+        // Its thread is free at once, whether the client answers or not.
+        if (client->fd >= 0)
+            ::shutdown(client->fd, SHUT_RDWR);
+        return;
+    }
     // civetweb writes a frame's header and its payload apart. Corked, the
     // socket holds both back until the write's end flushes them (setting
     // TCP_NODELAY does, corked or not), so each message leaves as one
@@ -437,6 +629,8 @@ void WebServer::Private::close(const mg_connection *conn)
         return;
     mg_set_user_connection_data(conn, nullptr);
     Client &client = **holder;
+    if (client.refused)
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex);
         clients.erase(std::remove(clients.begin(), clients.end(), *holder), clients.end());
@@ -576,11 +770,23 @@ bool WebServer::start(const Options &options, QString *error)
 
     d->options = options;
     d->options.maxClients = std::max(1, options.maxClients);
+    d->hostNames = options.hosts;
+    // The machine's own name as the system has it, never looked up.
+    char own[256] = {0};
+    if (gethostname(own, sizeof own - 1) == 0 && own[0]) {
+        const QString name = QString::fromUtf8(own).toLower();
+        d->hostNames << name << name.section(QLatin1Char('.'), 0, 0);
+    }
+    const QHostAddress listening(options.address);
+    if (listening.isLoopback() || listening == QHostAddress::AnyIPv4)
+        d->hostNames << QStringLiteral("localhost");
     const QByteArray listen =
         (options.address + QLatin1Char(':') + QString::number(options.port)).toUtf8();
     // Every WebSocket client holds one of civetweb's threads for its whole
-    // life; a few more are left for page and state requests.
-    const QByteArray threads = QByteArray::number(d->options.maxClients + 4);
+    // life; one address's requests may hold a few more, and the rest serve
+    // everyone else's.
+    const QByteArray threads =
+        QByteArray::number(d->options.maxClients + maxPendingPerAddress + spareThreads);
     const char *config[] = {
         "listening_ports",
         listen.constData(),
@@ -596,6 +802,12 @@ bool WebServer::start(const Options &options, QString *error)
         "10000",
         "enable_keep_alive",
         "no",
+        // Connections the kernel holds until civetweb takes them. A full
+        // queue drops a newcomer's SYN, which its client sends again only a
+        // second later; a long one, which the per-address bound empties
+        // fast, lets everyone in on their first.
+        "listen_backlog",
+        "4096",
         // A message waits for no acknowledgement of the one before.
         "tcp_nodelay",
         "1",
@@ -609,11 +821,27 @@ bool WebServer::start(const Options &options, QString *error)
     mg_callbacks callbacks;
     std::memset(&callbacks, 0, sizeof callbacks);
     callbacks.log_message = silentLog;
+    // civetweb refuses TRACE itself, as a bad request: it is a method this
+    // server does not allow, like every other but GET and HEAD.
+    callbacks.http_error = [](mg_connection *conn, int status, const char *) {
+        const mg_request_info *ri = mg_get_request_info(conn);
+        if (status != 400 || !ri || !ri->request_method ||
+            std::strcmp(ri->request_method, "TRACE") != 0)
+            return 1;
+        sendResponse(conn, 405, "text/plain; charset=utf-8", "Method not allowed\n", false);
+        return 0;
+    };
+    callbacks.init_connection = [](const mg_connection *conn, void **) {
+        static_cast<Private *>(mg_get_user_data(mg_get_context(conn)))->boundAddresses();
+        return 0;
+    };
     callbacks.init_thread = [](const mg_context *ctx, int) -> void * {
         setOwnNice(static_cast<Private *>(mg_get_user_data(ctx))->threadNice);
         return nullptr;
     };
     d->threadNice = niceBelowCaller();
+    // Before civetweb takes its first connection.
+    d->pending.clear();
     mg_init_data init;
     std::memset(&init, 0, sizeof init);
     init.callbacks = &callbacks;
@@ -629,6 +857,7 @@ bool WebServer::start(const Options &options, QString *error)
         return false;
     }
     mg_set_request_handler(d->ctx, "/", requestHandler, d.get());
+    mg_set_auth_handler(d->ctx, "/ws", wsAdmit, d.get());
     mg_set_websocket_handler(d->ctx, "/ws", wsConnect, wsReady, wsData, wsClose, d.get());
     mg_server_port ports[1];
     std::memset(ports, 0, sizeof ports);
@@ -653,18 +882,16 @@ void WebServer::stop()
     d->senderWake.notify_one();
     d->sender.join();
     // civetweb's threads look for a stop only between polls of up to two
-    // seconds each. Shut sockets wake them now: the listener first, so no
-    // client comes in after the others were let go, then each client, which
-    // is still open while it is in the list.
+    // seconds each, or once a request's timeout has passed. Shut sockets
+    // wake them now: the listener first, so no client comes in after the
+    // others were let go, then every connection: a WebSocket client, a
+    // request still coming in, one waiting in civetweb's queue.
     if (d->listenFd >= 0)
         ::shutdown(d->listenFd, SHUT_RDWR);
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        for (const auto &client : d->clients) {
-            if (client->fd >= 0)
-                ::shutdown(client->fd, SHUT_RDWR);
-        }
-    }
+    serverSocket(d->port, [](int fd) {
+        ::shutdown(fd, SHUT_RDWR);
+        return false;
+    });
     // Closes every connection; each close joins that client's writer.
     mg_stop(d->ctx);
     d->ctx = nullptr;

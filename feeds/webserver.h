@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
         // Empty: no token asked for.
         QByteArray token;
         int maxClients = 16;
+        // Names a request may give as its Host beside the ones always
+        // accepted: any IP address, this machine's own names, and localhost
+        // when the address serves loopback. In lower case.
+        QStringList hosts;
         // The least time between two level messages to one client.
         int levelIntervalMs = 40;
         QByteArray page;

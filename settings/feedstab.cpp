@@ -29,6 +29,7 @@ void CSettingsDialog::setFeeds(const Feeds::Config &config, const Feeds::Secrets
     ui->lineEdit_webAddress->setText(config.webAddress);
     ui->lineEdit_webPort->setText(QString::number(config.webPort));
     ui->spinBox_webClients->setValue(config.webMaxClients);
+    ui->lineEdit_webHosts->setText(config.webHosts.join(QStringLiteral(", ")));
     showStored(ui->lineEdit_webToken, !stored.accessToken.isEmpty());
     ui->checkBox_forgetToken->setChecked(false);
     ui->checkBox_forgetToken->setEnabled(!stored.accessToken.isEmpty());
@@ -86,6 +87,7 @@ Feeds::Config CSettingsDialog::feeds() const
     c.webAddress = ui->lineEdit_webAddress->text().trimmed();
     c.webPort = portIn(ui->lineEdit_webPort);
     c.webMaxClients = ui->spinBox_webClients->value();
+    c.webHosts = Feeds::hostNames(ui->lineEdit_webHosts->text());
     c.mqttEnabled = ui->checkBox_mqttEnabled->isChecked();
     c.mqttHost = ui->lineEdit_mqttHost->text().trimmed();
     c.mqttPort = portIn(ui->lineEdit_mqttPort);

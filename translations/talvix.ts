@@ -189,12 +189,12 @@
     </message>
     <message>
         <location line="+14"/>
-        <location line="+88"/>
+        <location line="+105"/>
         <source>Port:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-74"/>
+        <location line="-91"/>
         <source>Clients at most:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -205,12 +205,22 @@
     </message>
     <message>
         <location line="+17"/>
-        <location line="+82"/>
+        <location line="+99"/>
         <source>Forget</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-92"/>
+        <source>Host names:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Names the web view may be reached by besides its IP address and this machine&apos;s names, separated by commas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>MQTT</source>
         <translation type="unfinished"></translation>
     </message>
@@ -260,13 +270,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-238"/>
-        <location line="+241"/>
+        <location line="-255"/>
+        <location line="+258"/>
         <source> ms</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-603"/>
+        <location line="-620"/>
         <source>Use defaults</source>
         <translation type="unfinished"></translation>
     </message>
@@ -316,7 +326,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>Default: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -331,7 +341,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -463,7 +473,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+112"/>
+        <location filename="../feeds/config.cpp" line="+114"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
@@ -495,17 +505,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>Serve the web view and its WebSocket feed.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -526,18 +531,28 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+11"/>
+        <location line="+15"/>
         <source>port</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-13"/>
         <source>Serve at most &lt;count&gt; WebSocket clients at once (default %1).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
         <source>count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Accept the host &lt;names&gt; (a comma-separated list) in the web view&apos;s address, beside IP addresses and this machine&apos;s names.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>names</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -622,7 +637,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -655,7 +670,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+82"/>
         <location line="+26"/>
         <source>MQTT cannot start: %1</source>
         <translation type="unfinished"></translation>

@@ -189,12 +189,12 @@
     </message>
     <message>
         <location line="+14"/>
-        <location line="+88"/>
+        <location line="+105"/>
         <source>Port:</source>
         <translation>Port:</translation>
     </message>
     <message>
-        <location line="-74"/>
+        <location line="-91"/>
         <source>Clients at most:</source>
         <translation>Höchstens Clients:</translation>
     </message>
@@ -205,12 +205,22 @@
     </message>
     <message>
         <location line="+17"/>
-        <location line="+82"/>
+        <location line="+99"/>
         <source>Forget</source>
         <translation>Vergessen</translation>
     </message>
     <message>
-        <location line="-72"/>
+        <location line="-92"/>
+        <source>Host names:</source>
+        <translation>Hostnamen:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Names the web view may be reached by besides its IP address and this machine&apos;s names, separated by commas</source>
+        <translation>Namen, unter denen die Web-Ansicht außer unter ihrer IP-Adresse und den Namen dieses Rechners erreichbar ist, durch Kommas getrennt</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>MQTT</source>
         <translation>MQTT</translation>
     </message>
@@ -260,13 +270,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="-238"/>
-        <location line="+241"/>
+        <location line="-255"/>
+        <location line="+258"/>
         <source> ms</source>
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-603"/>
+        <location line="-620"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -316,7 +326,7 @@
         <translation>keins</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>Default: %1</source>
         <translation>Vorgabe: %1</translation>
     </message>
@@ -331,7 +341,7 @@
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -463,7 +473,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+112"/>
+        <location filename="../feeds/config.cpp" line="+114"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation>Die Geheimnisdatei %1 kann nicht gelesen werden.</translation>
@@ -495,17 +505,12 @@
         <translation>Die Web-Ansicht horcht auf einer IPv4-Adresse wie 127.0.0.1, nicht auf „%1“.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The web view cannot listen on the IPv6 address %1: this system&apos;s civetweb library is built without IPv6. Use an IPv4 address such as 127.0.0.1, or 0.0.0.0 for every interface.</source>
-        <translation>Die Web-Ansicht kann nicht auf der IPv6-Adresse %1 horchen: Die civetweb-Bibliothek dieses Systems ist ohne IPv6 gebaut. Nehmen Sie eine IPv4-Adresse wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>The web view listens on IPv4 addresses only: use one such as 127.0.0.1, or 0.0.0.0 for every interface, not %1.</source>
         <translation>Die Web-Ansicht horcht nur auf IPv4-Adressen: Nehmen Sie eine wie 127.0.0.1 oder 0.0.0.0 für alle Schnittstellen, nicht %1.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>Serve the web view and its WebSocket feed.</source>
         <translation>Die Web-Ansicht und ihren WebSocket-Feed anbieten.</translation>
     </message>
@@ -526,12 +531,12 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+11"/>
+        <location line="+15"/>
         <source>port</source>
         <translation>Port</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-13"/>
         <source>Serve at most &lt;count&gt; WebSocket clients at once (default %1).</source>
         <translation>Höchstens &lt;Anzahl&gt; WebSocket-Clients gleichzeitig bedienen (Vorgabe %1).</translation>
     </message>
@@ -539,6 +544,16 @@
         <location line="+1"/>
         <source>count</source>
         <translation>Anzahl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Accept the host &lt;names&gt; (a comma-separated list) in the web view&apos;s address, beside IP addresses and this machine&apos;s names.</source>
+        <translation>Die Hostnamen &lt;Namen&gt; (durch Kommas getrennt) in der Adresse der Web-Ansicht annehmen, außer IP-Adressen und den Namen dieses Rechners.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>names</source>
+        <translation>Namen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -622,7 +637,7 @@
         <translation>--web-clients braucht eine Zahl von 1 bis 200.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>--mqtt-levels needs milliseconds from 0 to 60000.</source>
         <translation>--mqtt-levels braucht Millisekunden von 0 bis 60000.</translation>
     </message>
@@ -655,7 +670,7 @@
         <translation>Die Web-Ansicht kann nicht auf %1 Port %2 horchen: %3</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+82"/>
         <location line="+26"/>
         <source>MQTT cannot start: %1</source>
         <translation>MQTT kann nicht starten: %1</translation>

@@ -38,6 +38,7 @@ private slots:
         c.webAddress = QStringLiteral("0.0.0.0");
         c.webPort = 9000;
         c.webMaxClients = 3;
+        c.webHosts = QStringList{"studio.example", "wall"};
         c.mqttEnabled = true;
         c.mqttHost = QStringLiteral("broker.lan");
         c.mqttPort = 8883;
@@ -153,6 +154,23 @@ private slots:
         QCOMPARE(c.mqttPort, mqttPort);
     }
 
+    // The host names the web view answers to, from the option and the
+    // Feeds tab's field alike: any separator, any case, no empty names.
+    void hostNamesOption()
+    {
+        QCOMPARE(hostNames(QStringLiteral(" Studio.Example,wall ,, third")),
+                 (QStringList{"studio.example", "wall", "third"}));
+        QCommandLineParser parser;
+        addOptions(parser);
+        QVERIFY(parser.parse({"talvix-meters", "--web-hosts", "studio.example, Wall"}));
+        Overrides overrides;
+        QString error;
+        QVERIFY(readOptions(parser, &overrides, &error));
+        Config c;
+        QVERIFY(applyOverrides(overrides, &c, &error));
+        QCOMPARE(c.webHosts, (QStringList{"studio.example", "wall"}));
+    }
+
     void webAddress_data()
     {
         QTest::addColumn<QString>("address");
@@ -161,16 +179,16 @@ private slots:
         QTest::newRow("loopback") << "127.0.0.1" << QString();
         QTest::newRow("every interface") << "0.0.0.0" << QString();
         QTest::newRow("IPv6 loopback") << "::1"
-                                       << "IPv6";
+                                       << "IPv4 addresses only";
         QTest::newRow("IPv6 any, bracketed") << "[::]"
-                                             << "IPv6";
+                                             << "IPv4 addresses only";
         QTest::newRow("a name") << "localhost"
                                 << "IPv4";
         QTest::newRow("empty") << QString() << "IPv4";
     }
 
-    // The web view listens on IPv4 only (this system's civetweb has no
-    // IPv6): an IPv6 address is refused with that reason, on the command
+    // The web view listens on IPv4 only: an IPv6 address is refused with
+    // that reason, on the command
     // line as in the dialog and the settings file.
     void webAddress()
     {

@@ -5,6 +5,7 @@
 // network ever reaches the console.
 #include "peers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,7 +38,8 @@ QByteArray httpGet(quint16 port, const QByteArray &path)
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(2000))
         return QByteArray();
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nConnection: close\r\n\r\n");
     QByteArray data;
     while (socket.waitForReadyRead(3000))
         data += socket.readAll();
@@ -313,6 +317,63 @@ private slots:
         }));
     }
 
+    // The levels go out held at the floor and kept above the scale, and at
+    // the floor after a loss. The page shows the lamps as the feed sends
+    // them: the telephone outlasts the link, in the window as on the page.
+    void levelsAndLampsAsFed()
+    {
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        command("signal phone 1");
+        command("levels -60 -100 10 3.04");
+        QTRY_COMPARE_WITH_TIMEOUT(apiState().value("levels").toArray(),
+                                  (QJsonArray{-50, -50, 10, 3}), 5000);
+        command("levels stop");
+        QTRY_VERIFY_WITH_TIMEOUT(!apiState().value("online").toBool(), 5000);
+        const QJsonObject offline = apiState();
+        QCOMPARE(offline.value("levels").toArray(), (QJsonArray{-50, -50, -50, -50}));
+        QCOMPARE(offline.value("signals").toObject().value("telephone").toBool(), true);
+        const QByteArray dom = chromium({"--dump-dom"}, pageUrl());
+        QVERIFY(dom.contains("<body class=\"offline\""));
+        QVERIFY2(dom.contains("class=\"lamp on\" id=\"lamp-telephone\""),
+                 dom.left(3000).constData());
+    }
+
+    // A foreign name that resolves to this machine (DNS rebinding, here by
+    // Chromium's own rule, asking no name server) gets no page; a name the
+    // operator lists does.
+    void rebindingRefused()
+    {
+        startProgram(
+            {"--web", "--web-port", QString::number(webPort), "--web-hosts", "studio.example"});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        const QString rules = QStringLiteral(
+            "--host-resolver-rules=MAP evil.example 127.0.0.1, MAP studio.example 127.0.0.1");
+        const QByteArray foreign =
+            chromium({rules, "--dump-dom"}, QStringLiteral("http://evil.example:%1/").arg(webPort));
+        QVERIFY2(foreign.contains("Host not accepted"), foreign.left(2000).constData());
+        QVERIFY(!foreign.contains("lamp-onAir1"));
+        const QByteArray listed = chromium(
+            {rules, "--dump-dom"}, QStringLiteral("http://studio.example:%1/").arg(webPort));
+        QVERIFY2(listed.contains("id=\"lamp-onAir1\""), listed.left(2000).constData());
+        QVERIFY(!listed.contains("<body class=\"offline\""));
+    }
+
+    // A page over the client limit says so, not that the program is away.
+    void pageOverTheClientLimit()
+    {
+        startProgram({"--web", "--web-port", QString::number(webPort), "--web-clients", "1"});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        QWebSocket ws;
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
+        QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+        const QByteArray dom = chromium({"--dump-dom"}, pageUrl());
+        QVERIFY2(dom.contains("Too many viewers at once."), dom.left(3000).constData());
+    }
+
     void steadyTone_data()
     {
         QTest::addColumn<int>("reportsPerSecond");
@@ -391,6 +452,39 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(consoleCommands(), before);
         QVERIFY(!simulatorLog.contains("remote"));
+    }
+
+    // Clients that hold a connection open, a browser's feed and requests that
+    // never end, do not hold up the exit, nor with it the instance lock.
+    void exitWithClientsConnected()
+    {
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
+        QWebSocket ws;
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
+        QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+        // Opened over two seconds, so that whatever the phase of the server's
+        // 2-s polls, one of them would hold the exit up for nearly as long.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 10; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, webPort);
+            QVERIFY(idle.back()->waitForConnected(2000));
+            idle.back()->write("GET /api/state HTTP/1.1\r\n");
+            QTest::qWait(200);
+        }
+        QElapsedTimer exiting;
+        exiting.start();
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        // About 0.1 s here; the idle requests held it up to 2 s.
+        QVERIFY2(exiting.elapsed() < 1200, qPrintable(QString::number(exiting.elapsed())));
+        // The lock is free again at once.
+        startProgram({"--web", "--web-port", QString::number(webPort)});
+        QTRY_VERIFY2_WITH_TIMEOUT(apiState().value("online").toBool(), programLog.constData(),
+                                  10000);
     }
 
     void lastWill_data()

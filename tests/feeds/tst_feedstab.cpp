@@ -129,10 +129,25 @@ private slots:
         QMetaObject::invokeMethod(&dialog, "on_buttonBox_accepted");
         auto *message = dialog.findChild<QLabel *>(QStringLiteral("label_feedsMessage"));
         QVERIFY(message);
-        QVERIFY2(message->text().contains(QLatin1String("IPv6")), qPrintable(message->text()));
+        QVERIFY2(message->text().contains(QLatin1String("IPv4 addresses only")),
+                 qPrintable(message->text()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.findChild<QTabWidget *>()->currentWidget()->objectName(),
                  QStringLiteral("tabFeeds"));
+    }
+
+    // The names the web view answers to, as the operator lists them.
+    void hostNamesField()
+    {
+        CSettingsDialog dialog(18153, 18150, true, QStringLiteral("127.0.0.1"));
+        Config config;
+        config.webHosts = QStringList{"studio.example", "wall"};
+        dialog.setFeeds(config, Secrets(), QStringLiteral("/x/y.secrets"));
+        auto *hosts = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_webHosts"));
+        QVERIFY(hosts);
+        QCOMPARE(hosts->text(), QStringLiteral("studio.example, wall"));
+        hosts->setText(QStringLiteral("Wall-Screen,  studio.example"));
+        QCOMPARE(dialog.feeds().webHosts, (QStringList{"wall-screen", "studio.example"}));
     }
 };
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hub.h"
+#include "levelreports.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWebSocket>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,32 @@ class tst_Hub : public QObject
     }
 
 private slots:
+    // What the feeds take from the console: held at the floor, a level that
+    // is no number with it; above the scale kept as it came.
+    void levelsHeldAtTheFloor()
+    {
+        Feeds::LevelReports reports;
+        Feeds::Levels heard{};
+        const int id = reports.listen([&](const Feeds::Levels &l) { heard = l; });
+        reports.report({-60.0, std::nan(""), 10.0, 3.04});
+        QCOMPARE(heard, (Feeds::Levels{-50.0, -50.0, 10.0, 3.04}));
+        QCOMPARE(reports.newest(), heard);
+        reports.unlisten(id);
+    }
+
+    // At a loss the console's last levels go; the floor takes their place.
+    void floorAfterALoss()
+    {
+        Feeds::LevelReports reports;
+        Feeds::Hub hub(&reports);
+        Feeds::State online;
+        online.online = true;
+        hub.setState(online);
+        reports.report({-10.0, -12.0, -20.0, -22.0});
+        hub.setState(Feeds::State());
+        QCOMPARE(reports.newest(), Feeds::floorLevels);
+    }
+
     void reconfigureWithClientsDoesNotWait()
     {
         Feeds::Hub hub;

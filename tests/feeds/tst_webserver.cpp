@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -53,10 +56,27 @@ Reply rawRequest(quint16 port, const QByteArray &request)
     return r;
 }
 
+// The status of a handshake's answer, without waiting for the connection to
+// end: an accepted one stays open.
+int handshakeStatus(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return 0;
+    socket.write(request);
+    QByteArray data;
+    while (!data.contains("\r\n") && socket.waitForReadyRead(5000))
+        data += socket.readAll();
+    const QList<QByteArray> first = data.left(data.indexOf("\r\n")).split(' ');
+    return first.size() > 1 ? first[1].toInt() : 0;
+}
+
 Reply get(quint16 port, const QByteArray &path, const QByteArray &extraHeaders = QByteArray())
 {
-    return rawRequest(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
-                                "Connection: close\r\n\r\n");
+    return rawRequest(port, "GET " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                                "\r\n" + extraHeaders + "Connection: close\r\n\r\n");
 }
 
 State sampleState()
@@ -254,6 +274,10 @@ private slots:
                                      "POST /api/state HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}")
                               << 405;
         QTest::newRow("put") << QByteArray("PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << 405;
+        QTest::newRow("trace") << QByteArray("TRACE / HTTP/1.1\r\n\r\n") << 405;
+        // Its body never comes: the answer does not wait for it.
+        QTest::newRow("post, body announced")
+            << QByteArray("POST /api/state HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n") << 405;
         QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe garbage\r\n\r\n") << -1;
         QTest::newRow("no version") << QByteArray("GET /\r\n\r\n") << -1;
         QTest::newRow("huge header")
@@ -268,7 +292,13 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(int, status);
         const quint16 port = start();
+        QElapsedTimer answered;
+        answered.start();
         const Reply r = rawRequest(port, request);
+        // Well before the 3-s request timeout, which each of these would
+        // otherwise wait for (twice over for a body never read).
+        if (status > 0)
+            QVERIFY2(answered.elapsed() < 2500, qPrintable(QString::number(answered.elapsed())));
         if (status > 0)
             QCOMPARE(r.status, status);
         else
@@ -289,6 +319,11 @@ private slots:
             << QByteArray("/api/state?token=s3cre") << QByteArray() << 401;
         QTest::newRow("state, wrong header")
             << QByteArray("/api/state") << QByteArray("Authorization: Bearer nope\r\n") << 401;
+        QTest::newRow("state, scheme in lower case")
+            << QByteArray("/api/state") << QByteArray("Authorization: bearer s3cret\r\n") << 200;
+        QTest::newRow("unknown path, none") << QByteArray("/secret") << QByteArray() << 401;
+        QTest::newRow("unknown path, right")
+            << QByteArray("/secret?token=s3cret") << QByteArray() << 404;
         QTest::newRow("page, in URL") << QByteArray("/?token=s3cret") << QByteArray() << 200;
         QTest::newRow("state, in URL")
             << QByteArray("/api/state?token=s3cret") << QByteArray() << 200;
@@ -306,6 +341,8 @@ private slots:
         QCOMPARE(r.status, status);
         if (status != 200)
             QVERIFY(!r.body.contains("schema"));
+        if (status == 401)
+            QCOMPARE(r.body, QByteArray("Access token missing or wrong\n"));
     }
 
     void tokenCompare_data()
@@ -351,13 +388,67 @@ private slots:
             QCOMPARE(connected.count(), 0);
             QCOMPARE(c.messages.size(), 0);
         }
+        // A client that reads the handshake's status learns why.
+        const Reply r = rawRequest(port, "GET /ws" + query.toUtf8() +
+                                             handshake(port).mid(int(strlen("GET /ws"))));
+        QCOMPARE(r.status, accepted ? 101 : 401);
+    }
+
+    void host_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<bool>("accepted");
+        // PORT stands for the port served.
+        QTest::newRow("IPv4 literal") << QByteArray("127.0.0.1:PORT") << true;
+        QTest::newRow("another IPv4 literal") << QByteArray("10.1.2.3:PORT") << true;
+        QTest::newRow("IPv6 literal") << QByteArray("[::1]:PORT") << true;
+        QTest::newRow("localhost, serving loopback") << QByteArray("localhost:PORT") << true;
+        QTest::newRow("localhost in capitals") << QByteArray("LocalHost:PORT") << true;
+        QTest::newRow("listed name") << QByteArray("studio.example:PORT") << true;
+        QTest::newRow("this machine's name") << QByteArray("HOSTNAME:PORT") << true;
+        QTest::newRow("foreign name") << QByteArray("evil.example:PORT") << false;
+        QTest::newRow("listed name with a dot more") << QByteArray("studio.example.:PORT") << false;
+        QTest::newRow("listed name, another port") << QByteArray("studio.example:1") << false;
+        QTest::newRow("literal, another port") << QByteArray("127.0.0.1:1") << false;
+        QTest::newRow("literal, no port") << QByteArray("127.0.0.1") << false;
+        QTest::newRow("user info") << QByteArray("studio.example@evil.example:PORT") << false;
+    }
+
+    // A page that another site's name leads to (DNS rebinding) is refused by
+    // its Host, for the page, the state and the feed; no name is looked up.
+    void host()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(bool, accepted);
+        server = std::make_unique<WebServer>();
+        WebServer::Options o;
+        o.hosts = QStringList{QStringLiteral("studio.example")};
+        o.page = "page";
+        QVERIFY(server->start(o, nullptr));
+        const quint16 port = server->port();
+        char own[256] = {0};
+        gethostname(own, sizeof own - 1);
+        host.replace("PORT", QByteArray::number(port)).replace("HOSTNAME", own);
+        for (const QByteArray path : {"/", "/api/state"}) {
+            const Reply r = rawRequest(port, "GET " + path + " HTTP/1.1\r\nHost: " + host +
+                                                 "\r\nConnection: close\r\n\r\n");
+            QCOMPARE(r.status, accepted ? 200 : 403);
+        }
+        QByteArray ws = handshake(port);
+        ws.replace("Host: 127.0.0.1:" + QByteArray::number(port), "Host: " + host);
+        QCOMPARE(handshakeStatus(port, ws), accepted ? 101 : 403);
     }
 
     void foreignOrigin()
     {
         const quint16 port = start();
         const Reply r = rawRequest(port, handshake(port, "Origin: http://elsewhere.example\r\n"));
-        QVERIFY(r.status != 101);
+        QCOMPARE(r.status, 403);
+        // The page is never served over TLS.
+        const Reply tls =
+            rawRequest(port, handshake(port, QByteArray("Origin: https://127.0.0.1:") +
+                                                 QByteArray::number(port) + "\r\n"));
+        QCOMPARE(tls.status, 403);
         const Reply own = rawRequest(port, handshake(port, QByteArray("Origin: http://127.0.0.1:") +
                                                                QByteArray::number(port) + "\r\n"));
         QCOMPARE(own.status, 101);
@@ -439,6 +530,20 @@ private slots:
         c.open(port);
         QTRY_COMPARE(refused.count(), 1);
         QCOMPARE(c.messages.size(), 0);
+        // Let in and closed at once, so that a browser learns why: 1013, "try
+        // again later" (a code that Qt's WebSocket does not know, hence by hand).
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(raw.waitForConnected(5000));
+        raw.write(handshake(port));
+        QByteArray got;
+        QTRY_VERIFY(raw.state() != QAbstractSocket::ConnectedState ||
+                    (got += raw.readAll()).contains("clients"));
+        got += raw.readAll();
+        QVERIFY2(got.startsWith("HTTP/1.1 101"), got.constData());
+        QVERIFY2(got.endsWith(QByteArray("\x88\x12\x03\xf5Too many clients", 20)),
+                 got.toHex().constData());
+        QCOMPARE(server->clientCount(), 2);
         a.socket.close();
         QTRY_COMPARE(server->clientCount(), 1);
         WsClient d;
@@ -452,16 +557,22 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("small text") << maskedFrame(0x81, "hello") << true;
         QTest::newRow("oversized text") << maskedFrame(0x81, QByteArray(200000, 'x')) << false;
+        QTest::newRow("ping") << maskedFrame(0x89, "p") << true;
+        // A browser never fragments what it sends; a message that need never
+        // end is refused at its first part.
         QTest::newRow("fragments")
             << maskedFrame(0x01, QByteArray(1000, 'a')) + maskedFrame(0x00, QByteArray(1000, 'b')) +
                    maskedFrame(0x80, QByteArray(1000, 'c'))
-            << true;
+            << false;
         QTest::newRow("endless fragments") << [] {
             QByteArray f = maskedFrame(0x01, QByteArray(4000, 'a'));
             for (int i = 0; i < 100; ++i)
                 f += maskedFrame(0x00, QByteArray(4000, 'a'));
             return f;
-        }() << true;
+        }() << false;
+        QTest::newRow("reserved opcode") << maskedFrame(0x83, "x") << false;
+        QTest::newRow("reserved control opcode") << maskedFrame(0x8b, "x") << false;
+        QTest::newRow("reserved bit") << maskedFrame(0xc1, "x") << false;
         QTest::newRow("close") << maskedFrame(0x88, QByteArray()) << false;
     }
 
@@ -494,6 +605,39 @@ private slots:
         other.open(port);
         QTRY_COMPARE(other.count("state"), 1);
         checkAlive(port);
+    }
+
+    // Requests that never end, all from one address, hold only a few of the
+    // server's threads; everyone else is served at once, and the address
+    // keeps no more than its bound of 8 open.
+    void halfOpenFromOneAddress()
+    {
+        const quint16 port = start();
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 200; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            QVERIFY(s->bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+            s->connectToHost(QStringLiteral("127.0.0.1"), port);
+            held.push_back(std::move(s));
+        }
+        for (auto &s : held) {
+            if (s->waitForConnected(5000))
+                s->write("GET /api/state HTTP/1.1\r\n");
+        }
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer answered;
+            answered.start();
+            checkAlive(port);
+            // Not behind the others: each of those would hold a thread for
+            // the 3-s request timeout, 200 of them half a minute.
+            QVERIFY2(answered.elapsed() < 2000, qPrintable(QString::number(answered.elapsed())));
+        }
+        const auto open = [&] {
+            return std::count_if(held.begin(), held.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
     }
 
     // Clients that come and go in a crowd leave nothing behind.

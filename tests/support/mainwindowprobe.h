@@ -124,16 +124,8 @@ struct MainWindowProbe
 
     // Timers, clocks and the seams that replace them.
     // Every bar and its ballistics on the floor at once, no fall to wait for.
-    static void restMeters(MainWindow &w)
-    {
-        for (MeterBallistics &b : w.ballistics)
-            b = MeterBallistics(-50.0, 5.0, 0.133, 10000000);
-        for (std::atomic<double> &level : w.shownLevel)
-            level = -50.0;
-        for (ZELPPMMeter *meter : w.meters())
-            meter->showLevel(-50.0);
-    }
-    static QTimer *meterReleaseTimer(MainWindow &w) { return w.meterReleaseTimer; }
+    static void restMeters(MainWindow &w) { w.frames->rest(); }
+    static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames->timer(); }
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
@@ -141,15 +133,18 @@ struct MainWindowProbe
     // The report the watchdog's expiry was last set from.
     static int64_t keepAliveArmedFor(MainWindow &w) { return w.link->keepAliveArmedFor; }
     static QTimer *reopenTimer(MainWindow &w) { return w.link->reopenTimer; }
-    static double meterReleaseStep(MainWindow &w) { return w.meterReleaseStep; }
-    static int meterReleaseInterval(MainWindow &w) { return w.meterReleaseInterval; }
-    static bool framesRunning(MainWindow &w) { return w.framesRunning; }
+    static double meterReleaseStep(MainWindow &) { return MeterFrames::releaseStep; }
+    static int meterReleaseInterval(MainWindow &)
+    {
+        return int(MeterFrames::releaseIntervalNs / 1000000);
+    }
+    static bool framesRunning(MainWindow &w) { return w.frames->running(); }
     // The time the frame clock's next frame is aimed at, on the meters'
     // clock, and the slots it chooses among.
-    static int64_t nextFrameNs(MainWindow &w) { return w.nextFrameNs; }
-    static const FrameSlots &frameSlots(MainWindow &w) { return w.frameSlots; }
+    static int64_t nextFrameNs(MainWindow &w) { return w.frames->nextFrameNs(); }
+    static const FrameSlots &frameSlots(MainWindow &w) { return w.frames->frameTimes(); }
     // The frames send their rows to an X11 window themselves.
-    static bool putsRowsToX11(MainWindow &w) { return w.rowFlush != nullptr; }
+    static bool putsRowsToX11(MainWindow &w) { return w.frames->putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     // The microphone's start on the wall clock, as the feeds get it.
@@ -162,12 +157,13 @@ struct MainWindowProbe
     {
         w.monotonicNs = clock;
         w.link->setClock(clock);
+        w.frames->setClock(clock);
     }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
-        for (QTimer *t : {w.meterReleaseTimer, w.silenceAlarmTimer, w.voicetrackTimer,
+        for (QTimer *t : {w.frames->timer(), w.silenceAlarmTimer, w.voicetrackTimer,
                           w.micDisplayTimer, w.link->keepAliveTimer, w.micAlertTimer})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
@@ -191,6 +187,6 @@ struct MainWindowProbe
     static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.link->expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
-    static void meterRelease(MainWindow &w) { w.meterRelease(); }
+    static void meterRelease(MainWindow &w) { w.frames->frame(); }
     static void resetMeters(MainWindow &w) { w.resetMeters(); }
 };

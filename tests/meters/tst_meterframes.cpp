@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "meterframes.h"
+
+#include "consolestate.h"
+#include "zelppmmeter.h"
+
+#include <QTimer>
+#include <QtTest>
+
+#include <thread>
+
+// The frames through their own face, with the console state they read and
+// four bare meters: the wake decision of a report and the fall at a loss.
+class tst_MeterFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void reportWakesTheFrames_data();
+    void reportWakesTheFrames();
+    void lossFallsFromWhereTheBarsStand();
+
+private:
+    // A level report as the library's thread hands it on: into the console
+    // state, then to the frames, at the fake clock's time.
+    void report(double db, bool marksChanged = false)
+    {
+        const float payload[6] = {float(db), float(db), 0.0f, 0.0f, float(db), float(db)};
+        console->apply(ORVANE_MSG_LEVELS, payload, now);
+        frames->levelsReported(console->newestLevels().levels, now, marksChanged);
+    }
+    // Whatever frame the report asked for; the frame timer's own frames
+    // come only where the test runs them.
+    void queuedFrames()
+    {
+        QCoreApplication::processEvents();
+        frames->timer()->stop();
+    }
+    double shown() const { return bars[0]->getdBPosition(); }
+    static int64_t fakeNow() { return now; }
+    static int64_t ms(double m) { return int64_t(m * 1e6); }
+    static inline int64_t now = 0;
+
+    std::unique_ptr<ConsoleState> console;
+    std::unique_ptr<QWidget> window;
+    std::array<ZELPPMMeter *, 4> bars{};
+    std::unique_ptr<MeterFrames> frames;
+    int framesRun = 0;
+};
+
+void tst_MeterFrames::init()
+{
+    now = ms(100000);
+    console = std::make_unique<ConsoleState>();
+    window = std::make_unique<QWidget>();
+    window->resize(400, 400);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        bars[i] = new ZELPPMMeter(window.get());
+        bars[i]->setGeometry(int(i) * 50, 0, 40, 380);
+    }
+    frames = std::make_unique<MeterFrames>(window.get(), bars, *console, &fakeNow);
+    framesRun = 0;
+    frames->setFrameHook([this](int64_t) {
+        ++framesRun;
+        return false;
+    });
+}
+
+void tst_MeterFrames::cleanup()
+{
+    frames.reset();
+    window.reset();
+    console.reset();
+}
+
+void tst_MeterFrames::reportWakesTheFrames_data()
+{
+    QTest::addColumn<bool>("falling");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<bool>("marksChanged");
+    // Where the falling bars' frame clock aims its next frame, from the
+    // report's time, in ms.
+    QTest::addColumn<double>("aimedIn");
+    QTest::addColumn<bool>("wakes");
+
+    // At rest any change asks for a frame, the same level none; a mark
+    // that changed asks for one whatever the levels do. While a bar falls
+    // the frame clock runs, and a rise waits for the frame it aims at only
+    // if that comes soon.
+    QTest::newRow("at rest, the same level") << false << -20.0 << false << 0.0 << false;
+    QTest::newRow("at rest, a rise") << false << -10.0 << false << 0.0 << true;
+    QTest::newRow("at rest, a fall") << false << -30.0 << false << 0.0 << true;
+    QTest::newRow("at rest, a mark changed") << false << -20.0 << true << 0.0 << true;
+    QTest::newRow("falling, a rise just before a frame") << true << 0.0 << false << 1.0 << false;
+    QTest::newRow("falling, a rise after a late frame") << true << 0.0 << false << -1.0 << true;
+}
+
+void tst_MeterFrames::reportWakesTheFrames()
+{
+    QFETCH(bool, falling);
+    QFETCH(double, after);
+    QFETCH(bool, marksChanged);
+    QFETCH(double, aimedIn);
+    QFETCH(bool, wakes);
+
+    report(-20.0);
+    queuedFrames();
+    QCOMPARE(shown(), -20.0);
+    QVERIFY(!frames->running());
+    if (falling) {
+        now += ms(1);
+        report(-40.0);
+        queuedFrames();
+        QVERIFY(frames->running());
+        now = frames->nextFrameNs() - ms(aimedIn);
+    }
+
+    const int before = framesRun;
+    // From a thread of its own, as the library reports.
+    std::thread library([&] { report(after, marksChanged); });
+    library.join();
+    queuedFrames();
+    QCOMPARE(framesRun > before, wakes);
+    // A rise is shown by that frame; a fall starts there.
+    if (wakes && after > -20.0)
+        QCOMPARE(shown(), after);
+}
+
+// Steady reports leave the bars at rest and ask for no frame. At the loss
+// the frames read them first, so the console state's floor is the loss's:
+// the first frame after it shows the bar where it stood, and it falls
+// 0.133 dB every 10 ms from there.
+void tst_MeterFrames::lossFallsFromWhereTheBarsStand()
+{
+    report(-3.0);
+    queuedFrames();
+    for (int i = 0; i < 10; ++i) {
+        now += ms(100);
+        report(-3.0);
+        queuedFrames();
+    }
+    now += ms(1000);
+    frames->reset();
+    console->dropLevels();
+    queuedFrames();
+    QCOMPARE(shown(), -3.0);
+    const int64_t lost = now;
+    for (const int64_t t : {10, 100, 1000}) {
+        now = lost + ms(t);
+        frames->frame();
+        frames->timer()->stop();
+        QVERIFY2(qAbs(shown() - (-3.0 - t / 10 * MeterFrames::releaseStep)) < 1e-5,
+                 qPrintable(QString::number(shown())));
+    }
+}
+
+QTEST_MAIN(tst_MeterFrames)
+#include "tst_meterframes.moc"
