@@ -2,6 +2,7 @@
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"
+#include "askedname.h"
 #include "lamps.h"
 #include "linkbanner.h"
 #include "ui_mainwindow.h"
@@ -175,6 +176,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micDisplayTimer->setTimerType(Qt::PreciseTimer);
     connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
     micTimerSheet = ui->label_mictime->styleSheet();
+    // The label's own name would be its text, news every second.
+    ui->label_mictime->setAccessibleName(tr("Microphone time"));
+    AskedName::install(ui->label_mictime, [this] { return micTimeName(); });
     micAlertTimer = new QTimer(this);
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
@@ -309,9 +313,12 @@ void MainWindow::showLinkState()
         linkBanner->hide();
         return;
     }
+    const ShownState shown = shownNow();
     linkBanner->setHeading(tr("NO CONSOLE"));
-    linkBanner->setDetail(shownNow().linkReason);
+    linkBanner->setDetail(shown.linkReason);
     linkBanner->show();
+    // The banner's name says why, also when an open fails again.
+    updateAccessibleTexts(shown);
 }
 
 void MainWindow::startMicDisplay()

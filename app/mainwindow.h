@@ -172,6 +172,9 @@ private:
 
     // The microphone open too long (mainwindow_mictimer.cpp).
     void applyMicAlert(qint64 openMs);
+    qint64 micOpenMs() const;
+    int micNameKind() const;
+    QString micTimeName() const;
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);

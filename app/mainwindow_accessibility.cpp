@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "linkbanner.h"
 #include "mylabel.h"
 
 namespace {
@@ -27,11 +28,18 @@ void MainWindow::updateAccessibleTexts(const ShownState &shown)
         setName(widgets[i], (shown.lamps[i] ? tr("%1, lit") : tr("%1, off")).arg(name));
     }
 
+    // The states a button's colour and flash show, not the flash's phase.
     for (int i = 0; i < int(moduleButtons.size()); ++i) {
         const ShownModule &m = shown.modules[i];
-        setName(moduleButtons[i],
-                tr("Module %1, %2, %3").arg(i + 1).arg(m.on ? tr("on") : tr("off"), m.caption));
+        QString state = !m.on ? tr("off") : m.second ? tr("on, second state") : tr("on");
+        // Off, a voice-tracked button shows its off colour steadily.
+        if (m.voicetrack && m.on)
+            state = tr("%1, voice track").arg(state);
+        setName(moduleButtons[i], tr("Module %1, %2, %3").arg(i + 1).arg(state, m.caption));
     }
+
+    // The banner's heading and why, as it is drawn.
+    setName(linkBanner, shown.online ? QString() : tr("No console: %1").arg(shown.linkReason));
 
     const QString link = shown.online ? tr("Console connected") : tr("No console");
     if (accessibleDescription() != link)

@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "askedname.h"
+
 #include <QTime>
 #include <QTimer>
 
@@ -15,7 +17,66 @@ const QString &alertSheet(MicAlert alert)
     return alert == MicAlert::FlashHidden ? hidden : amber;
 }
 
+// The time as the label shows it (hours start again after 24), in words.
+QString spokenTime(qint64 ms)
+{
+    const int hours = int((ms / 3600000) % 24);
+    const int minutes = int((ms / 60000) % 60);
+    const int seconds = int((ms / 1000) % 60);
+    QStringList parts;
+    if (hours > 0)
+        parts << MainWindow::tr("%n hour(s)", nullptr, hours);
+    if (minutes > 0)
+        parts << MainWindow::tr("%n minute(s)", nullptr, minutes);
+    if (seconds > 0 || parts.isEmpty())
+        parts << MainWindow::tr("%n second(s)", nullptr, seconds);
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+qint64 MainWindow::micOpenMs() const
+{
+    if (micElapsedSource)
+        return micElapsedSource();
+    return micElapsed.isValid() ? micElapsed.elapsed() : 0;
+}
+
+// What a screen reader says of the microphone time: its state and, when
+// asked, the time. The state changes the name's kind and is news; the time
+// alone changes every second and is not.
+int MainWindow::micNameKind() const
+{
+    if (ui->label_mictime->isHidden())
+        return 0;
+    switch (micAlertShown) {
+    case MicAlert::None:
+        return 1;
+    case MicAlert::Amber:
+        return 2;
+    case MicAlert::FlashShown:
+    case MicAlert::FlashHidden:
+        break;
+    }
+    return 3;
+}
+
+QString MainWindow::micTimeName() const
+{
+    const QString time = spokenTime(micOpenMs());
+    switch (micNameKind()) {
+    case 0:
+        return tr("Microphone off");
+    case 1:
+        return tr("Microphone on, %1").arg(time);
+    case 2:
+        // Amber: the time the operator set for a warning has passed.
+        return tr("Microphone on, %1, too long").arg(time);
+    default:
+        // Flashing: the later of the two times has passed too.
+        return tr("Microphone on, %1, far too long").arg(time);
+    }
+}
 
 void MainWindow::onHandleMicTimer()
 {
@@ -32,17 +93,16 @@ void MainWindow::onHandleMicTimer()
 
 void MainWindow::onShowMicTimer()
 {
+    const int namedBefore = micNameKind();
     ui->label_mictime->setVisible(console.snapshot().micOn == 1);
-    qint64 ms = 0;
-    if (micElapsedSource)
-        ms = micElapsedSource();
-    else if (micElapsed.isValid())
-        ms = micElapsed.elapsed();
+    const qint64 ms = micOpenMs();
     const int hours = int((ms / 3600000) % 24);
     const int minutes = int((ms / 60000) % 60);
     const int seconds = int((ms / 1000) % 60);
     ui->label_mictime->setText(QTime(hours, minutes, seconds).toString(QStringLiteral("hh:mm:ss")));
     applyMicAlert(ms);
+    if (micNameKind() != namedBefore)
+        AskedName::changed(ui->label_mictime);
     if (!micDisplayLive)
         return;
     // Nothing changes while the microphone is off until the console says so.

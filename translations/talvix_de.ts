@@ -9,12 +9,12 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+23"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>UDP Settings</source>
         <translation>UDP-Einstellungen</translation>
     </message>
@@ -39,12 +39,12 @@
         <translation>Empfangen:</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Count-down to an end time</source>
         <translation>Countdown bis zu einer Endzeit</translation>
     </message>
@@ -168,12 +168,12 @@
         <translation>nie warnen</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
         <source>Feeds</source>
         <translation>Feeds</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+28"/>
         <source>Web view</source>
         <translation>Web-Ansicht</translation>
     </message>
@@ -270,13 +270,13 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="-255"/>
-        <location line="+258"/>
+        <location line="-281"/>
+        <location line="+284"/>
         <source> ms</source>
         <translation> ms</translation>
     </message>
     <message>
-        <location line="-620"/>
+        <location line="-672"/>
         <source>Use defaults</source>
         <translation>Standardwerte</translation>
     </message>
@@ -286,7 +286,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+117"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+158"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -296,7 +296,7 @@
         <translation>Der Empfangsport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+42"/>
         <source>Enter the host name or address of the console.</source>
         <translation>Geben Sie den Hostnamen oder die Adresse des Pults ein.</translation>
     </message>
@@ -311,7 +311,7 @@
         <translation>„%1“ konnte nicht aufgelöst werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>No address found for &quot;%1&quot;.</source>
         <translation>Keine Adresse für „%1“ gefunden.</translation>
     </message>
@@ -326,22 +326,22 @@
         <translation>keins</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+37"/>
         <source>Default: %1</source>
         <translation>Vorgabe: %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-6"/>
         <source>The secrets are kept in %1, readable by you only.</source>
         <translation>Die Geheimnisse liegen in %1, nur für Sie lesbar.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+29"/>
         <source>The feeds could not be saved: %1</source>
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+51"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -733,7 +733,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+82"/>
+        <location filename="../app/mainwindow.cpp" line="+63"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -743,7 +743,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+62"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -778,7 +778,12 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+196"/>
+        <location line="+42"/>
+        <source>Microphone time</source>
+        <translation>Mikrofonzeit</translation>
+    </message>
+    <message>
+        <location line="+137"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -833,13 +838,13 @@
         <translation>Regie stumm</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_accessibility.cpp" line="+27"/>
+        <location filename="../app/mainwindow_accessibility.cpp" line="+28"/>
         <source>%1, lit</source>
         <translation>%1, leuchtet</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/mainwindow_peaks.cpp" line="+159"/>
+        <location filename="../app/mainwindow_peaks.cpp" line="+162"/>
         <source>%1, off</source>
         <translation>%1, aus</translation>
     </message>
@@ -855,11 +860,26 @@
     </message>
     <message>
         <location line="+0"/>
+        <source>on, second state</source>
+        <translation>an, zweiter Zustand</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, voice track</source>
+        <translation>%1, Voice-Track</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Module %1, %2, %3</source>
         <translation>Modul %1, %2, %3</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>No console: %1</source>
+        <translation>Kein Pult: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Console connected</source>
         <translation>Pult verbunden</translation>
     </message>
@@ -919,7 +939,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+49"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+87"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
@@ -927,6 +947,50 @@
         <location line="+47"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n Sekunde</numerusform>
+            <numerusform>%n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Microphone off</source>
+        <translation>Mikrofon aus</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Microphone on, %1</source>
+        <translation>Mikrofon an, %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Microphone on, %1, too long</source>
+        <translation>Mikrofon an, %1, zu lange</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Microphone on, %1, far too long</source>
+        <translation>Mikrofon an, %1, viel zu lange</translation>
     </message>
 </context>
 <context>

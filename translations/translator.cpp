@@ -13,7 +13,11 @@ void installTranslators(QCoreApplication &app)
     // country, so that de_AT finds the German file.
     if (!own->load(QLocale::system(), QStringLiteral("talvix"), QStringLiteral("_"),
                    QStringLiteral(":/translations"))) {
-        delete own;
+        // English throughout, with its plural forms ("1 second").
+        if (own->load(QStringLiteral("talvix_en"), QStringLiteral(":/translations")))
+            app.installTranslator(own);
+        else
+            delete own;
         return;
     }
     app.installTranslator(own);

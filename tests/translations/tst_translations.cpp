@@ -81,7 +81,7 @@ Messages readTs(const QString &fileName, QString *error)
             const QString type = xml.attributes().value(QLatin1String("type")).toString();
             Message message;
             message.finished = type.isEmpty();
-            message.translation = xml.readElementText();
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (type != QLatin1String("vanished") && type != QLatin1String("obsolete"))
                 messages.insert(context + QLatin1Char('|') + source, message);
         }
