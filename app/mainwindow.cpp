@@ -72,7 +72,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     settingsButton = new myLabel(QString(), this);
     settingsButton->setGeometry(900, 28, 25, 25);
     settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
+    settingsButton->setButton(true);
     nonStopButton = new myLabel(QString(), this);
+    nonStopButton->setButton(true);
     nonStopButton->setGeometry(820, 310, 121, 41);
     nonStopButton->setStyleSheet(lampSheet(Shown::NonStopLamp, false));
 
@@ -82,6 +84,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
         captions[i] = captionLabels[i]->text();
         moduleButtons[i] = new myLabel(QString(), this);
         moduleButtons[i]->setGeometry(53 + 164 * i, 546, 61, 61);
+        moduleButtons[i]->setButton(true);
         captionLabels[i]->setGeometry(76 + 164 * i, 581, 31, 20);
         connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
     }
@@ -95,6 +98,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
     initModuleIcons();
     createClockFace();
+    createAnnouncer();
     createBusMarks();
     recordDesignRects();
 

@@ -40,6 +40,7 @@ class QTimer;
 class ZELBadge;
 class PointerHider;
 class myLabel;
+class ZELAnnouncer;
 class ZELPPMMeter;
 namespace Ui {
 class MainWindow;
@@ -181,6 +182,10 @@ private:
 
     // What a screen reader says (mainwindow_accessibility.cpp).
     void updateAccessibleTexts(const ShownState &shown);
+    // What a screen reader must tell at once (mainwindow_announcements.cpp).
+    void createAnnouncer();
+    void announceLink(bool online);
+    void announceMicWarning(bool warning);
 
     Ui::MainWindow *ui = nullptr;
 
@@ -256,6 +261,9 @@ private:
     std::array<PeakHold, 4> peakHolds;
 
     MicAlert micAlertShown = MicAlert::None;
+    ZELAnnouncer *announcer = nullptr;
+    bool announcedOnline = false;
+    bool announcedMicWarning = false;
     QString micTimerSheet;
     QTimer *micAlertTimer = nullptr;
 

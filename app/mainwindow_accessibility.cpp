@@ -44,4 +44,5 @@ void MainWindow::updateAccessibleTexts(const ShownState &shown)
     const QString link = shown.online ? tr("Console connected") : tr("No console");
     if (accessibleDescription() != link)
         setAccessibleDescription(link);
+    announceLink(shown.online);
 }

@@ -125,6 +125,7 @@ void MainWindow::applyMicAlert(qint64 openMs)
         micAlertShown = alert;
         ui->label_mictime->setStyleSheet(alert == MicAlert::None ? micTimerSheet
                                                                  : alertSheet(alert));
+        announceMicWarning(alert != MicAlert::None);
     }
     // The display tick comes at each whole second; the flash's edges are
     // 250 ms apart, so they get a timer of their own, aimed at each edge.

@@ -743,7 +743,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -880,6 +880,7 @@
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
         <source>Console connected</source>
         <translation type="unfinished"></translation>
     </message>
@@ -989,6 +990,21 @@
         <source>Microphone on, %1, far too long</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
@@ -1020,7 +1036,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+57"/>
+        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
         <source>below %1 dB</source>
         <translation type="unfinished"></translation>
     </message>

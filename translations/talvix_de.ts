@@ -743,7 +743,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -880,6 +880,7 @@
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../app/mainwindow_announcements.cpp" line="+31"/>
         <source>Console connected</source>
         <translation>Pult verbunden</translation>
     </message>
@@ -992,6 +993,21 @@
         <source>Microphone on, %1, far too long</source>
         <translation>Mikrofon an, %1, viel zu lange</translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation>Endzeit erreicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation>Verbindung zum Pult verloren</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
 </context>
 <context>
     <name>ZELAnalogClock</name>
@@ -1023,7 +1039,7 @@
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+57"/>
+        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
         <source>below %1 dB</source>
         <translation>unter %1 dB</translation>
     </message>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zelaccessible.h"
 
+#include "mylabel.h"
 #include "zelanalogclock.h"
+#include "zelannouncer.h"
+#include "zelbadge.h"
 #include "zelclocksource.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -19,11 +22,17 @@ QString joined(const QString &name, const QString &shown)
     return name.isEmpty() ? shown : name + QStringLiteral(", ") + shown;
 }
 
-class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+// A label with the level in its name, rather than a progress bar with a
+// value: Qt's bridge to the Linux desktop gives every object with a value
+// "Increase" and "Decrease" actions, which report success and do nothing on
+// a meter, and a screen reader reads a progress bar as a percentage of its
+// range, a figure no studio uses for a level in dB. No event tells of a new
+// level: a screen reader asks when the operator wants to know.
+class MeterAccessible : public QAccessibleWidget
 {
 public:
     explicit MeterAccessible(ZELPPMMeter *meter)
-        : QAccessibleWidget(meter, QAccessible::Indicator), meter(meter)
+        : QAccessibleWidget(meter, QAccessible::StaticText), meter(meter)
     {
     }
 
@@ -35,19 +44,6 @@ public:
             return levelText();
         return QAccessibleWidget::text(t);
     }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QVariant currentValue() const override { return meter->getdBPosition(); }
-    void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return meter->getMaxdBPosition(); }
-    QVariant minimumValue() const override { return meter->getMindBPosition(); }
-    QVariant minimumStepSize() const override { return 1.0; }
 
 private:
     QString levelText() const
@@ -66,7 +62,8 @@ private:
 class ClockAccessible : public QAccessibleWidget
 {
 public:
-    explicit ClockAccessible(QWidget *clock) : QAccessibleWidget(clock, QAccessible::Clock) {}
+    // Qt's bridge sends a clock's own role out as "unknown".
+    explicit ClockAccessible(QWidget *clock) : QAccessibleWidget(clock, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -80,8 +77,50 @@ public:
     }
 };
 
+// An image of the artwork that acts as a button.
+class ButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit ButtonAccessible(myLabel *label)
+        : QAccessibleWidget(label, QAccessible::Button), label(label)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            label->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    myLabel *label;
+};
+
+// The notification that a screen reader speaks as it becomes showing.
+class AnnouncerAccessible : public QAccessibleWidget
+{
+public:
+    explicit AnnouncerAccessible(QWidget *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+};
+
 QAccessibleInterface *makeInterface(const QString &, QObject *object)
 {
+    if (auto *label = qobject_cast<myLabel *>(object))
+        return label->isButton() ? new ButtonAccessible(label) : nullptr;
+    if (auto *announcer = qobject_cast<ZELAnnouncer *>(object))
+        return new AnnouncerAccessible(announcer);
+    // A badge's text, not an empty filler.
+    if (auto *badge = qobject_cast<ZELBadge *>(object))
+        return new QAccessibleWidget(badge, QAccessible::StaticText);
     if (auto *meter = qobject_cast<ZELPPMMeter *>(object))
         return new MeterAccessible(meter);
     if (qobject_cast<ZELAnalogClock *>(object) || qobject_cast<ZELDigitalClock *>(object))

@@ -288,6 +288,9 @@ void ZELAnalogClock::setCountDownColor(QColor value)
     }
 }
 
+static qint64 endTimeSecondsLeft(int endHour, int endMinute, int endSecond, int hour, int minute,
+                                 int second);
+
 void ZELAnalogClock::checkTime()
 {
     showTime(ZEL::currentDateTime());
@@ -318,6 +321,9 @@ void ZELAnalogClock::showTime(const QDateTime &moment)
         update();
     else
         update(before | secondRegion());
+    if (EndTime &&
+        endTimeSecondsLeft(EndTimeHour, EndTimeMinute, EndTimeSecond, hour, minute, second) == 0)
+        emit endTimeReached();
 }
 
 void ZELAnalogClock::setBackdrop(const QPixmap &picture, QPoint origin)

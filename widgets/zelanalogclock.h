@@ -161,6 +161,10 @@ public:
     QPixmap getBackdrop() const { return backdrop; }
     QPoint getBackdropOrigin() const { return backdropOrigin; }
 
+signals:
+    // The second of the end time has come, while the marker is shown.
+    void endTimeReached();
+
 public slots:
     // Shows the clock source's present.
     void checkTime();

@@ -195,7 +195,9 @@ void tst_MainWindow::stackingOrder()
                                "label_silence", "label_micon", "label_crmmute", "label_mictime",
                                "label_telring", "signalslabel",
                                // Made in code, hidden until wanted.
-                               "clockWarning", "peakReadoutProgramme", "overProgramme",
+                               "clockWarning",
+                               // The screen reader's announcements: no pixel.
+                               "announcer", "peakReadoutProgramme", "overProgramme",
                                "peakReadoutControlRoom", "overControlRoom"};
     QCOMPARE(central, expected);
 

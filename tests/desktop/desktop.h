@@ -27,13 +27,14 @@ class XServer
 {
 public:
     // Empty on failure.
-    QString start(QSize size)
+    QString start(QSize size, const QStringList &moreArguments = {})
     {
         process.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"),
-                       QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                      QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                  QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                          moreArguments);
         if (!process.waitForStarted(5000))
             return QString();
         // Xvfb writes the number once it accepts clients.

@@ -3,10 +3,12 @@
 #include "probe.h"
 
 #include "mylabel.h"
+#include "zelannouncer.h"
 #include "zelclocksource.h"
 #include "zelppmmeter.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QtTest>
 
 using P = MainWindowProbe;
@@ -35,6 +37,9 @@ private slots:
     void cleanup();
     void offline();
     void online();
+    void roles_data();
+    void roles();
+    void linkAnnounced();
 
 private:
     std::unique_ptr<MainWindow> w;
@@ -102,15 +107,81 @@ void tst_Accessibility::online()
     for (const auto &e : expected)
         QCOMPARE(nameOf(e.object), QString::fromUtf8(e.name));
 
-    QAccessibleInterface *meter = QAccessible::queryAccessibleInterface(ui->ProgLeft);
-    QVERIFY(meter->valueInterface());
-    QVERIFY(qAbs(meter->valueInterface()->currentValue().toDouble() + 12.2) < 1e-3);
+    // The level is in the name only: a value would bring the bridge's
+    // "Increase" and "Decrease" actions, which do nothing.
+    QVERIFY(!QAccessible::queryAccessibleInterface(ui->ProgLeft)->valueInterface());
 
     // Lost again: the window says so.
     P::onKeepAliveTimeout(*w);
     QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
              QStringLiteral("No console"));
     QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
+}
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+void tst_Accessibility::roles_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<bool>("pressable");
+
+    // The roles that reach a Linux desktop's screen reader as "label",
+    // "push button" and "notification"; Qt's own roles of a meter and a
+    // clock reach it as "unknown".
+    QTest::newRow("meter") << "ProgLeft" << QAccessible::StaticText << false;
+    QTest::newRow("analog clock") << "AnalogClock" << QAccessible::StaticText << false;
+    QTest::newRow("digital clock") << "DigitalClock" << QAccessible::StaticText << false;
+    QTest::newRow("clock warning") << "clockWarning" << QAccessible::StaticText << false;
+    QTest::newRow("lamp") << "label_onair1" << QAccessible::StaticText << false;
+    QTest::newRow("heading") << "proglabel" << QAccessible::StaticText << false;
+    QTest::newRow("settings") << "settings" << QAccessible::Button << true;
+    QTest::newRow("non-stop") << "nonstop" << QAccessible::Button << true;
+    QTest::newRow("module") << "module 4" << QAccessible::Button << true;
+    QTest::newRow("announcer") << "announcer" << QAccessible::Notification << false;
+}
+
+void tst_Accessibility::roles()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(bool, pressable);
+
+    QObject *object = objectName == QLatin1String("settings")  ? P::settingsButton(*w)
+                      : objectName == QLatin1String("nonstop") ? P::nonStopButton(*w)
+                      : objectName == QLatin1String("module 4")
+                          ? P::moduleButtons(*w)[3]
+                          : w->findChild<QObject *>(objectName);
+    QVERIFY(object);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    QCOMPARE(face->role(), role);
+    QVERIFY(!face->valueInterface());
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QCOMPARE(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
+             pressable);
+    QCOMPARE(face->state().focusable, pressable);
+    // No button has the focus from the start.
+    QVERIFY(!face->state().focused);
+}
+
+// Told at once, whatever has the focus: the link lost and back.
+void tst_Accessibility::linkAnnounced()
+{
+    auto *announcer = w->findChild<ZELAnnouncer *>(QStringLiteral("announcer"));
+    QVERIFY(announcer);
+    announcer->setGap(0);
+    QSignalSpy told(announcer, &ZELAnnouncer::announced);
+    const float levels[6] = {-12.2f, 3.4f, 0, 0, -30.0f, -0.4f};
+    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    QTRY_COMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Console connected"));
+    P::stopTimers(*w);
+    // More levels are no news.
+    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    P::onKeepAliveTimeout(*w);
+    QTRY_COMPARE(told.count(), 2);
+    QCOMPARE(told.at(1).at(0).toString(), QStringLiteral("Console link lost"));
+    QCOMPARE(announcer->shownText(), QStringLiteral("Console link lost"));
 }
 
 QTEST_MAIN(tst_Accessibility)

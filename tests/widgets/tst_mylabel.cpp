@@ -4,6 +4,10 @@
 
 #include "comparedrawing.h"
 #include "mylabel.h"
+#include "zelaccessible.h"
+
+#include <QAccessible>
+#include <QDialog>
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
@@ -87,6 +91,13 @@ private slots:
     void releaseOutsideStillClicks();
     void doubleClickClicksTwice();
     void keepsItsText();
+    void keysClickAButton_data();
+    void keysClickAButton();
+    void tabReachesButtonsOnly();
+    void noButtonFocusedWhenWindowGetsKeyboard_data();
+    void noButtonFocusedWhenWindowGetsKeyboard();
+    void focusMarkOnlyWhileKeyboardUsed();
+    void screenReaderPressesAButton();
     void largeTextAsQLabelDrawsIt_data();
     void largeTextAsQLabelDrawsIt();
     void largeTextFollowsChanges_data();
@@ -258,6 +269,186 @@ void tst_myLabel::largeTextFollowsChanges()
     QVERIFY2(!TestSupport::compareImages(after, before).withinTolerance(),
              "the change does not show, so a stale picture would pass");
     COMPARE_DRAWING(drawn(mine, ratio), after);
+}
+
+namespace {
+
+// A window with a heading and two buttons, in the order Tab takes.
+struct Panel
+{
+    Panel()
+    {
+        window.resize(300, 100);
+        heading.setGeometry(0, 0, 100, 40);
+        first.setGeometry(100, 0, 60, 60);
+        second.setGeometry(200, 0, 60, 60);
+        for (myLabel *button : {&first, &second}) {
+            button->setButton(true);
+            button->setStyleSheet("background: rgb(40, 40, 40);");
+        }
+    }
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    QWidget window;
+    myLabel heading{"Master", &window};
+    myLabel first{QString(), &window};
+    myLabel second{QString(), &window};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+void tst_myLabel::keysClickAButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("space") << Qt::Key_Space << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("return") << Qt::Key_Return << Qt::KeyboardModifiers() << false << 1;
+    QTest::newRow("keypad enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << false << 1;
+    // A key held down: the first press clicked, the repeats do not.
+    QTest::newRow("held space") << Qt::Key_Space << Qt::KeyboardModifiers() << true << 0;
+    QTest::newRow("ctrl+space") << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false << 0;
+    QTest::newRow("letter") << Qt::Key_A << Qt::KeyboardModifiers() << false << 0;
+}
+
+void tst_myLabel::keysClickAButton()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, clicks);
+
+    Panel panel;
+    QVERIFY(panel.show());
+    QTest::keyClick(&panel.window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &panel.first);
+    QSignalSpy spy(&panel.first, &myLabel::clicked);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(&panel.first, &press);
+    QCOMPARE(spy.count(), clicks);
+    // Not a button: keys do nothing.
+    QSignalSpy headingSpy(&panel.heading, &myLabel::clicked);
+    QKeyEvent again(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(&panel.heading, &again);
+    QCOMPARE(headingSpy.count(), 0);
+}
+
+void tst_myLabel::tabReachesButtonsOnly()
+{
+    Panel panel;
+    QVERIFY(panel.show());
+    QTest::keyClick(&panel.window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &panel.first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &panel.second);
+    // Round again, past the heading.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &panel.first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), &panel.second);
+    QCOMPARE(panel.heading.focusPolicy(), Qt::NoFocus);
+    // A click gives no focus.
+    QTest::mouseClick(&panel.first, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), &panel.second);
+}
+
+void tst_myLabel::noButtonFocusedWhenWindowGetsKeyboard_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("first button had it") << 1;
+    QTest::newRow("second button had it") << 2;
+}
+
+// A dialog over the window, closed again: the window gets the keyboard back,
+// and a stray Space clicks nothing.
+void tst_myLabel::noButtonFocusedWhenWindowGetsKeyboard()
+{
+    QFETCH(int, tabs);
+    Panel panel;
+    QVERIFY(panel.show());
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &panel.window,
+                        Qt::Key_Tab);
+    if (tabs > 0) {
+        QDialog dialog(&panel.window);
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        dialog.accept();
+        panel.window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &panel.window);
+    }
+    QCOMPARE(QApplication::focusWidget(), &panel.window);
+    QSignalSpy first(&panel.first, &myLabel::clicked);
+    QSignalSpy second(&panel.second, &myLabel::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(first.count() + second.count(), 0);
+    // Tab starts from the first button again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &panel.first);
+}
+
+// The mark shows after Tab and goes once the mouse is used; the label draws
+// as before otherwise.
+void tst_myLabel::focusMarkOnlyWhileKeyboardUsed()
+{
+    Panel panel;
+    QVERIFY(panel.show());
+    const QImage plain = panel.first.grab().toImage();
+    QTest::keyClick(&panel.window, Qt::Key_Tab);
+    QVERIFY(panel.first.focusMarkShown());
+    const QImage marked = panel.first.grab().toImage();
+    // The rim carries the mark, in the style's highlight colour; the middle
+    // is as before.
+    const QColor highlight = panel.first.palette().color(QPalette::Highlight);
+    const QColor rim = marked.pixelColor(marked.width() / 2, 1);
+    QVERIFY2(qAbs(rim.red() - highlight.red()) + qAbs(rim.green() - highlight.green()) +
+                     qAbs(rim.blue() - highlight.blue()) <
+                 30,
+             qPrintable(rim.name()));
+    QCOMPARE(marked.pixelColor(30, 30), plain.pixelColor(30, 30));
+
+    QTest::mouseClick(&panel.first, Qt::LeftButton);
+    QVERIFY(!panel.first.focusMarkShown());
+    QCOMPARE(panel.first.grab().toImage(), plain);
+    // The keyboard again.
+    QTest::keyClick(&panel.first, Qt::Key_Space);
+    QVERIFY(panel.first.focusMarkShown());
+    QTest::keyClick(&panel.first, Qt::Key_Tab);
+    QVERIFY(!panel.first.focusMarkShown());
+    QCOMPARE(panel.first.grab().toImage(), plain);
+}
+
+void tst_myLabel::screenReaderPressesAButton()
+{
+    ZEL::installAccessibleInterfaces();
+    Panel panel;
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(&panel.first);
+    QVERIFY(button);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QVERIFY(button->state().focusable);
+    QVERIFY(button->actionInterface());
+    QVERIFY(button->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    QSignalSpy spy(&panel.first, &myLabel::clicked);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(spy.count(), 1);
+    // A heading stays a label.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&panel.heading)->role(),
+             QAccessible::StaticText);
 }
 
 QTEST_MAIN(tst_myLabel)

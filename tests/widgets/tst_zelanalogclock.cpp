@@ -62,6 +62,8 @@ class tst_ZELAnalogClock : public QObject
     Q_OBJECT
 
 private slots:
+    void endTimeReached_data();
+    void endTimeReached();
     void secondDots_data();
     void secondDots();
     void dialFitsTheShorterSide();
@@ -433,6 +435,40 @@ void tst_ZELAnalogClock::secondsRepaintOnlyWhatChanged()
         const QImage whole = screen.grab(face.geometry()).toImage();
         QCOMPARE(shown->copy(face.geometry()).convertToFormat(whole.format()), whole);
     }
+}
+
+void tst_ZELAnalogClock::endTimeReached_data()
+{
+    QTest::addColumn<int>("endHour");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<int>("reached");
+
+    QTest::newRow("daily, once at its second")
+        << 14 << true << QStringList{"14:29:58", "14:29:59", "14:30:00", "14:30:01", "15:30:00"}
+        << 1;
+    QTest::newRow("hourly, each hour")
+        << 24 << true << QStringList{"14:30:00", "14:30:01", "15:30:00"} << 2;
+    QTest::newRow("no marker, no news") << 14 << false << QStringList{"14:30:00"} << 0;
+}
+
+// The moment a screen reader announces.
+void tst_ZELAnalogClock::endTimeReached()
+{
+    QFETCH(int, endHour);
+    QFETCH(bool, shown);
+    QFETCH(QStringList, times);
+    QFETCH(int, reached);
+
+    ZELAnalogClock clock;
+    clock.setEndTimeHour(endHour);
+    clock.setEndTimeMinute(30);
+    clock.setEndTimeSecond(0);
+    clock.setEndTime(shown);
+    QSignalSpy spy(&clock, &ZELAnalogClock::endTimeReached);
+    for (const QString &t : times)
+        clock.showTime(QDateTime(QDate(2026, 12, 19), QTime::fromString(t, "hh:mm:ss")));
+    QCOMPARE(spy.count(), reached);
 }
 
 QTEST_MAIN(tst_ZELAnalogClock)
