@@ -10,6 +10,7 @@
 #include "clockcheck.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
+#include "panelname.h"
 #include "pointerhider.h"
 #include "screennumber.h"
 
@@ -171,17 +172,29 @@ void MainWindow::openSettings()
     dialog->setProfile(startOptions.profile);
     const std::unique_ptr<QSettings> store = startOptions.profile.openSettings();
     dialog->loadFeeds(*store);
+    const QString storedName = store->value(QLatin1String(PanelName::key)).toString();
+    dialog->setPanelName(storedName);
 
     dialog->setDisplaySettings(display);
 
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const DisplaySettings chosen = dialog->displaySettings();
     const bool feedsChanged = accepted && dialog->saveFeeds(*store);
+    const QString chosenName = dialog->panelName();
+    const bool nameChanged = accepted && chosenName != storedName;
+    if (nameChanged) {
+        if (chosenName.isEmpty())
+            store->remove(QLatin1String(PanelName::key));
+        else
+            store->setValue(QLatin1String(PanelName::key), chosenName);
+        store->sync();
+    }
     // Each opening makes a new dialog; one kept until the window goes would
     // also keep answering look-ups that were still running when it closed.
     delete dialog;
 
-    if (feedsChanged)
+    // The feeds' peers know the panel by its name.
+    if (feedsChanged || nameChanged)
         feeds->reload();
     if (accepted) {
         applyDisplaySettings(chosen);

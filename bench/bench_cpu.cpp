@@ -563,6 +563,17 @@ int main(int argc, char *argv[])
             const bool withPeers = peers && fullHd && online;
             const bool withBare = !barePath.isEmpty() && online;
             Series now, before, peer100, peer25, bare, bareXcb, limited;
+            // Program + X server over the same of the program measured just
+            // before or after it, run by run: machines of this kind differ up
+            // to six times in their absolute figures, and the load moves from
+            // minute to minute, but the ratio of two programs measured in turn
+            // holds. Judged as the median over the runs.
+            std::vector<double> toFloor, toXcb, toPeer, toReference;
+            const auto ratio = [](std::vector<double> &into, const Sample &ours,
+                                  const Sample &theirs) {
+                if (ours.ok && theirs.ok && theirs.app + theirs.xserver > 0)
+                    into.push_back((ours.app + ours.xserver) / (theirs.app + theirs.xserver));
+            };
             // The operator's lowest useful limit at 25 reports a second: one
             // frame a report. Shown for scale, at full HD.
             const bool withLimit = online && fullHd;
@@ -578,6 +589,7 @@ int main(int argc, char *argv[])
                                              smapsFile("unchanged", at, online, r));
                     if (b.ok)
                         before.add(b);
+                    ratio(toReference, s, b);
                 }
                 if (withLimit) {
                     const Sample l = measure(appPath, simPath, size, online, seconds, warmUp,
@@ -589,14 +601,17 @@ int main(int argc, char *argv[])
                     const Sample b = measureBare(barePath, false, size, frameRate, seconds, warmUp);
                     if (b.ok)
                         bare.add(b);
+                    ratio(toFloor, s, b);
                     const Sample x = measureBare(barePath, true, size, frameRate, seconds, warmUp);
                     if (x.ok)
                         bareXcb.add(x);
+                    ratio(toXcb, s, x);
                 }
                 if (withPeers) {
                     const Sample p = measurePeer(meterPath, jack, 100, seconds, warmUp);
                     if (p.ok)
                         peer100.add(p);
+                    ratio(toPeer, s, p);
                     const Sample q = measurePeer(meterPath, jack, 25, seconds, warmUp);
                     if (q.ok)
                         peer25.add(q);
@@ -632,19 +647,46 @@ int main(int argc, char *argv[])
             const QString both = QStringLiteral("CPU talvix-meters + Xvfb ") + at + what;
             const QString wakeups = QStringLiteral("main-thread wake-ups ") + at + what;
             const QString memory = QStringLiteral("resident memory talvix-meters ") + at + what;
-            Bench::report(program, Bench::summarise(now.app), QStringLiteral("% of a core"),
-                          online ? (fullHd ? 1.0 : 1.5) : 0.2, false, note);
+            // The absolute figures are this machine's, shown for scale; the
+            // targets are the ratios below.
+            Bench::reportInfo(program, Bench::summarise(now.app), QStringLiteral("% of a core"),
+                              note);
             beside(program, &Series::app);
             Bench::reportInfo(xserver, Bench::summarise(now.xserver), QStringLiteral("% of a core"),
                               note);
             beside(xserver, &Series::xserver);
             if (online) {
-                Bench::report(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
-                              fullHd ? 1.5 : 2.0, false, note);
+                Bench::reportInfo(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
+                                  note);
                 beside(both, &Series::both);
+                const auto ratioNote = [&](const std::vector<double> &ratios, const char *whose) {
+                    return QStringLiteral("%1 of %2 runs, each over %3 measured in turn with it")
+                        .arg(ratios.size())
+                        .arg(runs)
+                        .arg(QLatin1String(whose));
+                };
+                const QString over = both + QStringLiteral(", over the same of ");
+                if (withBare) {
+                    Bench::report(over + bareColumn, Bench::summarise(toFloor),
+                                  QStringLiteral("times"), 1.25, false,
+                                  ratioNote(toFloor, "the bare Qt window + its Xvfb"));
+                    Bench::reportInfo(over + xcbColumn, Bench::summarise(toXcb),
+                                      QStringLiteral("times"),
+                                      ratioNote(toXcb, "the bare X client + its Xvfb"));
+                }
+                if (withPeers)
+                    Bench::report(over + QStringLiteral("the JACK meter at 100 redraws/s"),
+                                  Bench::summarise(toPeer), QStringLiteral("times"), 1.0, false,
+                                  ratioNote(toPeer, "the JACK meter + its Xvfb"));
+                if (!toReference.empty())
+                    Bench::reportInfo(over + unchanged, Bench::summarise(toReference),
+                                      QStringLiteral("times"),
+                                      ratioNote(toReference, "the unchanged design + its Xvfb"));
             }
+            // A count, the same on every machine: at 25 reports a second, one
+            // frame after each report and one between two.
             Bench::report(wakeups, Bench::summarise(now.wakeups), QStringLiteral("per s"),
-                          online ? 70.0 : 5.0, false, note);
+                          online ? 55.0 : 5.0, false, note);
             beside(wakeups, &Series::wakeups);
             if (withLimit) {
                 const QString at25 = QStringLiteral(", at most %1 frames/s").arg(limitedFrames);
@@ -658,19 +700,6 @@ int main(int argc, char *argv[])
                                   QStringLiteral("% of a core"), limitedNote);
                 Bench::reportInfo(wakeups + at25, Bench::summarise(limited.wakeups),
                                   QStringLiteral("per s"), limitedNote);
-            }
-            if (withPeers) {
-                // Below the 4-channel meter at 100 redraws/s, measured in this run.
-                const Bench::Summary ours = Bench::summarise(now.both);
-                const Bench::Summary theirs = Bench::summarise(peer100.both);
-                const bool met = ours.valid && theirs.valid && ours.median < theirs.median;
-                std::printf("RESULT\t%s, below the JACK meter at 100 redraws/s\t%.3f\t%.3f\t%.3f\t"
-                            "%% of a core\t< %.3f\t%s\t%s; the JACK meter's program + X server "
-                            "in this run, %d of %d runs\n",
-                            qPrintable(both), ours.median, ours.min, ours.max, theirs.median,
-                            met ? "met" : "MISSED", qPrintable(note), int(peer100.app.size()),
-                            runs);
-                std::fflush(stdout);
             }
             if (online) {
                 // At 1920x1080 no more than the design before (60 MB where it

@@ -3,6 +3,7 @@
 #include "ui_csettingsdialog.h"
 
 #include "hostlookup.h"
+#include "panelname.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -61,6 +62,7 @@ CSettingsDialog::CSettingsDialog(short udp_send_port, short udp_recv_port, bool 
     : QDialog(parent), ui(new Ui::CSettingsDialog)
 {
     ui->setupUi(this);
+    ui->lineEdit_panelName->setMaxLength(PanelName::maxLength);
     // Room for a message of two lines, so the dialog keeps its size when one
     // appears.
     ui->label_message->setMinimumHeight(2 * ui->label_message->fontMetrics().lineSpacing());
@@ -235,6 +237,25 @@ void CSettingsDialog::setProfile(const Profile &edited)
 {
     profile = edited;
     showFeedDefaults();
+    showPanelName();
+}
+
+void CSettingsDialog::setPanelName(const QString &stored)
+{
+    ui->lineEdit_panelName->setText(stored);
+    showPanelName();
+}
+
+QString CSettingsDialog::panelName() const
+{
+    return ui->lineEdit_panelName->text().simplified();
+}
+
+void CSettingsDialog::showPanelName()
+{
+    ui->lineEdit_panelName->setPlaceholderText(profile.isDefault() ? QString() : profile.name());
+    const QString shown = PanelName::shown(panelName(), profile);
+    setWindowTitle(shown.isEmpty() ? tr("Settings") : tr("Settings — %1").arg(shown));
 }
 
 QSize CSettingsDialog::wholeSize() const

@@ -4,10 +4,10 @@
 #include "config.h"
 
 #include <QDialog>
-#include <QSettings>
 #include <QHostInfo>
 #include <QMargins>
 #include <QPointer>
+#include <QSettings>
 #include <QString>
 
 #include "displaysettings.h"
@@ -59,6 +59,10 @@ public:
     DisplaySettings displaySettings() const;
     // The profile whose settings the dialog edits, for the defaults it shows.
     void setProfile(const Profile &profile);
+    // The panel's own name as stored (connection tab), and as typed; the
+    // dialog's title names the panel.
+    void setPanelName(const QString &stored);
+    QString panelName() const;
 
     void setVisible(bool visible) override;
 
@@ -94,6 +98,7 @@ private:
     QString feedsSecretsPath;
     Profile profile;
     void showFeedDefaults();
+    void showPanelName();
     void enableDisplayFields();
 
     // The size at which every page shows whole, without scrolling.

@@ -5,6 +5,7 @@
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+258"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -14,7 +15,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
+        <source>Panel name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Shown in the title band, so that two studios never look alike</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>UDP Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -286,7 +297,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+158"/>
+        <location filename="../settings/csettingsdialog.cpp" line="-98"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -313,6 +324,11 @@
     <message>
         <location line="+10"/>
         <source>No address found for &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Settings — %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -940,7 +956,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+87"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -5,6 +5,7 @@
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
+        <location filename="../settings/csettingsdialog.cpp" line="+258"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -14,7 +15,17 @@
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
+        <source>Panel name:</source>
+        <translation>Name des Panels:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Shown in the title band, so that two studios never look alike</source>
+        <translation>Steht im Titelband, damit zwei Studios nie gleich aussehen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>UDP Settings</source>
         <translation>UDP-Einstellungen</translation>
     </message>
@@ -286,7 +297,7 @@
         <translation>-- Version -- </translation>
     </message>
     <message>
-        <location filename="../settings/csettingsdialog.cpp" line="+158"/>
+        <location filename="../settings/csettingsdialog.cpp" line="-98"/>
         <source>The transmit port must be a number from 1 to 65535.</source>
         <translation>Der Sendeport muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -314,6 +325,11 @@
         <location line="+10"/>
         <source>No address found for &quot;%1&quot;.</source>
         <translation>Keine Adresse für „%1“ gefunden.</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Settings — %1</source>
+        <translation>Einstellungen — %1</translation>
     </message>
     <message>
         <location filename="../settings/feedstab.cpp" line="+18"/>
@@ -940,7 +956,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+87"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>

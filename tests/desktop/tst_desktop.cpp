@@ -101,8 +101,8 @@ private slots:
     void placeKeptWithoutWindowManager();
     void kioskShowsWholeForm_data();
     void kioskShowsWholeForm();
-    void alreadyRunningSaysSoOnScreen();
-    void refusedCommandLineSaysSoOnScreen();
+    void refusalSaysSoOnScreen_data();
+    void refusalSaysSoOnScreen();
     void kioskOnWayland();
 
 private:
@@ -312,48 +312,51 @@ void tst_Desktop::kioskShowsWholeForm()
     stop(meters);
 }
 
-void tst_Desktop::alreadyRunningSaysSoOnScreen()
+// Started from a menu or an autostart entry, nobody reads stderr: a refusal
+// is also shown on the screen, and waits for its OK.
+void tst_Desktop::refusalSaysSoOnScreen_data()
 {
-    XServer x;
-    const QString display = x.start(QSize(1280, 800));
-    QVERIFY(!display.isEmpty());
-    QProcess *first = startMeters(display);
-    QVERIFY(waitForWindow(display, first));
+    QTest::addColumn<bool>("secondInstance");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    QTest::addColumn<int>("exitCode");
 
-    QProcess *second = startMeters(display);
-    const qulonglong box = waitForWindow(display, second);
-    QVERIFY(box);
-    QByteArray said;
-    QTRY_VERIFY2((said += second->readAllStandardError()).contains("already running"),
-                 said.constData());
-    // Nobody may be there to read it: the message waits for its OK.
-    QCOMPARE(second->state(), QProcess::Running);
-    runOn(display, "xdotool", {"windowfocus", "--sync", QString::number(box)});
-    runOn(display, "xdotool", {"key", "Return"});
-    QVERIFY(second->waitForFinished(10000));
-    QCOMPARE(second->exitCode(), 2);
-    QCOMPARE(first->state(), QProcess::Running);
-    stop(first);
+    QTest::newRow("already running") << true << QStringList{} << QByteArray("already running") << 2;
+    QTest::newRow("invalid profile")
+        << false << QStringList{"--profile", "studio 2"} << QByteArray("Invalid profile name") << 1;
 }
 
-// An autostart entry with a bad profile: nobody reads stderr there either.
-void tst_Desktop::refusedCommandLineSaysSoOnScreen()
+void tst_Desktop::refusalSaysSoOnScreen()
 {
+    QFETCH(bool, secondInstance);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    QFETCH(int, exitCode);
+
     XServer x;
     const QString display = x.start(QSize(1280, 800));
     QVERIFY(!display.isEmpty());
-    QProcess *meters = startMeters(display, {"--profile", "studio 2"});
-    const qulonglong box = waitForWindow(display, meters);
+    QProcess *first = secondInstance ? startMeters(display) : nullptr;
+    if (first)
+        QVERIFY(waitForWindow(display, first));
+
+    QProcess *refused = startMeters(display, arguments);
+    const qulonglong box = waitForWindow(display, refused);
     QVERIFY(box);
-    QByteArray said;
-    QTRY_VERIFY2((said += meters->readAllStandardError()).contains("Invalid profile name"),
-                 said.constData());
-    QCOMPARE(meters->state(), QProcess::Running);
+    QByteArray stderrText;
+    QTRY_VERIFY2((stderrText += refused->readAllStandardError()).contains(said),
+                 stderrText.constData());
+    QCOMPARE(refused->state(), QProcess::Running);
     runOn(display, "xdotool", {"windowfocus", "--sync", QString::number(box)});
     runOn(display, "xdotool", {"key", "Return"});
-    QVERIFY(meters->waitForFinished(10000));
-    QCOMPARE(meters->exitCode(), 1);
-    QVERIFY(!QFileInfo::exists(configHome->filePath("Zelmark/Talvix Meters-studio 2.conf")));
+    QVERIFY(refused->waitForFinished(10000));
+    QCOMPARE(refused->exitCode(), exitCode);
+    if (first) {
+        QCOMPARE(first->state(), QProcess::Running);
+        stop(first);
+    } else {
+        QVERIFY(!QFileInfo::exists(configHome->filePath("Zelmark/Talvix Meters-studio 2.conf")));
+    }
 }
 
 void tst_Desktop::kioskOnWayland()

@@ -159,8 +159,8 @@ void tst_LinkRecovery::dialogRefuses()
     const auto xdotool = [&display](const QStringList &args) {
         return runOn(display, QStringLiteral("xdotool"), args);
     };
-    // The settings button, then the host field: no window manager gives
-    // the dialog the keyboard.
+    // The settings button, then the host field below the panel's name: no
+    // window manager gives the dialog the keyboard.
     xdotool({"mousemove", "912", "40", "click", "1"});
     QByteArray dialog;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -169,7 +169,7 @@ void tst_LinkRecovery::dialogRefuses()
         10000);
     dialog = dialog.split('\n').value(0);
     xdotool({"windowfocus", "--sync", dialog});
-    xdotool({"mousemove", "--window", dialog, "120", "108", "click", "1"});
+    xdotool({"mousemove", "--window", dialog, "120", "139", "click", "1"});
     QTest::qWait(300);
     xdotool(QStringList{"key"} + keys.split(' '));
 

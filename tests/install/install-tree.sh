@@ -86,7 +86,9 @@ for page in talvix-meters console-sim; do
   gzip -t "$gz" || fail "$page.1.gz is not gzip"
   zcat "$gz" | grep -q "^\.TH $(echo "$page" | tr a-z A-Z) 1 " || fail "$page.1 has no title line"
   if command -v man >/dev/null; then
-    warnings=$(MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
+    # The pages are English; under a locale this machine has not generated
+    # (a user's LANG=de_DE.UTF-8 on a bare system) man warns about that.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
   fi
 done

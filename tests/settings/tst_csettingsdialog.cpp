@@ -115,6 +115,8 @@ private slots:
     void messageGoesWithCorrection();
     void topicPrefixHintNamesProfile_data();
     void topicPrefixHintNamesProfile();
+    void panelName_data();
+    void panelName();
     void acceptedLookupEmits_data();
     void acceptedLookupEmits();
     void failedLookupKeepsDialogOpen();
@@ -382,6 +384,49 @@ void tst_CSettingsDialog::messageGoesWithCorrection()
     QVERIFY(!line->text().isEmpty());
     QTest::keyClick(edit, Qt::Key_Backspace);
     QVERIFY2(line->text().isEmpty(), qPrintable(line->text()));
+}
+
+void tst_CSettingsDialog::panelName_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("placeholder");
+
+    QTest::newRow("default profile, no name") << "default" << QString() << "Settings" << QString();
+    QTest::newRow("default profile, named") << "default"
+                                            << "Studio 2"
+                                            << "Settings — Studio 2" << QString();
+    QTest::newRow("second profile, no name") << "studio2" << QString() << "Settings — studio2"
+                                             << "studio2";
+    QTest::newRow("second profile, named") << "studio2"
+                                           << "Studio 2"
+                                           << "Settings — Studio 2"
+                                           << "studio2";
+}
+
+void tst_CSettingsDialog::panelName()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, stored);
+    QFETCH(QString, title);
+    QFETCH(QString, placeholder);
+
+    CSettingsDialog dialog(2000, 3000, false, "127.0.0.1", nullptr);
+    dialog.setProfile(Profile(profile));
+    dialog.setPanelName(stored);
+    auto *field = dialog.findChild<QLineEdit *>("lineEdit_panelName");
+    QVERIFY(field);
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(field->placeholderText(), placeholder);
+    QCOMPARE(dialog.panelName(), stored);
+
+    // No longer than the band has room for.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    field->clear();
+    QTest::keyClicks(field, QString(40, QLatin1Char('x')));
+    QCOMPARE(dialog.panelName(), QString(32, QLatin1Char('x')));
 }
 
 void tst_CSettingsDialog::topicPrefixHintNamesProfile_data()

@@ -105,7 +105,10 @@ void tst_CSettingsDialogScreen::fitsOnTheScreen()
         window.resize(986, 650);
     }
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A window manager on a machine under load can take many seconds to
+    // map and frame a window.
+    const int mapping = 30000;
+    QVERIFY(QTest::qWaitForWindowExposed(&window, mapping));
 
     CSettingsDialog dialog(ORVANE_DEFAULT_SEND_PORT, ORVANE_DEFAULT_RECV_PORT, true,
                            QStringLiteral("127.0.0.1"), &window);
@@ -115,10 +118,10 @@ void tst_CSettingsDialogScreen::fitsOnTheScreen()
     auto *page = dialog.findChild<QWidget *>(tab);
     QVERIFY(tabs && page);
     dialog.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, mapping));
     tabs->setCurrentWidget(page);
     if (managed())
-        QTRY_VERIFY(!dialog.windowHandle()->frameMargins().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.windowHandle()->frameMargins().isNull(), mapping);
 
     const QRect area = dialog.screen()->availableGeometry();
     const auto onScreen = [&](const QWidget *widget) {
@@ -131,13 +134,15 @@ void tst_CSettingsDialogScreen::fitsOnTheScreen()
     // The window's frame, as the window manager last said: QWidget's copy
     // of it can stay behind.
     const auto frame = [&dialog] { return dialog.windowHandle()->frameGeometry(); };
-    QTRY_VERIFY2(area.contains(frame()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                                        .arg(frame().x())
-                                                        .arg(frame().y())
-                                                        .arg(frame().width())
-                                                        .arg(frame().height())
-                                                        .arg(area.width())
-                                                        .arg(area.height())));
+    QTRY_VERIFY2_WITH_TIMEOUT(area.contains(frame()),
+                              qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                             .arg(frame().x())
+                                             .arg(frame().y())
+                                             .arg(frame().width())
+                                             .arg(frame().height())
+                                             .arg(area.width())
+                                             .arg(area.height())),
+                              mapping);
     QVERIFY(ok->isVisible() && cancel->isVisible());
     QVERIFY(onScreen(ok));
     QVERIFY(onScreen(cancel));

@@ -146,6 +146,7 @@ private slots:
     void acceptingUnchangedReopensLink();
     void acceptedChangesAreStoredAtOnce();
     void settledPlaceIsStored();
+    void panelNameStored();
     void profileHasItsOwnStore();
     void screenOption_data();
     void screenOption();
@@ -376,6 +377,31 @@ void tst_MainWindowSettings::acceptedChangesAreStoredAtOnce()
     }
     // And still at exit, with the same values.
     QCOMPARE(QSettings().value("udp_send").toInt(), 40000);
+}
+
+// Named in the dialog, the panel keeps its name in its store, and the next
+// dialog is titled with it; emptied, the key goes.
+void tst_MainWindowSettings::panelNameStored()
+{
+    MainWindow window;
+    {
+        FakeHostLookup lookup;
+        acceptSettings(window, lookup, [](CSettingsDialog *dialog) {
+            edit(dialog, "lineEdit_panelName")->setText(" Studio  2 ");
+        });
+    }
+    QCOMPARE(QSettings().value("panel_name").toString(), QStringLiteral("Studio 2"));
+
+    QString title;
+    {
+        FakeHostLookup lookup;
+        acceptSettings(window, lookup, [&title](CSettingsDialog *dialog) {
+            title = dialog->windowTitle();
+            edit(dialog, "lineEdit_panelName")->clear();
+        });
+    }
+    QCOMPARE(title, QStringLiteral("Settings — Studio 2"));
+    QVERIFY(!QSettings().contains("panel_name"));
 }
 
 void tst_MainWindowSettings::settledPlaceIsStored()

@@ -33,7 +33,7 @@ if [ -n "${XVFB_WINDOW_MANAGER:-}" ]; then
   tries=0
   until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 200 ] || ! kill -0 "$wm" 2>/dev/null; then
+    if [ "$tries" -gt 600 ] || ! kill -0 "$wm" 2>/dev/null; then
       echo "with-xvfb: $XVFB_WINDOW_MANAGER did not start" >&2
       cat "$dir/wm.log" >&2
       exit 1
