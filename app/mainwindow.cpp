@@ -29,6 +29,10 @@ namespace {
 
 const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
+// The longest time without levels across which an open microphone's count
+// is kept.
+const int64_t micKeptAcrossNs = int64_t(10) * 1000000000;
+
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
 
@@ -335,7 +339,14 @@ void MainWindow::startMicDisplay()
 {
     micDisplayLive = true;
     micDisplayTimer->start(micDisplayInterval);
-    micElapsed.start();
+    // A microphone that is on and reported on again keeps its count while the
+    // link stays up and across a short blip: a presenter mid-sentence is no
+    // newly opened microphone, and the too-long warning must not start over.
+    // After a longer silence the console may have been restarted.
+    if (!micCounting || link->quietNs() > micKeptAcrossNs) {
+        micCounting = false;
+        micElapsed.start();
+    }
 }
 
 void MainWindow::onLinkLost()

@@ -272,6 +272,8 @@ private:
     QTimer *micDisplayTimer = nullptr;
     // The link is up or coming up: the microphone time is shown.
     bool micDisplayLive = false;
+    // The count belongs to a microphone reported on: another "on" keeps it.
+    bool micCounting = false;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;

@@ -80,8 +80,10 @@ QString MainWindow::micTimeName() const
 
 void MainWindow::onHandleMicTimer()
 {
-    if (console.snapshot().micOn == 1)
+    const bool on = console.snapshot().micOn == 1;
+    if (on && !micCounting)
         micElapsed.restart();
+    micCounting = on;
     publishFeedState(shownNow());
     // Shown or hidden at once; from then on the display tick is aimed at
     // each whole second of the open time, when the text changes.

@@ -30,7 +30,10 @@ ShownState MainWindow::shownNow()
 qint64 MainWindow::micStart()
 {
     if (console.snapshot().micOn != 1 || !micElapsed.isValid()) {
-        micSince = 0;
+        // A count kept across a loss keeps its start for when the microphone
+        // shows on again.
+        if (!micCounting)
+            micSince = 0;
         return 0;
     }
     // The wall clock's start of the timer the window shows; kept unless it

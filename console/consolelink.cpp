@@ -105,6 +105,7 @@ void ConsoleLink::open()
     orvane_logging(link, 1);
     orvane_register_callback(link, callback, callbackContext);
     keepAliveTimer->start(keepAliveInterval);
+    quiet = onlineNow ? 0 : quietUnknown;
     requestState();
     emit opened();
 }
@@ -150,8 +151,10 @@ void ConsoleLink::onFirstReport()
     keepAlivePending = false;
     // A stopped watchdog means the link was lost (or never up): whatever the
     // console changed meanwhile has to be asked for again.
-    if (!keepAliveTimer->isActive())
+    if (!keepAliveTimer->isActive()) {
+        quiet = heard ? lastReportNs.load() - lastBeforeLossNs : quietUnknown;
         requestState();
+    }
     linkUp = true;
     heard = true;
     armWatchdog(monotonicNs());
@@ -197,6 +200,7 @@ void ConsoleLink::checkWatchdog()
 void ConsoleLink::expire()
 {
     lostTime = QTime::currentTime();
+    lastBeforeLossNs = lastReportNs.load();
     linkUp = false;
     onlineNow = false;
     emit lost(lostTime);

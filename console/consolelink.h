@@ -74,6 +74,12 @@ public:
     int retryDelay() const;
     // The report time the watchdog's expiry was last set from.
     int64_t watchdogSetFrom() const { return keepAliveArmedFor; }
+    // How long no level report came before the state was last asked for, in
+    // nanoseconds: 0 while the link is up, from the last report before a
+    // loss to the first after it when the link returns, and unknown
+    // (quietUnknown) at an open without the link up.
+    static constexpr int64_t quietUnknown = INT64_MAX;
+    int64_t quietNs() const { return quiet; }
 
     // A level report arrived at now. Runs on the library's thread, before
     // the report's levels are stored.
@@ -121,6 +127,9 @@ private:
     // way does not repeat it.
     QString reportedFailure;
     QTime lostTime;
+    int64_t quiet = quietUnknown;
+    // The last report before the newest loss.
+    int64_t lastBeforeLossNs = 0;
     int reopenDelay = firstReopenDelay;
     QTimer *keepAliveTimer = nullptr;
     QTimer *reopenTimer = nullptr;

@@ -121,6 +121,7 @@ void tst_ConsoleLink::openRequestsTheState()
     QVERIFY(link.isWatching());
     QVERIFY(!link.isOnline());
     QVERIFY(!link.wasHeard());
+    QCOMPARE(link.quietNs(), ConsoleLink::quietUnknown);
     const auto registered = OrvaneFake::callsOf(OrvaneFake::Function::RegisterCallback);
     QCOMPARE(int(registered.size()), 1);
     QVERIFY(registered[0].callback == &ignore);
@@ -182,6 +183,9 @@ void tst_ConsoleLink::lostOneIntervalAfterTheLastReport()
     link.reported(realClock());
     QTRY_COMPARE(online.count(), 2);
     QCOMPARE(OrvaneFake::requestCodes().size(), size_t(12));
+    // Asked for after the time between the last report and the first back.
+    QVERIFY(link.quietNs() >= ConsoleLink::keepAliveNs);
+    QVERIFY(link.quietNs() < 10 * ConsoleLink::keepAliveNs);
 
     // Heard at this address; another address has not been heard yet.
     QVERIFY(link.wasHeard());
@@ -210,6 +214,9 @@ void tst_ConsoleLink::framesKeepTheWatchdogAhead()
     link.keepWatchdogAhead(fakeNow);
     QCOMPARE(link.watchdogSetFrom(), 1500 * ms);
     QVERIFY(link.isWatching());
+    // New settings while the link is up: asked for with no quiet time.
+    link.reopen();
+    QCOMPARE(link.quietNs(), int64_t(0));
 }
 
 QTEST_MAIN(tst_ConsoleLink)

@@ -13,6 +13,12 @@ qint64 readFakeElapsed()
     return fakeElapsed;
 }
 
+int64_t fakeNs = 0;
+int64_t readFakeNs()
+{
+    return fakeNs;
+}
+
 } // namespace
 
 class tst_MicTimer : public QObject
@@ -25,9 +31,10 @@ private slots:
     void timeText_data();
     void timeText();
     void shownAndCountingAfterMicOn();
-    void secondMicOnRestartsCount();
+    void secondMicOnKeepsCount();
     void textFollowsWhileHidden();
-    void countRestartsAtReconnection();
+    void countAcrossALoss_data();
+    void countAcrossALoss();
     void hiddenAfterMicOff();
 
 private:
@@ -101,20 +108,27 @@ void tst_MicTimer::shownAndCountingAfterMicOn()
 
 // QElapsedTimer compares its start times to the nanosecond, so a restart
 // shows without waiting for the clock to move on.
-void tst_MicTimer::secondMicOnRestartsCount()
+void tst_MicTimer::secondMicOnKeepsCount()
 {
     micReport(1);
     const QElapsedTimer first = P::micElapsed(*w);
     QVERIFY(first.isValid());
+    const qint64 since = P::feedMicSince(*w);
+    QVERIFY(since != 0);
 
+    // The microphone was on already: the same count, the same start.
     micReport(1);
     const QElapsedTimer second = P::micElapsed(*w);
-    QVERIFY(first < second);
+    QVERIFY(first == second);
+    QCOMPARE(P::feedMicSince(*w), since);
 
     // An off report neither stops nor restarts the count.
     micReport(0);
     QVERIFY(P::micElapsed(*w) == second);
     QVERIFY(P::micElapsed(*w).isValid());
+    // Then on again: a new count.
+    micReport(1);
+    QVERIFY(second < P::micElapsed(*w));
 }
 
 // The text follows the count also while the label is hidden, so it is
@@ -132,14 +146,33 @@ void tst_MicTimer::textFollowsWhileHidden()
     QCOMPARE(label()->text(), QStringLiteral("01:02:05"));
 }
 
-// After a link loss the count starts again when the state is asked for, and
-// the label comes back with the console's microphone report.
-void tst_MicTimer::countRestartsAtReconnection()
+void tst_MicTimer::countAcrossALoss_data()
 {
+    QTest::addColumn<int>("lossMs");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("at once") << 0 << true;
+    QTest::newRow("2-s loss") << 2000 << true;
+    QTest::newRow("10-s loss") << 10000 << true;
+    QTest::newRow("15-s loss") << 15000 << false;
+}
+
+// After a short loss a microphone still on keeps its count and its start in
+// the feeds; after a longer one the count starts again when the state is
+// asked for. The label comes back with the console's microphone report.
+void tst_MicTimer::countAcrossALoss()
+{
+    QFETCH(int, lossMs);
+    QFETCH(bool, kept);
+    const float levels[6] = {-20.0f, -20.0f, 0.0f, 0.0f, -20.0f, -20.0f};
+    P::setMonotonicNs(*w, readFakeNs);
+    fakeNs = int64_t(100) * 1000000000;
+    QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
+    QVERIFY(P::online(*w));
     micReport(1);
     P::onShowMicTimer(*w);
     QVERIFY(!label()->isHidden());
     const QElapsedTimer before = P::micElapsed(*w);
+    const qint64 since = P::feedMicSince(*w);
 
     P::onKeepAliveTimeout(*w);
     QVERIFY(label()->isHidden());
@@ -147,16 +180,24 @@ void tst_MicTimer::countRestartsAtReconnection()
     QVERIFY(P::micElapsed(*w) == before);
 
     // The first level report after the loss asks for the state again.
-    const float levels[6] = {-20.0f, -20.0f, 0.0f, 0.0f, -20.0f, -20.0f};
+    fakeNs += int64_t(lossMs) * 1000000;
     QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
     QVERIFY(P::micDisplayTimer(*w)->isActive());
-    QVERIFY(before < P::micElapsed(*w));
+    if (kept)
+        QVERIFY(P::micElapsed(*w) == before);
+    else
+        QVERIFY(before < P::micElapsed(*w));
     P::onShowMicTimer(*w);
     QVERIFY(label()->isHidden());
+    // While the microphone shows off, a kept count keeps its start for the
+    // feeds; a new count has none yet.
+    QCOMPARE(P::feedMicSince(*w), kept ? since : qint64(0));
     micReport(1);
     P::onShowMicTimer(*w);
     QVERIFY(!label()->isHidden());
-    QCOMPARE(label()->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(P::micElapsed(*w) == before, kept);
+    if (kept)
+        QCOMPARE(P::feedMicSince(*w), since);
 }
 
 void tst_MicTimer::hiddenAfterMicOff()

@@ -147,6 +147,8 @@ struct MainWindowProbe
     static bool putsRowsToX11(MainWindow &w) { return w.frames->putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
+    // The microphone's start on the wall clock, as the feeds get it.
+    static qint64 feedMicSince(MainWindow &w) { return w.micSince; }
     static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
     {
         w.micElapsedSource = source;
