@@ -278,7 +278,9 @@ private slots:
         command("levels stop");
         QTRY_VERIFY_WITH_TIMEOUT(!apiState().value("online").toBool(), 5000);
         QTRY_COMPARE(sub.value("test/e2e/link"), QByteArray("offline"));
-        QCOMPARE(sub.value("test/e2e/signal/on_air_1"), QByteArray("off"));
+        // The lamps' topics go out after the link's, each as its own message:
+        // under load the subscriber may hold the link's and not yet the lamp's.
+        QTRY_COMPARE(sub.value("test/e2e/signal/on_air_1"), QByteArray("off"));
         const QByteArray offline = chromium({"--dump-dom"}, pageUrl());
         QVERIFY(offline.contains("<body class=\"offline\""));
         QVERIFY(offline.contains("class=\"lamp\" id=\"lamp-onAir1\""));
