@@ -278,26 +278,9 @@ int run(quint16 port, int seconds)
 
 } // namespace Attack
 
-quint16 freeTcpPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-bool portOpen(quint16 port)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    return s.waitForConnected(200);
-}
-
-void waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using Bench::freeTcpPort;
+using Bench::portOpen;
+using Bench::waitMs;
 
 // The lateness of every regular frame of the meters against the time it was
 // aimed at, taken as its timer event arrives.

@@ -47,12 +47,7 @@ void spin(int ms)
     loop.exec();
 }
 
-quint16 freeTcpPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
+using Bench::freeTcpPort;
 
 bool waitForPort(quint16 port, int ms)
 {

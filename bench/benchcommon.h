@@ -6,10 +6,14 @@
 // turns into its table.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -173,6 +177,30 @@ inline quint16 freeUdpPort()
     if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0))
         return 0;
     return socket.localPort();
+}
+
+// A TCP port on loopback that was free a moment ago.
+inline quint16 freeTcpPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// Something listens on this loopback port.
+inline bool portOpen(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(200);
+}
+
+// Lets the event loop run for a while, so the window goes on meanwhile.
+inline void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // "--name value" from the command line, or the fallback.
