@@ -466,26 +466,7 @@ int main(int argc, char *argv[])
     const int startCommands = commandsIn(readFrom(simLog, 0, sizeOf(simLog)));
 
     FrameWatch frames(window);
-    std::vector<double> clockLate;
-    bool clocksOn = false;
-    Ui::MainWindow *ui = MainWindowProbe::ui(window);
-    std::vector<std::unique_ptr<AfterEvent>> clockWatches;
-    for (QWidget *clock :
-         {static_cast<QWidget *>(ui->DigitalClock), static_cast<QWidget *>(ui->AnalogClock)}) {
-        auto shown = std::make_shared<int>(-1);
-        clockWatches.push_back(std::make_unique<AfterEvent>(
-            clock, std::initializer_list<QEvent::Type>{QEvent::Paint}, [&, shown](QEvent::Type) {
-                const QTime now = QTime::currentTime();
-                if (now.second() == *shown)
-                    return;
-                // The first paint of a phase may be for a
-                // reason of its own.
-                const bool first = *shown < 0;
-                *shown = now.second();
-                if (clocksOn && !first)
-                    clockLate.push_back(now.msec());
-            }));
-    }
+    ClockLateness clocks(window);
 
     // Short turns, so that the load of a shared machine, which drifts,
     // falls on both sides alike.
@@ -504,7 +485,7 @@ int main(int argc, char *argv[])
     const auto phase = [&](bool attack, std::vector<double> *framesLate,
                            std::vector<double> *clocksLate) {
         frames.late.clear();
-        clockLate.clear();
+        clocks.late.clear();
         QProcess attacker;
         if (attack) {
             attacker.start(QCoreApplication::applicationFilePath(),
@@ -515,9 +496,9 @@ int main(int argc, char *argv[])
         const double from = Bench::nowMs();
         const double cpuFrom = Bench::processCpuSeconds(::getpid());
         const double waitFrom = guiThreadWaitMs();
-        frames.on = clocksOn = true;
+        frames.on = clocks.on = true;
         waitMs(slice * 1000);
-        frames.on = clocksOn = false;
+        frames.on = clocks.on = false;
         (attack ? cpuAttack : cpuQuiet)
             .push_back((Bench::processCpuSeconds(::getpid()) - cpuFrom) * 1e5 /
                        (Bench::nowMs() - from));
@@ -535,7 +516,7 @@ int main(int argc, char *argv[])
             waitMs(3000);
         }
         framesLate->insert(framesLate->end(), frames.late.begin(), frames.late.end());
-        clocksLate->insert(clocksLate->end(), clockLate.begin(), clockLate.end());
+        clocksLate->insert(clocksLate->end(), clocks.late.begin(), clocks.late.end());
     };
     for (int r = 0; r < runs; ++r) {
         std::vector<double> fq, fa, cq, ca;

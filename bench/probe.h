@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Runs a function right after an object has handled an event of one of the
@@ -47,4 +49,36 @@ private:
     std::vector<QEvent::Type> m_types;
     std::function<void(QEvent::Type)> m_done;
     bool m_inside = false;
+};
+
+// How late past the second each clock draws its new second, in ms, while on.
+class ClockLateness
+{
+public:
+    explicit ClockLateness(MainWindow &window)
+    {
+        Ui::MainWindow *ui = MainWindowProbe::ui(window);
+        for (QWidget *clock :
+             {static_cast<QWidget *>(ui->DigitalClock), static_cast<QWidget *>(ui->AnalogClock)}) {
+            auto shown = std::make_shared<int>(-1);
+            m_watches.push_back(std::make_unique<AfterEvent>(
+                clock, std::initializer_list<QEvent::Type>{QEvent::Paint},
+                [this, shown](QEvent::Type) {
+                    const QTime now = QTime::currentTime();
+                    if (now.second() == *shown)
+                        return;
+                    // The first paint of a phase may be for a reason of its own.
+                    const bool first = *shown < 0;
+                    *shown = now.second();
+                    if (on && !first)
+                        late.push_back(now.msec());
+                }));
+        }
+    }
+
+    bool on = false;
+    std::vector<double> late;
+
+private:
+    std::vector<std::unique_ptr<AfterEvent>> m_watches;
 };
