@@ -153,8 +153,9 @@ void tst_LinkRecovery::dialogRefuses()
     QVERIFY2(startOnDisplay(meters, display, configHome.path(), log),
              qPrintable(meters.errorString()));
     // The program's first screen can take many seconds where ctest builds
-    // the packages beside it on a machine of few cores.
-    QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 30000);
+    // the packages beside it on a machine of few cores: once seen beyond
+    // 30 s with every core building, so a minute, and what it said if not.
+    QTRY_VERIFY2_WITH_TIMEOUT(noConsoleShown(screenshot(display)), log.constData(), 60000);
 
     const auto xdotool = [&display](const QStringList &args) {
         return runOn(display, QStringLiteral("xdotool"), args);
