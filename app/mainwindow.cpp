@@ -3,6 +3,7 @@
 // and the supervision of the console link.
 #include "mainwindow.h"
 #include "askedname.h"
+#include "backdrop.h"
 #include "lamps.h"
 #include "linkbanner.h"
 #include "ui_mainwindow.h"
@@ -101,9 +102,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     createClockFace();
     createAnnouncer();
     createBusMarks();
-    recordDesignRects();
+    createBackdrop();
 
-    backgroundRescale = false;
     resetMeters();
 
     ZELAnalogClock *clock = ui->AnalogClock;
@@ -201,13 +201,10 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     });
     connect(link, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
 
-    artworkFile = QString::fromLatin1(offlineArtwork);
-    fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
+    windowBackdrop->setArtwork(QString::fromLatin1(offlineArtwork));
     // paintEvent covers every pixel itself, so the toolkit need not fill the
     // window with the palette first at every repaint beneath a child.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    scaledBackground = QPixmap();
-    scaledBackgroundFill = QPixmap();
 
     readSettings();
     applyDisplay();
@@ -368,12 +365,11 @@ void MainWindow::onLinkLost()
 void MainWindow::onlineStatusChanged()
 {
     if (link->isOnline()) {
-        artworkFile = QString::fromLatin1(onlineArtwork);
+        windowBackdrop->setArtwork(QString::fromLatin1(onlineArtwork));
     } else {
-        artworkFile = QString::fromLatin1(offlineArtwork);
+        windowBackdrop->setArtwork(QString::fromLatin1(offlineArtwork));
         console.dropMicrophone();
     }
-    backgroundRescale = true;
     // Both ways every lamp and button is drawn anew: dark and grey at a loss
     // (the telephone lamp keeps its state, a caller may still be waiting),
     // and the console's state again when the link is back.

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "backdrop.h"
 #include "busindicators.h"
 #include "consolelink.h"
 #include "consolestate.h"
@@ -70,6 +71,9 @@ public:
 
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
+
+    // The artwork beneath the widgets, scaled with them to the window.
+    Backdrop &backdrop() { return *windowBackdrop; }
 
 signals:
     void doRedrawModules();
@@ -147,13 +151,9 @@ private:
     void setModuleColor(Module_t module, Color_t color);
     void showModules(const ShownState &shown);
 
-    // Proportional scaling (mainwindow_scaling.cpp).
-    void recordDesignRects();
-    void rescale();
-    void paintArtwork(QPainter &painter) const;
-    // The widgets of the form and those made in code, in designRects' order.
-    static constexpr size_t scaledWidgetCount = 38;
-    std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
+    // Proportional scaling (mainwindow_scaling.cpp): once every widget is
+    // at its design place.
+    void createBackdrop();
 
     // The clock face's warning and end time (mainwindow_clockface.cpp).
     void createClockFace();
@@ -201,25 +201,7 @@ private:
     // Programme left and right marked for silence detection.
     std::array<bool, 2> silenceMarks{};
     LinkBanner *linkBanner = nullptr;
-
-    std::array<QRect, scaledWidgetCount> designRects;
-    QSize windowSize;
-
-    // The artwork and the texture are read from their files at each rescale
-    // and dropped after it: kept unscaled they would hold 4.9 MB between
-    // rescales, which happen only on a resize, a new artwork or a new screen.
-    QString artworkFile;
-    QString fillFile;
-    QPixmap scaledBackground;
-    QPixmap scaledBackgroundFill;
-    // Beside an opaque artwork only the margins of the texture ever show:
-    // scaledBackgroundFill then stays empty and only these pieces of it are
-    // kept, each with its place in the window (the whole texture would cost
-    // 8 MB at 1920 x 1080 and 33 MB at 3840 x 2160).
-    std::vector<std::pair<QPoint, QPixmap>> scaledFillMargins;
-    // The window size the texture was last scaled to; empty if it never was.
-    QSize scaledFillSize;
-    bool backgroundRescale = false;
+    Backdrop *windowBackdrop = nullptr;
 
     uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
     uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;

@@ -83,7 +83,7 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!MainWindowProbe::online(w));
     // No console was ever heard: no time since which levels are missing.
-    QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
+    QCOMPARE(w.findChild<LinkBanner *>("linkBanner")->detail(),
              QStringLiteral("No levels yet from the console at 127.0.0.1 on receive port 18150"));
 
     QTest::qWait(1500);
@@ -109,8 +109,7 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     // none it has stopped after its first tick.
     QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_online.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 }
 
@@ -158,7 +157,7 @@ void tst_LinkSupervision::lossAndReturn()
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
-    LinkBanner *banner = MainWindowProbe::linkBanner(w);
+    LinkBanner *banner = w.findChild<LinkBanner *>("linkBanner");
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
     QVERIFY2(banner->detail().startsWith(
@@ -215,7 +214,7 @@ void tst_LinkSupervision::openFailureSaysWhy()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    LinkBanner *banner = MainWindowProbe::linkBanner(w);
+    LinkBanner *banner = w.findChild<LinkBanner *>("linkBanner");
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
     QCOMPARE(banner->detail(), detail);
@@ -253,11 +252,11 @@ void tst_LinkSupervision::failedOpenIsTriedAgain()
     QVERIFY(MainWindowProbe::consoleHandle(w));
     QVERIFY(!reopen->isActive());
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
-    QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
+    QCOMPARE(w.findChild<LinkBanner *>("linkBanner")->detail(),
              QStringLiteral("Waiting for the console at 127.0.0.1 on receive port 18150"));
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
     QTRY_VERIFY(MainWindowProbe::online(w));
-    QVERIFY(!MainWindowProbe::linkBanner(w)->isVisible());
+    QVERIFY(!w.findChild<LinkBanner *>("linkBanner")->isVisible());
 }
 
 QTEST_MAIN(tst_LinkSupervision)

@@ -361,8 +361,7 @@ void tst_MainWindow::startUp()
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_offline.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));
 }
 
 void tst_MainWindow::openFails()
@@ -380,8 +379,7 @@ void tst_MainWindow::openFails()
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::meterReleaseTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_offline.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));
     // With no link the display tick never runs: the form's placeholder text
     // must not be what the clock face shows.
     QVERIFY(!MainWindowProbe::ui(w)->label_mictime->isVisible());

@@ -59,7 +59,7 @@ void goOnline(MainWindow &w)
         OrvaneFake::Payload().f32(-20).f32(-20).zeros(8).f32(-20).f32(-20).bytes();
     QVERIFY(OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels));
     QTRY_VERIFY(P::online(w));
-    QTRY_VERIFY(!P::backgroundRescale(w));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void tst_LinkBanner::onlineWindowUnchanged()
              qPrintable(difference));
 
     P::onKeepAliveTimeout(w);
-    QTRY_VERIFY(!P::backgroundRescale(w));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
     const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!sameImage(offline.copy(band), artwork.copy(band), 2, &difference));
     QCOMPARE(childPlaces(w), places);
@@ -136,7 +136,7 @@ void tst_LinkBanner::offlineStateScales()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(size);
-    QTRY_VERIFY(!P::backgroundRescale(w));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
 
     auto *banner = w.findChild<LinkBanner *>("linkBanner");
     QVERIFY(banner);

@@ -33,7 +33,6 @@ struct MainWindowProbe
     // The link and its settings.
     static orvane_link *consoleHandle(MainWindow &w) { return w.link->handle(); }
     static bool online(MainWindow &w) { return w.link->isOnline(); }
-    static LinkBanner *linkBanner(MainWindow &w) { return w.linkBanner; }
     static uint16_t udpSendPort(MainWindow &w) { return w.udpSendPort; }
     static uint16_t udpRecvPort(MainWindow &w) { return w.udpRecvPort; }
     static bool useDefaultPorts(MainWindow &w) { return w.useDefaultPorts; }
@@ -47,13 +46,7 @@ struct MainWindowProbe
     }
     static void openSettings(MainWindow &w) { w.openSettings(); }
 
-    // Painting and scaling.
-    static QString &artworkFile(MainWindow &w) { return w.artworkFile; }
-    static QString &fillFile(MainWindow &w) { return w.fillFile; }
-    static QPixmap &scaledBackground(MainWindow &w) { return w.scaledBackground; }
-    static bool &backgroundRescale(MainWindow &w) { return w.backgroundRescale; }
-    static const auto &designRects(MainWindow &w) { return w.designRects; }
-    // What the screen shows of one of the window's widgets: its rectangle
+    // Painting: what the screen shows of one of the window's widgets: its rectangle
     // of the window as last flushed, which the meters' frames paint without
     // a paint event. grab() would paint the widget anew instead.
     static QImage onScreen(MainWindow &w, const QWidget *widget)
