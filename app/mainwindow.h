@@ -36,6 +36,7 @@ class Launcher;
 }
 class ClockCheck;
 class LinkBanner;
+class TitleBand;
 class QPainter;
 class QTimer;
 class ZELBadge;
@@ -154,6 +155,9 @@ private:
     // Proportional scaling (mainwindow_scaling.cpp): once every widget is
     // at its design place.
     void createBackdrop();
+    // In the title band, and under NO CONSOLE in the banner; empty for the
+    // product's own name.
+    void showPanelName(const QString &name);
 
     // The clock face's warning and end time (mainwindow_clockface.cpp).
     void createClockFace();
@@ -201,6 +205,7 @@ private:
     // Programme left and right marked for silence detection.
     std::array<bool, 2> silenceMarks{};
     LinkBanner *linkBanner = nullptr;
+    TitleBand *titleBand = nullptr;
     Backdrop *windowBackdrop = nullptr;
 
     uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;

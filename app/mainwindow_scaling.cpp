@@ -7,6 +7,7 @@
 #include "backdrop.h"
 #include "linkbanner.h"
 #include "mylabel.h"
+#include "titleband.h"
 #include "zelanalogclock.h"
 #include "zelbadge.h"
 #include "zeldigitalclock.h"
@@ -29,17 +30,27 @@ void MainWindow::paintEvent(QPaintEvent *)
 
 void MainWindow::createBackdrop()
 {
+    // Over the artwork's own title, beneath the banner and the settings
+    // button; shown only for a panel with a name of its own.
+    titleBand = new TitleBand(this);
+    titleBand->setObjectName(QStringLiteral("titleBand"));
+    titleBand->setGeometry(40, 27, 904, 27);
+    titleBand->stackUnder(linkBanner);
+
     Backdrop::Parts parts;
-    parts.placed = {ui->ProgLeft,      ui->ProgRight,       ui->CrmLeft,         ui->CrmRight,
-                    ui->AnalogClock,   ui->DigitalClock,    ui->proglabel,       ui->crmlabel,
-                    ui->timelabel,     ui->signalslabel,    ui->footerlabel,     settingsButton,
-                    moduleButtons[0],  moduleButtons[1],    moduleButtons[2],    moduleButtons[3],
-                    moduleButtons[4],  moduleButtons[5],    ui->label_src_1,     ui->label_src_2,
-                    ui->label_src_3,   ui->label_src_4,     ui->label_src_5,     ui->label_src_6,
-                    ui->label_telring, ui->label_onair1,    ui->label_onair2,    nonStopButton,
-                    ui->label_silence, ui->label_micon,     ui->label_crmmute,   ui->label_mictime,
-                    clockWarning,      peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
-                    overMarks[1],      linkBanner};
+    parts.placed = {ui->ProgLeft,        ui->ProgRight,       ui->CrmLeft,
+                    ui->CrmRight,        ui->AnalogClock,     ui->DigitalClock,
+                    ui->proglabel,       ui->crmlabel,        ui->timelabel,
+                    ui->signalslabel,    ui->footerlabel,     settingsButton,
+                    moduleButtons[0],    moduleButtons[1],    moduleButtons[2],
+                    moduleButtons[3],    moduleButtons[4],    moduleButtons[5],
+                    ui->label_src_1,     ui->label_src_2,     ui->label_src_3,
+                    ui->label_src_4,     ui->label_src_5,     ui->label_src_6,
+                    ui->label_telring,   ui->label_onair1,    ui->label_onair2,
+                    nonStopButton,       ui->label_silence,   ui->label_micon,
+                    ui->label_crmmute,   ui->label_mictime,   clockWarning,
+                    peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
+                    overMarks[1],        linkBanner,          titleBand};
     parts.letters = {
         {{ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel}, 15},
         {{ui->footerlabel}, 10},
@@ -55,4 +66,10 @@ void MainWindow::createBackdrop()
     parts.analogClock = ui->AnalogClock;
     windowBackdrop = new Backdrop(this, std::move(parts));
     windowBackdrop->setTexture(QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png"));
+}
+
+void MainWindow::showPanelName(const QString &name)
+{
+    titleBand->setName(name);
+    linkBanner->setName(name);
 }

@@ -107,6 +107,7 @@ void MainWindow::readSettings()
     if (settings.contains(QLatin1String(KeyRemoteHost)))
         remoteHost = settings.value(QLatin1String(KeyRemoteHost)).toString();
     display = DisplaySettings::read(settings);
+    showPanelName(PanelName::shown(settings, startOptions.profile));
 }
 
 // Called whenever something worth keeping changed, not only at exit: a
@@ -191,6 +192,7 @@ void MainWindow::openSettings()
         else
             store->setValue(QLatin1String(PanelName::key), chosenName);
         store->sync();
+        showPanelName(PanelName::shown(*store, startOptions.profile));
     }
     // Each opening makes a new dialog; one kept until the window goes would
     // also keep answering look-ups that were still running when it closed.

@@ -198,7 +198,8 @@ void tst_MainWindowScaling::everyWidgetScales()
         design << QRect(820, y, 121, 41);
     design << QRect(509, 390, 90, 16);
     design << QRect(368, 214, 370, 40) << QRect(68, 82, 73, 20) << QRect(224, 82, 73, 20)
-           << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20) << QRect(40, 27, 850, 27);
+           << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20) << QRect(40, 27, 850, 27)
+           << QRect(40, 27, 904, 27);
 
     const auto &recorded = w->backdrop().designRects();
     QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
@@ -242,7 +243,8 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       w->findChild<QWidget *>("peakReadoutControlRoom"),
                                       w->findChild<QWidget *>("overProgramme"),
                                       w->findChild<QWidget *>("overControlRoom"),
-                                      w->findChild<QWidget *>("linkBanner")};
+                                      w->findChild<QWidget *>("linkBanner"),
+                                      w->findChild<QWidget *>("titleBand")};
     QCOMPARE(widgets.size(), design.size());
     for (int i = 0; i < widgets.size(); ++i) {
         const QRect &d = design[i];
