@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "busindicators.h"
+#include "connectionsettings.h"
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
@@ -29,6 +30,7 @@
 #include "peakhold.h"
 #include "shownstate.h"
 #include "startoptions.h"
+#include "windowplace.h"
 
 namespace Feeds {
 class Launcher;
@@ -38,7 +40,6 @@ class LinkBanner;
 class QPainter;
 class QTimer;
 class ZELBadge;
-class PointerHider;
 class myLabel;
 class ZELAnnouncer;
 class ZELPPMMeter;
@@ -71,6 +72,22 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
+    // The objects the window composes, for whoever watches or drives them.
+    ConsoleLink &link() { return *consoleLink; }
+    const ConsoleState &consoleState() const { return console; }
+    MeterFrames &frames() { return *meterFrames; }
+    WindowPlace &place() { return windowPlace; }
+    const ConnectionSettings &connectionSettings() const { return connection; }
+    const DisplaySettings &displaySettings() const { return display; }
+    // Shows the window with these choices, as an accepted settings dialog does.
+    void applyDisplaySettings(const DisplaySettings &chosen);
+
+public slots:
+    void openSettings();
+    // The dialog's new connection, stored until the link is opened with it.
+    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
+                       QString remote_host);
+
 signals:
     void doRedrawModules();
     void doRedrawSignals();
@@ -89,7 +106,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
-    void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
@@ -100,8 +116,6 @@ private slots:
     void onNonStopClicked();
     void onHandleMicTimer();
     void onShowMicTimer();
-    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
-                       QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
@@ -123,9 +137,6 @@ private:
     void readSettings();
     void writeSettings();
     void applyDisplay();
-    void applyDisplaySettings(const DisplaySettings &chosen);
-    int currentScreenNumber() const;
-    void enterKiosk(int screen);
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
@@ -221,15 +232,12 @@ private:
     QSize scaledFillSize;
     bool backgroundRescale = false;
 
-    uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
-    uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
-    QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
-    bool useDefaultPorts = true;
+    ConnectionSettings connection;
 
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
-    ConsoleLink *link = nullptr;
+    ConsoleLink *consoleLink = nullptr;
     // The highest level each channel reported (programme left and right,
     // control room left and right) since the meter tick last took it, so
     // that no report is lost to the peak marks between two ticks.
@@ -243,7 +251,7 @@ private:
     std::atomic<double> overThreshold{0.0};
     std::atomic<bool> overCounting{false};
 
-    MeterFrames *frames = nullptr;
+    MeterFrames *meterFrames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
     QElapsedTimer micElapsed;
@@ -282,8 +290,5 @@ private:
     Feeds::LevelReports feedLevels;
     // When the microphone timer started, on the wall clock; 0 while off.
     qint64 micSince = 0;
-    // Filling a screen without a frame: its place is the screen's, so it is
-    // never stored as the window's geometry.
-    bool kiosk = false;
-    PointerHider *pointerHider = nullptr;
+    WindowPlace windowPlace;
 };
