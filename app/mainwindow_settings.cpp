@@ -84,7 +84,7 @@ void MainWindow::openSettings()
 void MainWindow::applyDisplay()
 {
     applyEndTime();
-    applyBusSettings();
+    marks->apply(display);
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     meterFrames->setFrameRateLimit(display.meterFramesPerSecond);
 }
