@@ -655,17 +655,23 @@ int main(int argc, char *argv[])
             Bench::reportInfo(xserver, Bench::summarise(now.xserver), QStringLiteral("% of a core"),
                               note);
             beside(xserver, &Series::xserver);
+            // Offline too: the program's figure alone leaves out what its
+            // drawing costs the X server.
+            Bench::reportInfo(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
+                              note);
+            beside(both, &Series::both);
+            const auto ratioNote = [&](const std::vector<double> &ratios, const char *whose) {
+                return QStringLiteral("%1 of %2 runs, each over %3 measured in turn with it")
+                    .arg(ratios.size())
+                    .arg(runs)
+                    .arg(QLatin1String(whose));
+            };
+            const QString over = both + QStringLiteral(", over the same of ");
+            if (!toReference.empty())
+                Bench::reportInfo(over + unchanged, Bench::summarise(toReference),
+                                  QStringLiteral("times"),
+                                  ratioNote(toReference, "the unchanged design + its Xvfb"));
             if (online) {
-                Bench::reportInfo(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
-                                  note);
-                beside(both, &Series::both);
-                const auto ratioNote = [&](const std::vector<double> &ratios, const char *whose) {
-                    return QStringLiteral("%1 of %2 runs, each over %3 measured in turn with it")
-                        .arg(ratios.size())
-                        .arg(runs)
-                        .arg(QLatin1String(whose));
-                };
-                const QString over = both + QStringLiteral(", over the same of ");
                 if (withBare) {
                     Bench::report(over + bareColumn, Bench::summarise(toFloor),
                                   QStringLiteral("times"), 1.25, false,
@@ -678,10 +684,6 @@ int main(int argc, char *argv[])
                     Bench::report(over + QStringLiteral("the JACK meter at 100 redraws/s"),
                                   Bench::summarise(toPeer), QStringLiteral("times"), 1.0, false,
                                   ratioNote(toPeer, "the JACK meter + its Xvfb"));
-                if (!toReference.empty())
-                    Bench::reportInfo(over + unchanged, Bench::summarise(toReference),
-                                      QStringLiteral("times"),
-                                      ratioNote(toReference, "the unchanged design + its Xvfb"));
             }
             // A count, the same on every machine: at 25 reports a second, one
             // frame after each report and one between two.
