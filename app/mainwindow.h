@@ -19,6 +19,7 @@
 
 #include "backdrop.h"
 #include "busmarks.h"
+#include "connectionsettings.h"
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
@@ -29,6 +30,7 @@
 #include "orvane_protocol.h"
 #include "shownstate.h"
 #include "startoptions.h"
+#include "windowplace.h"
 
 namespace Feeds {
 class Launcher;
@@ -39,7 +41,6 @@ class TitleBand;
 class QPainter;
 class QTimer;
 class ZELBadge;
-class PointerHider;
 class myLabel;
 class ZELAnnouncer;
 class ZELPPMMeter;
@@ -72,10 +73,29 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
-    // The objects the window composes.
+    // The objects the window composes, for whoever watches or drives them.
+    ConsoleLink &link() { return *consoleLink; }
+    const ConsoleState &consoleState() const { return console; }
+    MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
     // The artwork beneath the widgets, scaled with them to the window.
     Backdrop &backdrop() { return *windowBackdrop; }
+    WindowPlace &place() { return windowPlace; }
+    const ConnectionSettings &connectionSettings() const { return connection; }
+    const DisplaySettings &displaySettings() const { return display; }
+    // The monotonic clock, in nanoseconds, of the level reports' times, the
+    // link's watchdog and the meters' frames: the machine's, unless a test
+    // sets its own.
+    int64_t monotonicNs() const { return monotonicClock(); }
+    void setMonotonicClock(int64_t (*clock)());
+    // Shows the window with these choices, as an accepted settings dialog does.
+    void applyDisplaySettings(const DisplaySettings &chosen);
+
+public slots:
+    void openSettings();
+    // The dialog's new connection, stored until the link is opened with it.
+    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
+                       QString remote_host);
 
 signals:
     void doRedrawModules();
@@ -94,7 +114,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
@@ -105,8 +124,6 @@ private slots:
     void onNonStopClicked();
     void onHandleMicTimer();
     void onShowMicTimer();
-    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
-                       QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
@@ -126,9 +143,6 @@ private:
     void readSettings();
     void writeSettings();
     void applyDisplay();
-    void applyDisplaySettings(const DisplaySettings &chosen);
-    int currentScreenNumber() const;
-    void enterKiosk(int screen);
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
@@ -194,20 +208,16 @@ private:
     TitleBand *titleBand = nullptr;
     Backdrop *windowBackdrop = nullptr;
 
-    uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
-    uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
-    QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
-    bool useDefaultPorts = true;
+    ConnectionSettings connection;
 
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
-    ConsoleLink *link = nullptr;
+    ConsoleLink *consoleLink = nullptr;
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
-    MeterFrames *frames = nullptr;
-    // The monotonic clock of the meters and the watchdog; tests set their own.
-    int64_t (*monotonicNs)() = nullptr;
+    MeterFrames *meterFrames = nullptr;
+    int64_t (*monotonicClock)() = nullptr;
     QElapsedTimer micElapsed;
     // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
     qint64 (*micElapsedSource)() = nullptr;
@@ -237,8 +247,5 @@ private:
     Feeds::LevelReports feedLevels;
     // When the microphone timer started, on the wall clock; 0 while off.
     qint64 micSince = 0;
-    // Filling a screen without a frame: its place is the screen's, so it is
-    // never stored as the window's geometry.
-    bool kiosk = false;
-    PointerHider *pointerHider = nullptr;
+    WindowPlace windowPlace;
 };
