@@ -210,7 +210,7 @@ void MainWindow::openSettings()
 void MainWindow::applyDisplay()
 {
     applyEndTime();
-    applyBusSettings();
+    marks->apply(display);
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     frames->setFrameRateLimit(display.meterFramesPerSecond);
 }
