@@ -47,7 +47,7 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow), startOptions(options)
+    : QMainWindow(parent), ui(new Ui::MainWindow), startOptions(options)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -161,9 +161,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    frames = new MeterFrames(this, meters(), console, monotonicNs, this);
-    frames->setBusMarks(marks);
-    connect(frames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
+    meterFrames = new MeterFrames(this, meters(), console, &monotonicNow, this);
+    meterFrames->setBusMarks(marks);
+    connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
     silenceAlarmTimer = new QTimer(this);
     connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
     voicetrackTimer = new QTimer(this);
@@ -182,21 +182,21 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
     connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    link = new ConsoleLink(myCallback, this, monotonicNs, this);
+    consoleLink = new ConsoleLink(myCallback, this, &monotonicNow, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
-    frames->setWatchdog(link);
+    meterFrames->setWatchdog(consoleLink);
     // Observable on the library's thread, as the report comes.
-    connect(link, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
+    connect(consoleLink, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
             Qt::DirectConnection);
-    connect(link, &ConsoleLink::opened, this, &MainWindow::showLinkState);
-    connect(link, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
-    connect(link, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
-    connect(link, &ConsoleLink::online, this, [this] {
+    connect(consoleLink, &ConsoleLink::opened, this, &MainWindow::showLinkState);
+    connect(consoleLink, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
+    connect(consoleLink, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
+    connect(consoleLink, &ConsoleLink::online, this, [this] {
         voicetrackTimer->start();
         onlineStatusChanged();
     });
-    connect(link, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
+    connect(consoleLink, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
 
     artworkFile = QString::fromLatin1(offlineArtwork);
     fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
@@ -227,8 +227,8 @@ MainWindow::~MainWindow()
     feeds = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
-    delete link;
-    link = nullptr;
+    delete consoleLink;
+    consoleLink = nullptr;
     delete ui;
     ui = nullptr;
 }
@@ -240,13 +240,15 @@ void MainWindow::Callback(Callback_st *record)
         return;
 
     const bool levels = record->code == ORVANE_MSG_LEVELS;
-    const int64_t now = levels ? monotonicNs() : 0;
+    // The report's time on the meters' clock, which is the watchdog's too.
+    const int64_t now = levels ? meterFrames->now() : 0;
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)
-        link->reported(now);
+        consoleLink->reported(now);
 
-    switch (console.apply(record->code, payload, now)) {
+    std::array<double, 4> reported;
+    switch (console.apply(record->code, payload, now, &reported)) {
     case ConsoleState::RedrawModules:
         emit doRedrawModules();
         break;
@@ -273,14 +275,20 @@ void MainWindow::Callback(Callback_st *record)
         // picks the flags up; the tick rests while no module is flagged.
         QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
         break;
-    case ConsoleState::LevelsReported: {
+    case ConsoleState::LevelsReported:
         // Once per report, on the library's thread: the feeds, the over
         // counts and the frames see every report, also while every bar rests.
-        const std::array<double, 4> &reported = console.newestLevels().levels;
+        // A report's way from here to the screen, by the files its code runs
+        // in: levelreports (the feeds) -> meterframes (the wake decision;
+        // busmarks counts the overs, with busindicators) -> the queued frame
+        // in meterframes -> frameslots -> meterballistics and zelppmmeter (the
+        // bars) -> busmarks (the marks, with peakhold and busindicators) ->
+        // zelppmmeter (the rows) -> xcbrowflush. No file calls back into one
+        // before it: the levels come from the decoder, the frames read the
+        // newest report and keep the watchdog ahead through the headers.
         feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
-        frames->levelsReported(reported, now);
+        meterFrames->levelsReported(reported, now);
         break;
-    }
     case ConsoleState::Nothing:
         break;
     }
@@ -300,13 +308,13 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
 
 void MainWindow::startCommunication()
 {
-    link->setAddress(remoteHost, udpRecvPort, udpSendPort);
-    link->open();
+    consoleLink->setAddress(remoteHost, udpRecvPort, udpSendPort);
+    consoleLink->open();
 }
 
 void MainWindow::showLinkState()
 {
-    if (link->isOnline()) {
+    if (consoleLink->isOnline()) {
         // Below the console in precedence: a feed asked for that does not
         // run is said only while the console is there.
         const QString feedsOff = feeds->stoppedHeading();
@@ -335,7 +343,7 @@ void MainWindow::startMicDisplay()
     // link stays up and across a short blip: a presenter mid-sentence is no
     // newly opened microphone, and the too-long warning must not start over.
     // After a longer silence the console may have been restarted.
-    if (!micCounting || link->quietNs() > micKeptAcrossNs) {
+    if (!micCounting || consoleLink->quietNs() > micKeptAcrossNs) {
         micCounting = false;
         micElapsed.start();
     }
@@ -359,7 +367,7 @@ void MainWindow::onLinkLost()
 
 void MainWindow::onlineStatusChanged()
 {
-    if (link->isOnline()) {
+    if (consoleLink->isOnline()) {
         artworkFile = QString::fromLatin1(onlineArtwork);
     } else {
         artworkFile = QString::fromLatin1(offlineArtwork);

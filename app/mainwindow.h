@@ -70,7 +70,10 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
-    // The objects the window composes.
+    // The objects the window composes, each through its own face.
+    ConsoleLink &link() { return *consoleLink; }
+    const ConsoleState &consoleState() const { return console; }
+    MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
 
 signals:
@@ -216,12 +219,10 @@ private:
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
-    ConsoleLink *link = nullptr;
+    ConsoleLink *consoleLink = nullptr;
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
-    MeterFrames *frames = nullptr;
-    // The monotonic clock of the meters and the watchdog; tests set their own.
-    int64_t (*monotonicNs)() = nullptr;
+    MeterFrames *meterFrames = nullptr;
     QElapsedTimer micElapsed;
     // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
     qint64 (*micElapsedSource)() = nullptr;

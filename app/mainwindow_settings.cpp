@@ -201,8 +201,8 @@ void MainWindow::openSettings()
         feeds->reload();
     if (accepted) {
         applyDisplaySettings(chosen);
-        link->setAddress(remoteHost, udpRecvPort, udpSendPort);
-        link->reopen();
+        consoleLink->setAddress(remoteHost, udpRecvPort, udpSendPort);
+        consoleLink->reopen();
         writeSettings();
     }
 }
@@ -212,7 +212,7 @@ void MainWindow::applyDisplay()
     applyEndTime();
     marks->apply(display);
     clockCheck->setLimitMs(display.clockMaxErrorMs);
-    frames->setFrameRateLimit(display.meterFramesPerSecond);
+    meterFrames->setFrameRateLimit(display.meterFramesPerSecond);
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
