@@ -47,7 +47,8 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), startOptions(options)
+    : QMainWindow(parent), ui(new Ui::MainWindow), startOptions(options),
+      windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -308,7 +309,7 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
 
 void MainWindow::startCommunication()
 {
-    consoleLink->setAddress(remoteHost, udpRecvPort, udpSendPort);
+    consoleLink->setAddress(connection.remoteHost, connection.udpRecvPort, connection.udpSendPort);
     consoleLink->open();
 }
 

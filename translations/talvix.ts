@@ -892,7 +892,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+68"/>
+        <location filename="../app/mainwindow.cpp" line="+69"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1048,12 +1048,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
-        <source>There is no screen %1; the window opens on screen 0.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1111,6 +1106,14 @@
     <message>
         <location line="+9"/>
         <source>Microphone on too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowPlace</name>
+    <message>
+        <location filename="../app/windowplace.cpp" line="+75"/>
+        <source>There is no screen %1; the window opens on screen 0.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
