@@ -220,6 +220,12 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     startCommunication();
 }
 
+void MainWindow::setMonotonicClock(int64_t (*clock)())
+{
+    consoleLink->setClock(clock);
+    meterFrames->setClock(clock);
+}
+
 MainWindow::~MainWindow()
 {
     writeSettings();

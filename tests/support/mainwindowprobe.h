@@ -152,11 +152,7 @@ struct MainWindowProbe
     {
         w.micElapsedSource = source;
     }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
-    {
-        w.link().setClock(clock);
-        w.frames().setClock(clock);
-    }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
