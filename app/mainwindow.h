@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
@@ -23,7 +22,6 @@
 #include "displaysettings.h"
 #include "levelreports.h"
 #include "meterframes.h"
-#include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "peakhold.h"
@@ -35,6 +33,7 @@ class Launcher;
 }
 class ClockCheck;
 class LinkBanner;
+class MicTimer;
 class QPainter;
 class QTimer;
 class ZELBadge;
@@ -71,6 +70,8 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
+    MicTimer &micTimer() { return *mic; }
+
 signals:
     void doRedrawModules();
     void doRedrawSignals();
@@ -98,21 +99,15 @@ private slots:
     void onVoicetrack();
     void onVoicetrackFlags();
     void onNonStopClicked();
-    void onHandleMicTimer();
-    void onShowMicTimer();
     void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
                        QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
-    void onMicAlertTick();
 
 private:
     // The console's messages and link (mainwindow.cpp).
     void startCommunication();
-    // The state requests go out: the microphone's count and display tick
-    // start.
-    void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
@@ -135,7 +130,6 @@ private:
     // console's state and the link at each redraw, then drawn by the lamps
     // and the module strip and reported by the names and the feeds.
     ShownState shownNow();
-    qint64 micStart();
     void tellShownState(const ShownState &shown);
 
     // Signal lamps (mainwindow_lamps.cpp), in the column's order.
@@ -170,12 +164,6 @@ private:
     void showOvers(int bus);
     void resetBus(int bus);
     qint64 displayNow() const;
-
-    // The microphone open too long (mainwindow_mictimer.cpp).
-    void applyMicAlert(qint64 openMs);
-    qint64 micOpenMs() const;
-    int micNameKind() const;
-    QString micTimeName() const;
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
@@ -246,9 +234,7 @@ private:
     MeterFrames *frames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
-    QElapsedTimer micElapsed;
-    // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
-    qint64 (*micElapsedSource)() = nullptr;
+    MicTimer *mic = nullptr;
 
     ClockCheck *clockCheck = nullptr;
     ZELBadge *clockWarning = nullptr;
@@ -260,28 +246,18 @@ private:
     // ProgLeft, ProgRight, CrmLeft, CrmRight.
     std::array<PeakHold, 4> peakHolds;
 
-    MicAlert micAlertShown = MicAlert::None;
     ZELAnnouncer *announcer = nullptr;
     bool announcedOnline = false;
     bool announcedMicWarning = false;
-    QString micTimerSheet;
-    QTimer *micAlertTimer = nullptr;
 
     QTimer *silenceAlarmTimer = nullptr;
     QTimer *voicetrackTimer = nullptr;
-    QTimer *micDisplayTimer = nullptr;
-    // The link is up or coming up: the microphone time is shown.
-    bool micDisplayLive = false;
-    // The count belongs to a microphone reported on: another "on" keeps it.
-    bool micCounting = false;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
-    // When the microphone timer started, on the wall clock; 0 while off.
-    qint64 micSince = 0;
     // Filling a screen without a frame: its place is the screen's, so it is
     // never stored as the window's geometry.
     bool kiosk = false;

@@ -10,6 +10,7 @@
 #include "clockcheck.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
+#include "mictimer.h"
 #include "panelname.h"
 #include "pointerhider.h"
 #include "screennumber.h"
@@ -213,6 +214,7 @@ void MainWindow::applyDisplay()
     applyBusSettings();
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     frames->setFrameRateLimit(display.meterFramesPerSecond);
+    mic->setAlertTimes({display.micWarningSeconds, display.micFlashSeconds});
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
@@ -222,7 +224,7 @@ void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
     display = chosen;
     applyDisplay();
     // A warning no longer wanted leaves with its colours at once.
-    onShowMicTimer();
+    mic->tick();
 }
 
 void MainWindow::onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,

@@ -834,7 +834,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+64"/>
+        <location filename="../app/mainwindow.cpp" line="+62"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -879,12 +879,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+42"/>
-        <source>Microphone time</source>
-        <translation>Mikrofonzeit</translation>
-    </message>
-    <message>
-        <location line="+146"/>
+        <location line="+178"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -1041,7 +1036,7 @@
         <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+89"/>
         <source>There is no screen %1; the window opens on screen 0.</source>
         <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
@@ -1050,8 +1045,26 @@
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation>Endzeit erreicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation>Verbindung zum Pult verloren</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <location filename="../mictimer/mictimer.cpp" line="+39"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n Stunde</numerusform>
@@ -1075,7 +1088,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation>Mikrofonzeit</translation>
+    </message>
+    <message>
+        <location line="+90"/>
         <source>Microphone off</source>
         <translation>Mikrofon aus</translation>
     </message>
@@ -1093,21 +1111,6 @@
         <location line="+3"/>
         <source>Microphone on, %1, far too long</source>
         <translation>Mikrofon an, %1, viel zu lange</translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
-        <source>End time reached</source>
-        <translation>Endzeit erreicht</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Console link lost</source>
-        <translation>Verbindung zum Pult verloren</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Microphone on too long</source>
-        <translation>Mikrofon zu lange offen</translation>
     </message>
 </context>
 <context>
