@@ -28,19 +28,24 @@ const QString &alertSheet(MicAlert alert)
     return alert == MicAlert::FlashHidden ? hidden : amber;
 }
 
-// The time as the label shows it (hours start again after 24), in words.
+// The time as the label shows it: whole seconds, and the hours start again
+// after 24.
+QTime shownTime(qint64 ms)
+{
+    return QTime(int((ms / 3600000) % 24), int((ms / 60000) % 60), int((ms / 1000) % 60));
+}
+
+// The shown time in words.
 QString spokenTime(qint64 ms)
 {
-    const int hours = int((ms / 3600000) % 24);
-    const int minutes = int((ms / 60000) % 60);
-    const int seconds = int((ms / 1000) % 60);
+    const QTime time = shownTime(ms);
     QStringList parts;
-    if (hours > 0)
-        parts << MicTimer::tr("%n hour(s)", nullptr, hours);
-    if (minutes > 0)
-        parts << MicTimer::tr("%n minute(s)", nullptr, minutes);
-    if (seconds > 0 || parts.isEmpty())
-        parts << MicTimer::tr("%n second(s)", nullptr, seconds);
+    if (time.hour() > 0)
+        parts << MicTimer::tr("%n hour(s)", nullptr, time.hour());
+    if (time.minute() > 0)
+        parts << MicTimer::tr("%n minute(s)", nullptr, time.minute());
+    if (time.second() > 0 || parts.isEmpty())
+        parts << MicTimer::tr("%n second(s)", nullptr, time.second());
     return parts.join(QLatin1Char(' '));
 }
 
@@ -113,10 +118,7 @@ void MicTimer::tick()
     const bool on = micOn();
     label->setVisible(on);
     const qint64 ms = openMs();
-    const int hours = int((ms / 3600000) % 24);
-    const int minutes = int((ms / 60000) % 60);
-    const int seconds = int((ms / 1000) % 60);
-    label->setText(QTime(hours, minutes, seconds).toString(QStringLiteral("hh:mm:ss")));
+    label->setText(shownTime(ms).toString(QStringLiteral("hh:mm:ss")));
     applyAlert(ms);
     if (nameKind() != namedBefore)
         AskedName::changed(label);

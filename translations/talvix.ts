@@ -1064,7 +1064,7 @@
 <context>
     <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../mictimer/mictimer.cpp" line="+39"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -1090,7 +1090,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation type="unfinished"></translation>
     </message>

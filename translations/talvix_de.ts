@@ -1064,7 +1064,7 @@
 <context>
     <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../mictimer/mictimer.cpp" line="+39"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n Stunde</numerusform>
@@ -1093,7 +1093,7 @@
         <translation>Mikrofonzeit</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation>Mikrofon aus</translation>
     </message>

@@ -4,7 +4,7 @@
 <context>
     <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../mictimer/mictimer.cpp" line="+39"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n hour</numerusform>
