@@ -211,7 +211,7 @@ void MainWindow::openSettings()
 void MainWindow::applyDisplay()
 {
     applyEndTime();
-    applyBusSettings();
+    marks->apply(display);
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     frames->setFrameRateLimit(display.meterFramesPerSecond);
     mic->setAlertTimes({display.micWarningSeconds, display.micFlashSeconds});

@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>BusMarks</name>
+    <message>
+        <location filename="../meters/busmarks.cpp" line="+137"/>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme peak</source>
+        <translation>Programm-Spitze</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room peak</source>
+        <translation>Regie-Spitze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>OVER %1</source>
+        <translation>ÜBER %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>OVER</source>
+        <translation>ÜBER</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme over</source>
+        <translation>Programm-Übersteuerung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room over</source>
+        <translation>Regie-Übersteuerung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, lit, overs: %2</source>
+        <translation>%1, leuchtet, Übersteuerungen: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, off</source>
+        <translation>%1, aus</translation>
+    </message>
+</context>
+<context>
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
@@ -879,7 +937,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+178"/>
+        <location line="+170"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -940,7 +998,6 @@
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/mainwindow_peaks.cpp" line="+162"/>
         <source>%1, off</source>
         <translation>%1, aus</translation>
     </message>
@@ -984,56 +1041,6 @@
         <location line="+0"/>
         <source>No console</source>
         <translation>Kein Pult</translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_peaks.cpp" line="-18"/>
-        <source>%1 dB</source>
-        <translation>%1 dB</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Programme peak</source>
-        <translation>Programm-Spitze</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Control room peak</source>
-        <translation>Regie-Spitze</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>%1, %2</source>
-        <translation>%1, %2</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>none</source>
-        <translation>keine</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>OVER %1</source>
-        <translation>ÜBER %1</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>OVER</source>
-        <translation>ÜBER</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Programme over</source>
-        <translation>Programm-Übersteuerung</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Control room over</source>
-        <translation>Regie-Übersteuerung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1, lit, overs: %2</source>
-        <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
         <location filename="../app/mainwindow_settings.cpp" line="+89"/>

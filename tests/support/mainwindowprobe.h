@@ -28,8 +28,6 @@ struct MainWindowProbe
     static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
     static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
     static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
-    static ZELBadge *peakReadoutMark(MainWindow &w, int bus) { return w.peakReadoutMarks[bus]; }
-    static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
 
     // The link and its settings.
     static orvane_link *consoleHandle(MainWindow &w) { return w.link->handle(); }
