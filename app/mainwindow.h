@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "busmarks.h"
+#include "connectionsettings.h"
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
@@ -26,6 +27,7 @@
 #include "orvane_protocol.h"
 #include "shownstate.h"
 #include "startoptions.h"
+#include "windowplace.h"
 
 namespace Feeds {
 class Launcher;
@@ -36,7 +38,6 @@ class MicTimer;
 class QPainter;
 class QTimer;
 class ZELBadge;
-class PointerHider;
 class myLabel;
 class ZELAnnouncer;
 class ZELPPMMeter;
@@ -69,9 +70,23 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
-    // The objects the window composes.
+    // The objects the window composes, for whoever watches or drives them.
+    ConsoleLink &link() { return *consoleLink; }
+    const ConsoleState &consoleState() const { return console; }
+    MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
     MicTimer &micTimer() { return *mic; }
+    WindowPlace &place() { return windowPlace; }
+    const ConnectionSettings &connectionSettings() const { return connection; }
+    const DisplaySettings &displaySettings() const { return display; }
+    // Shows the window with these choices, as an accepted settings dialog does.
+    void applyDisplaySettings(const DisplaySettings &chosen);
+
+public slots:
+    void openSettings();
+    // The dialog's new connection, stored until the link is opened with it.
+    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
+                       QString remote_host);
 
 signals:
     void doRedrawModules();
@@ -90,7 +105,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
@@ -99,8 +113,6 @@ private slots:
     void onVoicetrack();
     void onVoicetrackFlags();
     void onNonStopClicked();
-    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
-                       QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
@@ -116,9 +128,6 @@ private:
     void readSettings();
     void writeSettings();
     void applyDisplay();
-    void applyDisplaySettings(const DisplaySettings &chosen);
-    int currentScreenNumber() const;
-    void enterKiosk(int screen);
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
@@ -196,18 +205,15 @@ private:
     QSize scaledFillSize;
     bool backgroundRescale = false;
 
-    uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
-    uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
-    QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
-    bool useDefaultPorts = true;
+    ConnectionSettings connection;
 
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
-    ConsoleLink *link = nullptr;
+    ConsoleLink *consoleLink = nullptr;
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
-    MeterFrames *frames = nullptr;
+    MeterFrames *meterFrames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
     MicTimer *mic = nullptr;
@@ -227,8 +233,5 @@ private:
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
-    // Filling a screen without a frame: its place is the screen's, so it is
-    // never stored as the window's geometry.
-    bool kiosk = false;
-    PointerHider *pointerHider = nullptr;
+    WindowPlace windowPlace;
 };

@@ -892,7 +892,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+62"/>
+        <location filename="../app/mainwindow.cpp" line="+63"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -1043,12 +1043,7 @@
         <translation>Kein Pult</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+89"/>
-        <source>There is no screen %1; the window opens on screen 0.</source>
-        <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
@@ -1118,6 +1113,14 @@
         <location line="+3"/>
         <source>Microphone on, %1, far too long</source>
         <translation>Mikrofon an, %1, viel zu lange</translation>
+    </message>
+</context>
+<context>
+    <name>WindowPlace</name>
+    <message>
+        <location filename="../app/windowplace.cpp" line="+75"/>
+        <source>There is no screen %1; the window opens on screen 0.</source>
+        <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
 </context>
 <context>
