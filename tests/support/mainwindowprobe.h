@@ -145,12 +145,7 @@ struct MainWindowProbe
     // The frames send their rows to an X11 window themselves.
     static bool putsRowsToX11(MainWindow &w) { return w.frames().putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
-    {
-        w.monotonicNs = clock;
-        w.link().setClock(clock);
-        w.frames().setClock(clock);
-    }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
