@@ -23,6 +23,11 @@ struct MainWindowProbe
 {
     // The form and the widgets the window makes itself.
     static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    // A widget of the form, by its object name.
+    template <typename T> static T *form(MainWindow &w, const char *name)
+    {
+        return w.findChild<T *>(QLatin1String(name));
+    }
     static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
     static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
     static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
