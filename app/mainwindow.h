@@ -33,7 +33,7 @@
 namespace Feeds {
 class Launcher;
 }
-class ClockCheck;
+class ClockFace;
 class LinkBanner;
 class QPainter;
 class QTimer;
@@ -67,6 +67,8 @@ public:
     // are read and written, and the choice of screen and kiosk mode.
     explicit MainWindow(const StartOptions &options, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    ClockFace &clockFace() { return *clock; }
 
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
@@ -104,7 +106,6 @@ private slots:
                        QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
-    void onClockVerdict();
     void onMicAlertTick();
 
 private:
@@ -152,12 +153,8 @@ private:
     void rescale();
     void paintArtwork(QPainter &painter) const;
     // The widgets of the form and those made in code, in designRects' order.
-    static constexpr size_t scaledWidgetCount = 38;
+    static constexpr size_t scaledWidgetCount = 39;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
-
-    // The clock face's warning and end time (mainwindow_clockface.cpp).
-    void createClockFace();
-    void applyEndTime();
 
     // Peak hold, peak readouts and overs (mainwindow_peaks.cpp).
     void createBusMarks();
@@ -250,8 +247,7 @@ private:
     // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
     qint64 (*micElapsedSource)() = nullptr;
 
-    ClockCheck *clockCheck = nullptr;
-    ZELBadge *clockWarning = nullptr;
+    ClockFace *clock = nullptr;
     // Programme bus first, then control room.
     std::array<ZELBadge *, 2> peakReadoutMarks{};
     std::array<ZELBadge *, 2> overMarks{};

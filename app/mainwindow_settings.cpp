@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QWindow>
 
-#include "clockcheck.h"
+#include "clockface.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
 #include "panelname.h"
@@ -209,9 +209,8 @@ void MainWindow::openSettings()
 
 void MainWindow::applyDisplay()
 {
-    applyEndTime();
+    clock->apply(display);
     applyBusSettings();
-    clockCheck->setLimitMs(display.clockMaxErrorMs);
     frames->setFrameRateLimit(display.meterFramesPerSecond);
 }
 
