@@ -98,7 +98,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     initModuleIcons();
     clock = new ClockFace(ui->AnalogClock, ui->DigitalClock, this);
     createAnnouncer();
-    createBusMarks();
+    marks = new BusMarks(ui->centralWidget, meters(), this);
     recordDesignRects();
 
     backgroundRescale = false;
@@ -127,14 +127,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
             &MainWindow::onConfigSilenceDetection);
 
     frames = new MeterFrames(this, meters(), console, monotonicNs, this);
+    frames->setBusMarks(marks);
     connect(frames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
-    // The frames run on this thread anyway: they keep the watchdog's expiry
-    // ahead and show the bus marks.
-    frames->setFrameHook([this](int64_t now) {
-        if (link)
-            link->keepWatchdogAhead(now);
-        return updateBusMarks();
-    });
     silenceAlarmTimer = new QTimer(this);
     connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
     voicetrackTimer = new QTimer(this);
@@ -154,6 +148,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micAlertTimer->setTimerType(Qt::PreciseTimer);
     connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
     link = new ConsoleLink(myCallback, this, monotonicNs, this);
+    // The frames run on this thread anyway: they keep the watchdog's expiry
+    // ahead, which the link owns.
+    frames->setWatchdog(link);
     // Observable on the library's thread, as the report comes.
     connect(link, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
             Qt::DirectConnection);
@@ -241,22 +238,17 @@ void MainWindow::Callback(Callback_st *record)
         // picks the flags up; the tick rests while no module is flagged.
         QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
         break;
-    case ConsoleState::LevelsReported:
-        levelsReported(console.newestLevels().levels, now);
+    case ConsoleState::LevelsReported: {
+        // Once per report, on the library's thread: the feeds, the over
+        // counts and the frames see every report, also while every bar rests.
+        const std::array<double, 4> &reported = console.newestLevels().levels;
+        feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
+        frames->levelsReported(reported, now);
         break;
+    }
     case ConsoleState::Nothing:
         break;
     }
-}
-
-// Once per report, on the library's thread: the feeds and the over counts
-// see every report, also while every bar rests.
-void MainWindow::levelsReported(const std::array<double, 4> &levels, int64_t at)
-{
-    feedLevels.report({levels[0], levels[1], levels[2], levels[3]});
-    // A new over is shown by the next frame, even if no bar moves for it.
-    const bool oversChanged = takeReportedLevels(levels.data());
-    frames->levelsReported(levels, at, oversChanged);
 }
 
 void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "busindicators.h"
+#include "busmarks.h"
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
@@ -26,7 +26,6 @@
 #include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
-#include "peakhold.h"
 #include "shownstate.h"
 #include "startoptions.h"
 
@@ -73,6 +72,9 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
+    // The objects the window composes.
+    BusMarks &busMarks() { return *marks; }
+
 signals:
     void doRedrawModules();
     void doRedrawSignals();
@@ -88,7 +90,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void openSettings();
@@ -117,8 +118,6 @@ private:
     // Shows the link's state in the title band while offline.
     void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
-    // A level report's way on from the decoder, on the library's thread.
-    void levelsReported(const std::array<double, 4> &levels, int64_t at);
 
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
@@ -156,17 +155,6 @@ private:
     static constexpr size_t scaledWidgetCount = 39;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
 
-    // Peak hold, peak readouts and overs (mainwindow_peaks.cpp).
-    void createBusMarks();
-    void applyBusSettings();
-    // Returns whether an over count changed.
-    bool takeReportedLevels(const double levels[4]);
-    // Returns whether a mark will change without a new report.
-    bool updateBusMarks();
-    void showPeakReadout(int bus);
-    void showOvers(int bus);
-    void resetBus(int bus);
-    qint64 displayNow() const;
 
     // The microphone open too long (mainwindow_mictimer.cpp).
     void applyMicAlert(qint64 openMs);
@@ -227,19 +215,8 @@ private:
     // thread, read on the GUI thread.
     ConsoleState console;
     ConsoleLink *link = nullptr;
-    // The highest level each channel reported (programme left and right,
-    // control room left and right) since the meter tick last took it, so
-    // that no report is lost to the peak marks between two ticks.
-    std::array<std::atomic<double>, 4> reportedPeaks;
-    // Overs are counted as the reports arrive, in Callback: only there is
-    // every fall below the threshold seen. The counters belong to the
-    // library's thread; the GUI thread reads the counts and asks for resets.
-    std::array<OverCounter, 2> overCounters;
-    std::array<std::atomic<int>, 2> overCounts{};
-    std::array<std::atomic<bool>, 2> overResetRequested{};
-    std::atomic<double> overThreshold{0.0};
-    std::atomic<bool> overCounting{false};
-
+    // Peak hold, peak readouts and overs.
+    BusMarks *marks = nullptr;
     MeterFrames *frames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
@@ -248,13 +225,6 @@ private:
     qint64 (*micElapsedSource)() = nullptr;
 
     ClockFace *clock = nullptr;
-    // Programme bus first, then control room.
-    std::array<ZELBadge *, 2> peakReadoutMarks{};
-    std::array<ZELBadge *, 2> overMarks{};
-    std::array<PeakReadout, 2> peakReadouts;
-    std::array<int, 2> overCountsShown{{-1, -1}};
-    // ProgLeft, ProgRight, CrmLeft, CrmRight.
-    std::array<PeakHold, 4> peakHolds;
 
     MicAlert micAlertShown = MicAlert::None;
     ZELAnnouncer *announcer = nullptr;

@@ -66,16 +66,18 @@ void MainWindow::paintArtwork(QPainter &painter) const
 
 std::array<QWidget *, MainWindow::scaledWidgetCount> MainWindow::scaledWidgets() const
 {
-    return {ui->ProgLeft,      ui->ProgRight,       ui->CrmLeft,         ui->CrmRight,
-            ui->AnalogClock,   ui->DigitalClock,    ui->proglabel,       ui->crmlabel,
-            ui->timelabel,     ui->signalslabel,    ui->footerlabel,     settingsButton,
-            moduleButtons[0],  moduleButtons[1],    moduleButtons[2],    moduleButtons[3],
-            moduleButtons[4],  moduleButtons[5],    ui->label_src_1,     ui->label_src_2,
-            ui->label_src_3,   ui->label_src_4,     ui->label_src_5,     ui->label_src_6,
-            ui->label_telring, ui->label_onair1,    ui->label_onair2,    nonStopButton,
-            ui->label_silence, ui->label_micon,     ui->label_crmmute,   ui->label_mictime,
-            clock->warning(),  peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
-            overMarks[1],      linkBanner,          clock->endTimeText()};
+    ZELBadge *const readouts[2] = {marks->peakReadoutMark(0), marks->peakReadoutMark(1)};
+    ZELBadge *const overs[2] = {marks->overMark(0), marks->overMark(1)};
+    return {ui->ProgLeft,      ui->ProgRight,    ui->CrmLeft,       ui->CrmRight,
+            ui->AnalogClock,   ui->DigitalClock, ui->proglabel,     ui->crmlabel,
+            ui->timelabel,     ui->signalslabel, ui->footerlabel,   settingsButton,
+            moduleButtons[0],  moduleButtons[1], moduleButtons[2],  moduleButtons[3],
+            moduleButtons[4],  moduleButtons[5], ui->label_src_1,   ui->label_src_2,
+            ui->label_src_3,   ui->label_src_4,  ui->label_src_5,   ui->label_src_6,
+            ui->label_telring, ui->label_onair1, ui->label_onair2,  nonStopButton,
+            ui->label_silence, ui->label_micon,  ui->label_crmmute, ui->label_mictime,
+            clock->warning(),  readouts[0],      readouts[1],       overs[0],
+            overs[1],          linkBanner,       clock->endTimeText()};
 }
 
 void MainWindow::recordDesignRects()

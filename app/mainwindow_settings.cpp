@@ -210,7 +210,7 @@ void MainWindow::openSettings()
 void MainWindow::applyDisplay()
 {
     clock->apply(display);
-    applyBusSettings();
+    marks->apply(display);
     frames->setFrameRateLimit(display.meterFramesPerSecond);
 }
 

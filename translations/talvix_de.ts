@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>BusMarks</name>
+    <message>
+        <location filename="../meters/busmarks.cpp" line="+137"/>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme peak</source>
+        <translation>Programm-Spitze</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room peak</source>
+        <translation>Regie-Spitze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>OVER %1</source>
+        <translation>ÜBER %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>OVER</source>
+        <translation>ÜBER</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme over</source>
+        <translation>Programm-Übersteuerung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room over</source>
+        <translation>Regie-Übersteuerung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, lit, overs: %2</source>
+        <translation>%1, leuchtet, Übersteuerungen: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, off</source>
+        <translation>%1, aus</translation>
+    </message>
+</context>
+<context>
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
@@ -888,12 +946,12 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+29"/>
         <source>Microphone time</source>
         <translation>Mikrofonzeit</translation>
     </message>
     <message>
-        <location line="+146"/>
+        <location line="+144"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -954,7 +1012,6 @@
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/mainwindow_peaks.cpp" line="+162"/>
         <source>%1, off</source>
         <translation>%1, aus</translation>
     </message>
@@ -998,56 +1055,6 @@
         <location line="+0"/>
         <source>No console</source>
         <translation>Kein Pult</translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_peaks.cpp" line="-18"/>
-        <source>%1 dB</source>
-        <translation>%1 dB</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Programme peak</source>
-        <translation>Programm-Spitze</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Control room peak</source>
-        <translation>Regie-Spitze</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>%1, %2</source>
-        <translation>%1, %2</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>none</source>
-        <translation>keine</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>OVER %1</source>
-        <translation>ÜBER %1</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>OVER</source>
-        <translation>ÜBER</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Programme over</source>
-        <translation>Programm-Übersteuerung</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Control room over</source>
-        <translation>Regie-Übersteuerung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1, lit, overs: %2</source>
-        <translation>%1, leuchtet, Übersteuerungen: %2</translation>
     </message>
     <message>
         <location filename="../app/mainwindow_settings.cpp" line="+88"/>
@@ -1145,7 +1152,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+5"/>
+        <location line="+6"/>
         <source>%n minutes left</source>
         <translation>
             <numerusform>noch %n Minute</numerusform>
@@ -1205,7 +1212,7 @@
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="-152"/>
+        <location filename="../widgets/zelaccessible.cpp" line="-153"/>
         <source>below %1 dB</source>
         <translation>unter %1 dB</translation>
     </message>

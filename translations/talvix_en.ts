@@ -39,7 +39,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+5"/>
+        <location line="+6"/>
         <source>%n minutes left</source>
         <translation>
             <numerusform>%n minute left</numerusform>

@@ -26,8 +26,6 @@ struct MainWindowProbe
     static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
     static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
     static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
-    static ZELBadge *peakReadoutMark(MainWindow &w, int bus) { return w.peakReadoutMarks[bus]; }
-    static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
 
     // The link and its settings.
     static orvane_link *consoleHandle(MainWindow &w) { return w.link->handle(); }
