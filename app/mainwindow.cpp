@@ -45,7 +45,8 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow), startOptions(options)
+    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow),
+      startOptions(options), windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -126,9 +127,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    frames = new MeterFrames(this, meters(), console, monotonicNs, this);
-    frames->setBusMarks(marks);
-    connect(frames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
+    meterFrames = new MeterFrames(this, meters(), console, monotonicNs, this);
+    meterFrames->setBusMarks(marks);
+    connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
     silenceAlarmTimer = new QTimer(this);
     connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
     voicetrackTimer = new QTimer(this);
@@ -147,21 +148,21 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
     connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    link = new ConsoleLink(myCallback, this, monotonicNs, this);
+    consoleLink = new ConsoleLink(myCallback, this, monotonicNs, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
-    frames->setWatchdog(link);
+    meterFrames->setWatchdog(consoleLink);
     // Observable on the library's thread, as the report comes.
-    connect(link, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
+    connect(consoleLink, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
             Qt::DirectConnection);
-    connect(link, &ConsoleLink::opened, this, &MainWindow::showLinkState);
-    connect(link, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
-    connect(link, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
-    connect(link, &ConsoleLink::online, this, [this] {
+    connect(consoleLink, &ConsoleLink::opened, this, &MainWindow::showLinkState);
+    connect(consoleLink, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
+    connect(consoleLink, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
+    connect(consoleLink, &ConsoleLink::online, this, [this] {
         voicetrackTimer->start();
         onlineStatusChanged();
     });
-    connect(link, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
+    connect(consoleLink, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
 
     artworkFile = QString::fromLatin1(offlineArtwork);
     fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
@@ -192,8 +193,8 @@ MainWindow::~MainWindow()
     feeds = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
-    delete link;
-    link = nullptr;
+    delete consoleLink;
+    consoleLink = nullptr;
     delete ui;
     ui = nullptr;
 }
@@ -209,7 +210,7 @@ void MainWindow::Callback(Callback_st *record)
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)
-        link->reported(now);
+        consoleLink->reported(now);
 
     switch (console.apply(record->code, payload, now)) {
     case ConsoleState::RedrawModules:
@@ -243,7 +244,7 @@ void MainWindow::Callback(Callback_st *record)
         // counts and the frames see every report, also while every bar rests.
         const std::array<double, 4> &reported = console.newestLevels().levels;
         feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
-        frames->levelsReported(reported, now);
+        meterFrames->levelsReported(reported, now);
         break;
     }
     case ConsoleState::Nothing:
@@ -265,13 +266,13 @@ void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &
 
 void MainWindow::startCommunication()
 {
-    link->setAddress(remoteHost, udpRecvPort, udpSendPort);
-    link->open();
+    consoleLink->setAddress(connection.remoteHost, connection.udpRecvPort, connection.udpSendPort);
+    consoleLink->open();
 }
 
 void MainWindow::showLinkState()
 {
-    if (link->isOnline()) {
+    if (consoleLink->isOnline()) {
         // Below the console in precedence: a feed asked for that does not
         // run is said only while the console is there.
         const QString feedsOff = feeds->stoppedHeading();
@@ -300,7 +301,7 @@ void MainWindow::startMicDisplay()
     // link stays up and across a short blip: a presenter mid-sentence is no
     // newly opened microphone, and the too-long warning must not start over.
     // After a longer silence the console may have been restarted.
-    if (!micCounting || link->quietNs() > micKeptAcrossNs) {
+    if (!micCounting || consoleLink->quietNs() > micKeptAcrossNs) {
         micCounting = false;
         micElapsed.start();
     }
@@ -324,7 +325,7 @@ void MainWindow::onLinkLost()
 
 void MainWindow::onlineStatusChanged()
 {
-    if (link->isOnline()) {
+    if (consoleLink->isOnline()) {
         artworkFile = QString::fromLatin1(onlineArtwork);
     } else {
         artworkFile = QString::fromLatin1(offlineArtwork);

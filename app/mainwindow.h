@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "busmarks.h"
+#include "connectionsettings.h"
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
@@ -28,6 +29,7 @@
 #include "orvane_protocol.h"
 #include "shownstate.h"
 #include "startoptions.h"
+#include "windowplace.h"
 
 namespace Feeds {
 class Launcher;
@@ -37,7 +39,6 @@ class LinkBanner;
 class QPainter;
 class QTimer;
 class ZELBadge;
-class PointerHider;
 class myLabel;
 class ZELAnnouncer;
 class ZELPPMMeter;
@@ -72,8 +73,22 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
-    // The objects the window composes.
+    // The objects the window composes, for whoever watches or drives them.
+    ConsoleLink &link() { return *consoleLink; }
+    const ConsoleState &consoleState() const { return console; }
+    MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
+    WindowPlace &place() { return windowPlace; }
+    const ConnectionSettings &connectionSettings() const { return connection; }
+    const DisplaySettings &displaySettings() const { return display; }
+    // Shows the window with these choices, as an accepted settings dialog does.
+    void applyDisplaySettings(const DisplaySettings &chosen);
+
+public slots:
+    void openSettings();
+    // The dialog's new connection, stored until the link is opened with it.
+    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
+                       QString remote_host);
 
 signals:
     void doRedrawModules();
@@ -92,7 +107,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
@@ -103,8 +117,6 @@ private slots:
     void onNonStopClicked();
     void onHandleMicTimer();
     void onShowMicTimer();
-    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
-                       QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
     void onMicAlertTick();
@@ -123,9 +135,6 @@ private:
     void readSettings();
     void writeSettings();
     void applyDisplay();
-    void applyDisplaySettings(const DisplaySettings &chosen);
-    int currentScreenNumber() const;
-    void enterKiosk(int screen);
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
@@ -206,18 +215,15 @@ private:
     QSize scaledFillSize;
     bool backgroundRescale = false;
 
-    uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
-    uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
-    QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
-    bool useDefaultPorts = true;
+    ConnectionSettings connection;
 
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
-    ConsoleLink *link = nullptr;
+    ConsoleLink *consoleLink = nullptr;
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
-    MeterFrames *frames = nullptr;
+    MeterFrames *meterFrames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
     QElapsedTimer micElapsed;
@@ -248,8 +254,5 @@ private:
     Feeds::LevelReports feedLevels;
     // When the microphone timer started, on the wall clock; 0 while off.
     qint64 micSince = 0;
-    // Filling a screen without a frame: its place is the screen's, so it is
-    // never stored as the window's geometry.
-    bool kiosk = false;
-    PointerHider *pointerHider = nullptr;
+    WindowPlace windowPlace;
 };

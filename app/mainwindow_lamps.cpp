@@ -50,7 +50,7 @@ void MainWindow::onRedrawSignals()
 
 void MainWindow::onNonStopClicked()
 {
-    orvane_remote_non_stop(link->handle(), ORVANE_ACTION_TOGGLE);
+    orvane_remote_non_stop(consoleLink->handle(), ORVANE_ACTION_TOGGLE);
 }
 
 // The silence lamp blinks while the alarm lasts: a steady lamp in a column of

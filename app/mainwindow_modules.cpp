@@ -89,7 +89,7 @@ void MainWindow::onVoicetrack()
 
 void MainWindow::onVoicetrackFlags()
 {
-    if (link->isOnline() && !voicetrackTimer->isActive())
+    if (consoleLink->isOnline() && !voicetrackTimer->isActive())
         voicetrackTimer->start();
 }
 
@@ -102,7 +102,7 @@ void MainWindow::onModuleClicked()
         return;
     for (int i = 0; i < int(moduleButtons.size()); ++i) {
         if (moduleButtons[i] == label) {
-            orvane_remote_on(link->handle(), i, ORVANE_ACTION_TOGGLE);
+            orvane_remote_on(consoleLink->handle(), i, ORVANE_ACTION_TOGGLE);
             return;
         }
     }

@@ -14,14 +14,14 @@ ShownState MainWindow::shownNow()
 {
     ShownLink shownLink;
     // The window asks before its link exists (the form's first names).
-    if (link) {
-        shownLink.online = link->isOnline();
-        shownLink.openFailure = link->openFailure();
-        shownLink.waiting = link->isWatching();
-        shownLink.lostAt = link->lostAt();
-        shownLink.host = link->host();
-        shownLink.receivePort = link->receivePort();
-        shownLink.heard = link->wasHeard();
+    if (consoleLink) {
+        shownLink.online = consoleLink->isOnline();
+        shownLink.openFailure = consoleLink->openFailure();
+        shownLink.waiting = consoleLink->isWatching();
+        shownLink.lostAt = consoleLink->lostAt();
+        shownLink.host = consoleLink->host();
+        shownLink.receivePort = consoleLink->receivePort();
+        shownLink.heard = consoleLink->wasHeard();
     }
     shownLink.live = micDisplayLive;
     return ::shownState(console.snapshot(), shownLink, micStart(), captions);

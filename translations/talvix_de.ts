@@ -911,7 +911,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+66"/>
+        <location filename="../app/mainwindow.cpp" line="+67"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -1057,12 +1057,7 @@
         <translation>Kein Pult</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
-        <source>There is no screen %1; the window opens on screen 0.</source>
-        <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
@@ -1124,6 +1119,14 @@
         <location line="+9"/>
         <source>Microphone on too long</source>
         <translation>Mikrofon zu lange offen</translation>
+    </message>
+</context>
+<context>
+    <name>WindowPlace</name>
+    <message>
+        <location filename="../app/windowplace.cpp" line="+75"/>
+        <source>There is no screen %1; the window opens on screen 0.</source>
+        <translation>Es gibt keinen Bildschirm %1; das Fenster öffnet sich auf Bildschirm 0.</translation>
     </message>
 </context>
 <context>
