@@ -45,7 +45,7 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow),
+    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicClock(&monotonicNow),
       startOptions(options), windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
@@ -127,7 +127,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    meterFrames = new MeterFrames(this, meters(), console, monotonicNs, this);
+    meterFrames = new MeterFrames(this, meters(), console, monotonicClock, this);
     meterFrames->setBusMarks(marks);
     connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
     silenceAlarmTimer = new QTimer(this);
@@ -148,7 +148,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
     connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    consoleLink = new ConsoleLink(myCallback, this, monotonicNs, this);
+    consoleLink = new ConsoleLink(myCallback, this, monotonicClock, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
     meterFrames->setWatchdog(consoleLink);
@@ -185,6 +185,13 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     startCommunication();
 }
 
+void MainWindow::setMonotonicClock(int64_t (*clock)())
+{
+    monotonicClock = clock;
+    consoleLink->setClock(clock);
+    meterFrames->setClock(clock);
+}
+
 MainWindow::~MainWindow()
 {
     writeSettings();
@@ -206,7 +213,7 @@ void MainWindow::Callback(Callback_st *record)
         return;
 
     const bool levels = record->code == ORVANE_MSG_LEVELS;
-    const int64_t now = levels ? monotonicNs() : 0;
+    const int64_t now = levels ? monotonicClock() : 0;
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)

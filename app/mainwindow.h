@@ -81,6 +81,11 @@ public:
     WindowPlace &place() { return windowPlace; }
     const ConnectionSettings &connectionSettings() const { return connection; }
     const DisplaySettings &displaySettings() const { return display; }
+    // The monotonic clock, in nanoseconds, of the level reports' times, the
+    // link's watchdog and the meters' frames: the machine's, unless a test
+    // sets its own.
+    int64_t monotonicNs() const { return monotonicClock(); }
+    void setMonotonicClock(int64_t (*clock)());
     // Shows the window with these choices, as an accepted settings dialog does.
     void applyDisplaySettings(const DisplaySettings &chosen);
 
@@ -224,8 +229,7 @@ private:
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
     MeterFrames *meterFrames = nullptr;
-    // The monotonic clock of the meters and the watchdog; tests set their own.
-    int64_t (*monotonicNs)() = nullptr;
+    int64_t (*monotonicClock)() = nullptr;
     QElapsedTimer micElapsed;
     // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
     qint64 (*micElapsedSource)() = nullptr;

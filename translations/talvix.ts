@@ -339,7 +339,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-281"/>
+        <location line="+16"/>
+        <source>Announce the lamps and the microphone time to home automation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-297"/>
         <location line="+284"/>
         <source> ms</source>
         <translation type="unfinished"></translation>
@@ -400,7 +405,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Default: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -415,7 +420,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -566,7 +571,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+114"/>
+        <location filename="../feeds/config.cpp" line="+116"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
@@ -690,12 +695,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-7"/>
         <source>Publish below &lt;prefix&gt; (default talvix/&lt;profile&gt;).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -712,6 +717,11 @@
     <message>
         <location line="+0"/>
         <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Announce the lamps and the microphone time to home automation over MQTT.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -740,7 +750,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+205"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
         <source>it refused the user name or password</source>
         <translation type="unfinished"></translation>
     </message>
@@ -801,7 +811,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+93"/>
+        <source>Console connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Microphone open since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>no broker host is set</source>
         <translation type="unfinished"></translation>
     </message>
@@ -811,7 +831,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+58"/>
         <source>MQTT is off: TLS cannot be set up with the system&apos;s certificates.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -824,7 +844,7 @@
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+100"/>
+        <location filename="../feeds/hub.cpp" line="+101"/>
         <source>the port is in use, or the address is not one of this machine&apos;s</source>
         <translation type="unfinished"></translation>
     </message>
@@ -834,7 +854,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+116"/>
         <source>MQTT is off: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -842,7 +862,7 @@
 <context>
     <name>Feeds::Launcher</name>
     <message>
-        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location filename="../feeds/launcher.cpp" line="+44"/>
         <location line="+9"/>
         <source>The feeds stay off: %1</source>
         <translation type="unfinished"></translation>

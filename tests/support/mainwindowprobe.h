@@ -23,6 +23,11 @@ struct MainWindowProbe
 {
     // The form and the widgets the window makes itself.
     static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    // A widget of the form, by its object name.
+    template <typename T> static T *form(MainWindow &w, const char *name)
+    {
+        return w.findChild<T *>(QLatin1String(name));
+    }
     static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
     static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
     static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
@@ -151,12 +156,7 @@ struct MainWindowProbe
     {
         w.micElapsedSource = source;
     }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
-    {
-        w.monotonicNs = clock;
-        w.link().setClock(clock);
-        w.frames().setClock(clock);
-    }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
