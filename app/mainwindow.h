@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
@@ -24,7 +23,6 @@
 #include "displaysettings.h"
 #include "levelreports.h"
 #include "meterframes.h"
-#include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "shownstate.h"
@@ -36,6 +34,7 @@ class Launcher;
 }
 class ClockFace;
 class LinkBanner;
+class MicTimer;
 class QPainter;
 class QTimer;
 class ZELBadge;
@@ -78,6 +77,7 @@ public:
     const ConsoleState &consoleState() const { return console; }
     MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
+    MicTimer &micTimer() { return *mic; }
     WindowPlace &place() { return windowPlace; }
     const ConnectionSettings &connectionSettings() const { return connection; }
     const DisplaySettings &displaySettings() const { return display; }
@@ -120,18 +120,12 @@ private slots:
     void onVoicetrack();
     void onVoicetrackFlags();
     void onNonStopClicked();
-    void onHandleMicTimer();
-    void onShowMicTimer();
     void onLinkLost();
     void onlineStatusChanged();
-    void onMicAlertTick();
 
 private:
     // The console's messages and link (mainwindow.cpp).
     void startCommunication();
-    // The state requests go out: the microphone's count and display tick
-    // start.
-    void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
@@ -149,7 +143,6 @@ private:
     // console's state and the link at each redraw, then drawn by the lamps
     // and the module strip and reported by the names and the feeds.
     ShownState shownNow();
-    qint64 micStart();
     void tellShownState(const ShownState &shown);
 
     // Signal lamps (mainwindow_lamps.cpp), in the column's order.
@@ -168,13 +161,6 @@ private:
     // The widgets of the form and those made in code, in designRects' order.
     static constexpr size_t scaledWidgetCount = 39;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
-
-
-    // The microphone open too long (mainwindow_mictimer.cpp).
-    void applyMicAlert(qint64 openMs);
-    qint64 micOpenMs() const;
-    int micNameKind() const;
-    QString micTimeName() const;
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
@@ -230,33 +216,21 @@ private:
     BusMarks *marks = nullptr;
     MeterFrames *meterFrames = nullptr;
     int64_t (*monotonicClock)() = nullptr;
-    QElapsedTimer micElapsed;
-    // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
-    qint64 (*micElapsedSource)() = nullptr;
+    MicTimer *mic = nullptr;
 
     ClockFace *clock = nullptr;
 
-    MicAlert micAlertShown = MicAlert::None;
     ZELAnnouncer *announcer = nullptr;
     bool announcedOnline = false;
     bool announcedMicWarning = false;
-    QString micTimerSheet;
-    QTimer *micAlertTimer = nullptr;
 
     QTimer *silenceAlarmTimer = nullptr;
     QTimer *voicetrackTimer = nullptr;
-    QTimer *micDisplayTimer = nullptr;
-    // The link is up or coming up: the microphone time is shown.
-    bool micDisplayLive = false;
-    // The count belongs to a microphone reported on: another "on" keeps it.
-    bool micCounting = false;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
-    // When the microphone timer started, on the wall clock; 0 while off.
-    qint64 micSince = 0;
     WindowPlace windowPlace;
 };

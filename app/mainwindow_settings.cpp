@@ -8,6 +8,7 @@
 #include "clockface.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
+#include "mictimer.h"
 #include "panelname.h"
 
 void MainWindow::readSettings()
@@ -86,6 +87,7 @@ void MainWindow::applyDisplay()
     clock->apply(display);
     marks->apply(display);
     meterFrames->setFrameRateLimit(display.meterFramesPerSecond);
+    mic->setAlertTimes({display.micWarningSeconds, display.micFlashSeconds});
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
@@ -95,7 +97,7 @@ void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
     display = chosen;
     applyDisplay();
     // A warning no longer wanted leaves with its colours at once.
-    onShowMicTimer();
+    mic->tick();
 }
 
 void MainWindow::onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,

@@ -931,7 +931,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+67"/>
+        <location filename="../app/mainwindow.cpp" line="+61"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -966,12 +966,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>Microphone time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+144"/>
+        <location line="+170"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1077,12 +1072,30 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -1103,7 +1116,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1120,21 +1138,6 @@
     <message>
         <location line="+3"/>
         <source>Microphone on, %1, far too long</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
-        <source>End time reached</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Console link lost</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Microphone on too long</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

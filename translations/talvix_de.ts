@@ -931,7 +931,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+67"/>
+        <location filename="../app/mainwindow.cpp" line="+61"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -966,12 +966,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>Microphone time</source>
-        <translation>Mikrofonzeit</translation>
-    </message>
-    <message>
-        <location line="+144"/>
+        <location line="+170"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -1077,12 +1072,30 @@
         <translation>Kein Pult</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation>Endzeit erreicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation>Verbindung zum Pult verloren</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n Stunde</numerusform>
@@ -1106,7 +1119,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation>Mikrofonzeit</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation>Mikrofon aus</translation>
     </message>
@@ -1124,21 +1142,6 @@
         <location line="+3"/>
         <source>Microphone on, %1, far too long</source>
         <translation>Mikrofon an, %1, viel zu lange</translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
-        <source>End time reached</source>
-        <translation>Endzeit erreicht</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Console link lost</source>
-        <translation>Verbindung zum Pult verloren</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Microphone on too long</source>
-        <translation>Mikrofon zu lange offen</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "clockcheck.h"
 #include "clockface.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 #include "zelppmmeter.h"
@@ -131,7 +132,6 @@ struct MainWindowProbe
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames().timer(); }
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
-    static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.link().keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
     static int64_t keepAliveArmedFor(MainWindow &w) { return w.link().keepAliveArmedFor; }
@@ -149,20 +149,14 @@ struct MainWindowProbe
     // The frames send their rows to an X11 window themselves.
     static bool putsRowsToX11(MainWindow &w) { return w.frames().putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
-    static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
-    // The microphone's start on the wall clock, as the feeds get it.
-    static qint64 feedMicSince(MainWindow &w) { return w.micSince; }
-    static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
-    {
-        w.micElapsedSource = source;
-    }
     static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t : {w.frames().timer(), w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micDisplayTimer, w.link().keepAliveTimer, w.micAlertTimer})
+                          w.micTimer().displayTimer(), w.link().keepAliveTimer,
+                          w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockFace().check().setQuery([] {
@@ -181,8 +175,6 @@ struct MainWindowProbe
     static void onModuleClicked(MainWindow &w) { w.onModuleClicked(); }
     static void onRedrawSignals(MainWindow &w) { w.onRedrawSignals(); }
     static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
-    static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
-    static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.link().expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
     static void meterRelease(MainWindow &w) { w.frames().frame(); }
