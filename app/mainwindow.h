@@ -33,7 +33,7 @@
 namespace Feeds {
 class Launcher;
 }
-class ClockCheck;
+class ClockFace;
 class LinkBanner;
 class TitleBand;
 class MicTimer;
@@ -68,6 +68,8 @@ public:
     // are read and written, and the choice of screen and kiosk mode.
     explicit MainWindow(const StartOptions &options, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    ClockFace &clockFace() { return *clock; }
 
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
@@ -124,7 +126,6 @@ private slots:
     void onNonStopClicked();
     void onLinkLost();
     void onlineStatusChanged();
-    void onClockVerdict();
 
 private:
     // The console's messages and link (mainwindow.cpp).
@@ -164,11 +165,6 @@ private:
     // product's own name.
     void showPanelName(const QString &name);
 
-    // The clock face's warning and end time (mainwindow_clockface.cpp).
-    void createClockFace();
-    void applyEndTime();
-
-
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
 
@@ -207,8 +203,7 @@ private:
     MeterFrames *meterFrames = nullptr;
     MicTimer *mic = nullptr;
 
-    ClockCheck *clockCheck = nullptr;
-    ZELBadge *clockWarning = nullptr;
+    ClockFace *clock = nullptr;
 
     ZELAnnouncer *announcer = nullptr;
     bool announcedOnline = false;

@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "backdrop.h"
+#include "clockface.h"
 #include "linkbanner.h"
 #include "mylabel.h"
 #include "titleband.h"
@@ -70,12 +71,13 @@ void MainWindow::createBackdrop()
                     ui->label_micon,
                     ui->label_crmmute,
                     ui->label_mictime,
-                    clockWarning,
+                    clock->warning(),
                     marks->peakReadoutMark(0),
                     marks->peakReadoutMark(1),
                     marks->overMark(0),
                     marks->overMark(1),
                     linkBanner,
+                    clock->endTimeText(),
                     titleBand};
     parts.letters = {
         {{ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel}, 15},

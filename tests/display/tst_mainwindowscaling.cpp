@@ -199,7 +199,7 @@ void tst_MainWindowScaling::everyWidgetScales()
     design << QRect(509, 390, 90, 16);
     design << QRect(368, 214, 370, 40) << QRect(68, 82, 73, 20) << QRect(224, 82, 73, 20)
            << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20) << QRect(40, 27, 850, 27)
-           << QRect(40, 27, 904, 27);
+           << QRect(453, 366, 200, 24) << QRect(40, 27, 904, 27);
 
     const auto &recorded = w->backdrop().designRects();
     QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
@@ -244,6 +244,7 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       w->findChild<QWidget *>("overProgramme"),
                                       w->findChild<QWidget *>("overControlRoom"),
                                       w->findChild<QWidget *>("linkBanner"),
+                                      w->findChild<QWidget *>("endTimeText"),
                                       w->findChild<QWidget *>("titleBand")};
     QCOMPARE(widgets.size(), design.size());
     for (int i = 0; i < widgets.size(); ++i) {
