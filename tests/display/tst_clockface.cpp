@@ -368,7 +368,7 @@ void tst_ClockFace::endTimeWritten()
             store.setValue(it.key(), it.value());
     }
     P::applyDisplaySettings(*w, DisplaySettings::read(QSettings()));
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     const QImage with = w->grab().toImage();
 
     // The place under the date, scaled as the window's widgets are; the rest
