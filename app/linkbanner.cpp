@@ -36,11 +36,12 @@ void LinkBanner::setHeading(const QString &text)
     update();
 }
 
-void LinkBanner::setDetail(const QString &text)
+void LinkBanner::setDetail(const QString &text, const QString &host)
 {
-    if (text == detailText)
+    if (text == detailText && host == hostText)
         return;
     detailText = text;
+    hostText = host;
     layoutTexts();
     update();
 }
@@ -76,7 +77,27 @@ void LinkBanner::layoutTexts()
     nameWidth = shownName.isEmpty() ? 0 : nameMetrics.horizontalAdvance(shownName);
     if (nameWidth > 0)
         room -= nameWidth + gap;
-    shownDetail = QFontMetrics(detailLetters).elidedText(detailText, Qt::ElideRight, qMax(0, room));
+    room = qMax(0, room);
+    // Smaller letters before lost words: the port and the time at the end
+    // are what an operator needs to read.
+    const int smallest = qMax(1, int(height() * smallestDetailShare));
+    while (detailLetters.pixelSize() > smallest &&
+           QFontMetrics(detailLetters).horizontalAdvance(detailText) > room)
+        detailLetters.setPixelSize(detailLetters.pixelSize() - 1);
+    const QFontMetrics detailMetrics(detailLetters);
+    shownDetailText = detailText;
+    const int hostAt = hostText.isEmpty() ? -1 : detailText.indexOf(hostText);
+    if (hostAt >= 0) {
+        // Letters do not add up exactly (kerning): shorten until it fits.
+        const int excess = detailMetrics.horizontalAdvance(detailText) - room;
+        for (int hostRoom = detailMetrics.horizontalAdvance(hostText) - excess;
+             hostRoom > 0 && detailMetrics.horizontalAdvance(shownDetailText) > room; --hostRoom) {
+            shownDetailText = detailText;
+            shownDetailText.replace(hostAt, hostText.size(),
+                                    detailMetrics.elidedText(hostText, Qt::ElideMiddle, hostRoom));
+        }
+    }
+    shownDetailText = detailMetrics.elidedText(shownDetailText, Qt::ElideRight, room);
 }
 
 void LinkBanner::paintEvent(QPaintEvent *)
@@ -96,5 +117,5 @@ void LinkBanner::paintEvent(QPaintEvent *)
         area.setLeft(area.left() + nameWidth + gap);
     }
     painter.setFont(detailLetters);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shownDetail);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shownDetailText);
 }

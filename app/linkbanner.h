@@ -22,13 +22,23 @@ public:
     QString heading() const { return headingText; }
     void setHeading(const QString &text);
     QString detail() const { return detailText; }
-    void setDetail(const QString &text);
+    // Where the detail does not fit even in its smallest letters, the middle
+    // of \a host within it gives way, never the rest: a host name can be
+    // long, while a port or a time is short and decisive.
+    void setDetail(const QString &text, const QString &host = QString());
+    // The detail as drawn, shortened where it does not fit.
+    QString shownDetail() const { return shownDetailText; }
     // The panel's own name, which the banner covers in the title band: set
     // between the heading and the detail, and kept whole before the detail.
     QString name() const { return nameText; }
     void setName(const QString &name);
     // The font the heading is drawn with, at the current size.
     QFont headingFont() const { return headingLetters; }
+    // The font the detail is drawn with: as large as its share of the height
+    // allows, shrunk to fit, down to a readable minimum.
+    QFont detailFont() const { return detailLetters; }
+    // The smallest detail letters, as a share of the banner's height.
+    static constexpr double smallestDetailShare = 11.0 / 27.0;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,12 +50,13 @@ private:
 
     QString headingText;
     QString detailText;
+    QString hostText;
     QString nameText;
     QFont headingLetters;
     QFont detailLetters;
     QFont nameLetters;
     QString shownName;
-    QString shownDetail;
+    QString shownDetailText;
     int headingWidth = 0;
     int nameWidth = 0;
 };

@@ -282,7 +282,7 @@ void MainWindow::showLinkState()
     }
     const ShownState shown = shownNow();
     linkBanner->setHeading(tr("NO CONSOLE"));
-    linkBanner->setDetail(shown.linkReason);
+    linkBanner->setDetail(shown.linkReason, consoleLink->host());
     linkBanner->show();
     // The banner's name says why, also when an open fails again.
     updateAccessibleTexts(shown);

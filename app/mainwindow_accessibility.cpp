@@ -39,7 +39,10 @@ void MainWindow::updateAccessibleTexts(const ShownState &shown)
     }
 
     // The banner's heading and why, as it is drawn.
-    setName(linkBanner, shown.online ? QString() : tr("No console: %1").arg(shown.linkReason));
+    const QString panel = linkBanner->name();
+    setName(linkBanner, shown.online      ? QString()
+                        : panel.isEmpty() ? tr("No console: %1").arg(shown.linkReason)
+                                          : tr("No console, %1: %2").arg(panel, shown.linkReason));
 
     const QString link = shown.online ? tr("Console connected") : tr("No console");
     if (accessibleDescription() != link)

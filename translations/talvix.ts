@@ -533,7 +533,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+72"/>
+        <location filename="../console/consolelink.cpp" line="+69"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -750,7 +750,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+250"/>
         <source>it refused the user name or password</source>
         <translation type="unfinished"></translation>
     </message>
@@ -931,7 +931,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+61"/>
+        <location filename="../app/mainwindow.cpp" line="+62"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -941,7 +941,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+41"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -966,7 +966,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+174"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1056,8 +1056,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>No console: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No console, %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1072,7 +1077,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+38"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>

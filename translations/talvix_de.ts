@@ -533,7 +533,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+72"/>
+        <location filename="../console/consolelink.cpp" line="+69"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -750,7 +750,7 @@
         <translation>%1 ist nicht das Modul der Feeds</translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+250"/>
         <source>it refused the user name or password</source>
         <translation>er hat Benutzername oder Passwort abgelehnt</translation>
     </message>
@@ -931,7 +931,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+61"/>
+        <location filename="../app/mainwindow.cpp" line="+62"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -941,7 +941,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+41"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -966,7 +966,7 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+174"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -1056,9 +1056,14 @@
         <translation>Modul %1, %2, %3</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>No console: %1</source>
         <translation>Kein Pult: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No console, %1: %2</source>
+        <translation>Kein Pult, %1: %2</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1072,7 +1077,7 @@
         <translation>Kein Pult</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+38"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "probe.h"
 
 #include "config.h"
+#include "connectionsettings.h"
 #include "csettingsdialog.h"
 #include "linkbanner.h"
 #include "mylabel.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTranslator>
 
 #include <QtTest>
 
@@ -133,6 +135,9 @@ private slots:
     void panelNameInTheBand_data();
     void panelNameInTheBand();
     void panelNamedInTheDialog();
+    void wholeReasonInTheBanner_data();
+    void wholeReasonInTheBanner();
+    void hostGivesWayToThePort();
 };
 
 void tst_LinkBanner::init()
@@ -423,6 +428,138 @@ void tst_LinkBanner::panelNamedInTheDialog()
     QVERIFY2(sameImage(w.grab(band).toImage().convertToFormat(QImage::Format_RGB32),
                        artwork.copy(band), 2, &difference),
              qPrintable(difference));
+}
+
+void tst_LinkBanner::wholeReasonInTheBanner_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("heard");
+    QTest::addColumn<QString>("name");
+    const QSize design(986, 650);
+    const QSize kiosk(1024, 600);
+    const QString longest = QStringLiteral("192.168.100.200");
+    QTest::newRow("design, default") << design << false << "127.0.0.1" << 18150 << false << "";
+    QTest::newRow("design, since, named")
+        << design << false << longest << 65001 << true << "Studio 2";
+    QTest::newRow("design, yet, named")
+        << design << false << longest << 65001 << false << "Studio 2";
+    QTest::newRow("design, German, since, named")
+        << design << true << longest << 65001 << true << "Studio 2";
+    QTest::newRow("kiosk, default") << kiosk << false << "127.0.0.1" << 18150 << false << "";
+    QTest::newRow("kiosk, since") << kiosk << false << longest << 65001 << true << "";
+    QTest::newRow("kiosk, since, named")
+        << kiosk << false << longest << 65001 << true << "Studio 2";
+    QTest::newRow("kiosk, German, yet, named")
+        << kiosk << true << longest << 65001 << false << "Studio 2";
+    QTest::newRow("kiosk, German, since, named")
+        << kiosk << true << longest << 65001 << true << "Studio 2";
+}
+
+// The long reasons that happen are drawn whole beside the panel's name, in
+// letters no smaller than readable: nothing elided, the port included.
+void tst_LinkBanner::wholeReasonInTheBanner()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, german);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(bool, heard);
+    QFETCH(QString, name);
+
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QStringLiteral(":/translations/talvix_de.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto untranslate = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    StartOptions options;
+    const std::unique_ptr<QSettings> store = options.profile.openSettings();
+    const auto restore = qScopeGuard([&] {
+        store->clear();
+        store->sync();
+    });
+    ConnectionSettings connection;
+    connection.remoteHost = host;
+    connection.udpRecvPort = uint16_t(port);
+    connection.useDefaultPorts = false;
+    connection.write(*store);
+    if (!name.isEmpty())
+        store->setValue(QLatin1String(PanelName::key), name);
+    store->sync();
+
+    MainWindow w(options);
+    // As in full screen, which lifts the design size's minimum.
+    w.setMinimumSize(0, 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(size);
+    QCOMPARE(w.size(), size);
+    auto *banner = w.findChild<LinkBanner *>("linkBanner");
+    if (heard)
+        goOnline(w);
+    const QString reason = german ? heard ? "Keine Pegel vom Pult unter %1 an Empfangsport %2 seit "
+                                          : "Noch keine Pegel vom Pult unter %1 an Empfangsport %2"
+                           : heard ? "No levels from the console at %1 on receive port %2 since "
+                                   : "No levels yet from the console at %1 on receive port %2";
+    const QRegularExpression expected(QRegularExpression::escape(reason.arg(host).arg(port)) +
+                                      (heard ? "\\d\\d:\\d\\d:\\d\\d$" : "$"));
+    // The reason comes when the first second without levels ends.
+    QTRY_VERIFY2_WITH_TIMEOUT(expected.match(banner->detail()).hasMatch(),
+                              qPrintable(banner->detail()), 5000);
+    QVERIFY(banner->isVisible());
+    // A painting rescales the backdrop and places the banner.
+    w.grab();
+    QVERIFY(!w.backdrop().rescalePending());
+    QVERIFY2(banner->detailFont().pixelSize() >= banner->height() * 11 / 27,
+             qPrintable(QString::number(banner->detailFont().pixelSize())));
+
+    // Drawn: the last run of light letters is the whole reason, as wide as
+    // its letters at the size used (within the few per cent that hinting
+    // moves them), and it ends inside the banner.
+    QCOMPARE(banner->shownDetail(), banner->detail());
+    const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QVector<QPair<int, int>> groups =
+        letterGroups(offline, banner->geometry(), banner->height() * 3 / 4);
+    QCOMPARE(groups.size(), name.isEmpty() ? 1 : 2);
+    const int drawn = groups.last().second - groups.last().first + 1;
+    const int whole = QFontMetrics(banner->detailFont()).boundingRect(banner->detail()).width();
+    QVERIFY2(qAbs(drawn - whole) <= qMax(4, whole * 4 / 100),
+             qPrintable(QStringLiteral("%1 drawn, %2 expected, %3 px: %4")
+                            .arg(drawn)
+                            .arg(whole)
+                            .arg(banner->detailFont().pixelSize())
+                            .arg(banner->shownDetail())));
+    QVERIFY(groups.last().second < banner->geometry().right());
+
+    // A screen reader hears which panel lost its console.
+    if (!german)
+        QCOMPARE(banner->accessibleName(), name.isEmpty()
+                                               ? "No console: " + banner->detail()
+                                               : "No console, " + name + ": " + banner->detail());
+}
+
+// Where even the smallest letters cannot hold it, the middle of a long host
+// name gives way: its start and end, the port and the time stay.
+void tst_LinkBanner::hostGivesWayToThePort()
+{
+    LinkBanner banner;
+    banner.resize(850, 27);
+    banner.setHeading(QStringLiteral("NO CONSOLE"));
+    banner.setName(QStringLiteral("Studio 2"));
+    const QString host = QStringLiteral("console-studio-two.radio-house.example.internal");
+    banner.setDetail(
+        QStringLiteral("No levels from the console at %1 on receive port 65001 since 15:56:20")
+            .arg(host),
+        host);
+    QCOMPARE(banner.detailFont().pixelSize(), 11);
+    const QString shown = banner.shownDetail();
+    QVERIFY2(shown.startsWith(QLatin1String("No levels from the console at cons")) &&
+                 shown.endsWith(QLatin1String("nal on receive port 65001 since 15:56:20")) &&
+                 shown.contains(QChar(0x2026)),
+             qPrintable(shown));
 }
 
 QTEST_MAIN(tst_LinkBanner)
