@@ -352,14 +352,14 @@ void tst_MainWindow::startUp()
     // Waiting for the first level report: offline, watchdog running, the
     // meters' frame clock resting until a bar moves.
     QVERIFY(!w.link().isOnline());
-    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isSingleShot());
-    QCOMPARE(MainWindowProbe::keepAliveTimer(w)->interval(), 1000);
+    QVERIFY(w.link().watchdog()->isActive());
+    QVERIFY(w.link().watchdog()->isSingleShot());
+    QCOMPARE(w.link().watchdog()->interval(), 1000);
     QVERIFY(w.micTimer().displayTimer()->isActive());
     QCOMPARE(w.micTimer().displayTimer()->interval(), 100);
     QVERIFY(!w.frames().timer()->isActive());
-    QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
-    QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
+    QCOMPARE(int(MeterFrames::releaseIntervalNs / 1000000), 10);
+    QCOMPARE(MeterFrames::releaseStep, 0.133);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::artworkFile(w),
@@ -378,7 +378,7 @@ void tst_MainWindow::openFails()
     QCOMPARE(calls[0].function, Function::Open);
     QVERIFY(!w.link().handle());
     QVERIFY(!w.link().isOnline());
-    QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(!w.link().watchdog()->isActive());
     QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::artworkFile(w),

@@ -86,7 +86,7 @@ void tst_Accessibility::online()
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
     const int32_t phone = 1;
     QVERIFY(consoleSends(ORVANE_MSG_TEL_RING, phone));
-    P::meterRelease(*w);
+    w->frames().frame();
 
     const struct
     {
@@ -112,7 +112,7 @@ void tst_Accessibility::online()
     QVERIFY(!QAccessible::queryAccessibleInterface(ui->ProgLeft)->valueInterface());
 
     // Lost again: the window says so.
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
              QStringLiteral("No console"));
     QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
@@ -178,7 +178,7 @@ void tst_Accessibility::linkAnnounced()
     P::stopTimers(*w);
     // More levels are no news.
     QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QTRY_COMPARE(told.count(), 2);
     QCOMPARE(told.at(1).at(0).toString(), QStringLiteral("Console link lost"));
     QCOMPARE(announcer->shownText(), QStringLiteral("Console link lost"));

@@ -220,7 +220,7 @@ void tst_ClockFace::notAskedOnTheTick()
 {
     makeWindow(QSize(986, 650));
     for (int i = 0; i < 500; ++i)
-        P::meterRelease(*w);
+        w->frames().frame();
     QCOMPARE(kernelAsked, 1);
 }
 

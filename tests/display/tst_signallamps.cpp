@@ -162,7 +162,7 @@ void tst_SignalLamps::nonStopClick()
     const auto calls = callsOf(OrvaneFake::Function::RemoteNonStop);
     QCOMPARE(calls.size(), size_t(1));
     QVERIFY(calls[0].link != nullptr);
-    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].link, w->link().handle());
     QCOMPARE(calls[0].value, int64_t(2));
     QCOMPARE(P::nonStopButton(*w)->styleSheet(), lampSheet("nonstop", false));
 }
@@ -173,7 +173,7 @@ void tst_SignalLamps::telephoneKeptAfterLoss()
     for (const Lamp &l : all)
         *l.field = 1;
     P::onRedrawSignals(*w);
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     for (const Lamp &l : all)
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.label == P::ui(*w)->label_telring));
     QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
@@ -194,14 +194,14 @@ void tst_SignalLamps::darkUnderNoConsole()
 {
     QFETCH(bool, lostBefore);
     if (lostBefore) {
-        P::onKeepAliveTimeout(*w);
+        w->link().expire();
     } else {
         w.reset();
         OrvaneFake::reset();
         w = std::make_unique<MainWindow>();
         P::stopTimers(*w);
     }
-    QVERIFY(!P::online(*w));
+    QVERIFY(!w->link().isOnline());
     const int32_t on = 1;
     const int32_t both[2] = {1, 1};
     QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, both));
