@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "clockcheck.h"
+#include "clockface.h"
 #include "linkbanner.h"
 #include "mictimer.h"
 #include "mylabel.h"
@@ -31,8 +32,6 @@ struct MainWindowProbe
     static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
     static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
     static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
-    static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
-    static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
 
     static LinkBanner *linkBanner(MainWindow &w) { return w.findChild<LinkBanner *>("linkBanner"); }
     // The dialog's path for a new host: the link opens with it at the next
@@ -132,14 +131,14 @@ struct MainWindowProbe
               w.micTimer().displayTimer(), w.link().watchdog(), w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
-        w.clockCheck->setQuery([] {
+        w.clockFace().check().setQuery([] {
             KernelClock good;
             good.answered = true;
             good.hasErrorBound = true;
             good.maxErrorUs = 1000;
             return good;
         });
-        w.clockCheck->check();
+        w.clockFace().check().check();
     }
 
     // The slots, called as their signals or timers would.
