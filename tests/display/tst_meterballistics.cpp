@@ -363,7 +363,7 @@ void tst_MeterBallistics::fallAtTheLossOnTheServer()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     ZELPPMMeter *meter = bar("ProgLeft");
     const int h = meter->height();
     const int x = meter->width() / 2;
@@ -586,7 +586,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(window);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     ZELPPMMeter *meter = bar("ProgLeft");
     ZELPPMMeter model;
     model.resize(meter->size());
@@ -657,7 +657,7 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
 
     report(-40.0, -20.0, -20.0, -20.0);
     QTRY_COMPARE(bar("CrmRight")->getdBPosition(), -20.0);
@@ -698,7 +698,7 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     report(-40.0);
     QTRY_COMPARE(bar("ProgLeft")->getdBPosition(), -40.0);
     takeReport();
@@ -713,7 +713,7 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     // The real clock's frames would come at the fake clock's time.
     QSignalBlocker noFrames(w->frames().timer());
     w->resize(1972, 1300);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     QVERIFY(w->frames().nextFrameNs() < aimed);
     QCOMPARE(w->frames().nextFrameNs(), w->frames().frameTimes().after(now));
     QVERIFY(w->frames().nextFrameNs() - now <= period);
@@ -856,7 +856,7 @@ void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()
     ZELPPMMeter *meter = bar("ProgLeft");
     EventCounter paints(meter);
     QSignalSpy drawn(w.get(), &MainWindow::metersDrawn);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     // The rescale asks for one more paint of the whole window.
     paints.take();
 
@@ -885,7 +885,7 @@ void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     ZELPPMMeter *meter = bar("ProgLeft");
     ZELPPMMeter model;
     model.resize(meter->size());
@@ -975,7 +975,7 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     QList<EventCounter *> paints;
     for (ZELPPMMeter *m : meters())
         paints << new EventCounter(m);
@@ -1009,7 +1009,7 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     // At twice the size the line moves with the scale, to 71 rows above the
     // bottom of 830, not to where the old height put it (795).
     w->resize(1972, 1300);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     QCOMPARE(bar("ProgLeft")->height(), 830);
     for (ZELPPMMeter *m : {bar("ProgLeft"), bar("ProgRight")}) {
         const QImage image = m->grab().toImage();
