@@ -3,14 +3,15 @@
 // and the supervision of the console link.
 #include "mainwindow.h"
 #include "askedname.h"
-#include "lamps.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
+#include "modulestrip.h"
+#include "screenreadertexts.h"
 #include "ui_mainwindow.h"
 
 #include "launcher.h"
 
 #include "clockcheck.h"
-#include "mylabel.h"
 #include "placewatcher.h"
 #include "zelaccessible.h"
 #include "zelanalogclock.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const int voicetrackInterval = 400;
 const int micDisplayInterval = 100;
 // The longest time without levels across which an open microphone's count
 // is kept.
@@ -70,36 +70,17 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     ui->footerlabel->setText(
         tr("Zelmark Broadcast Systems - version %1.%2.%3.%4").arg(1).arg(0).arg(2).arg(0));
 
-    settingsButton = new myLabel(QString(), this);
-    settingsButton->setGeometry(900, 28, 25, 25);
-    settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
-    settingsButton->setButton(true);
-    nonStopButton = new myLabel(QString(), this);
-    nonStopButton->setButton(true);
-    nonStopButton->setGeometry(820, 310, 121, 41);
-    nonStopButton->setStyleSheet(lampSheet(Shown::NonStopLamp, false));
-
-    QLabel *const captionLabels[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                                      ui->label_src_4, ui->label_src_5, ui->label_src_6};
-    for (int i = 0; i < 6; ++i) {
-        captions[i] = captionLabels[i]->text();
-        moduleButtons[i] = new myLabel(QString(), this);
-        moduleButtons[i]->setGeometry(53 + 164 * i, 546, 61, 61);
-        moduleButtons[i]->setButton(true);
-        captionLabels[i]->setGeometry(76 + 164 * i, 581, 31, 20);
-        connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
-    }
+    createPanel();
 
     // Over the title band, beneath the settings button, which stays usable.
     linkBanner = new LinkBanner(this);
     linkBanner->setObjectName(QStringLiteral("linkBanner"));
     linkBanner->setGeometry(40, 27, 850, 27);
-    linkBanner->stackUnder(settingsButton);
+    linkBanner->stackUnder(lampsShown->settingsButton());
     linkBanner->hide();
 
-    initModuleIcons();
     createClockFace();
-    createAnnouncer();
+    createScreenReaderTexts();
     createBusMarks();
     recordDesignRects();
 
@@ -140,7 +121,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     ui->CrmRight->setAccessibleName(tr("Control room right"));
     ui->AnalogClock->setAccessibleName(tr("Studio clock"));
     ui->DigitalClock->setAccessibleName(tr("Time"));
-    settingsButton->setAccessibleName(tr("Settings"));
 
     const QString heading = QStringLiteral("QLabel\n{\ncolor: rgb(255, 255, 255);\n}");
     for (QLabel *label : {ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel})
@@ -153,8 +133,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     digital->setDateDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 24));
     digital->setDateDisplayFontColor(QColor(255, 255, 255, 255));
 
-    connect(settingsButton, &myLabel::clicked, this, &MainWindow::openSettings);
-    connect(nonStopButton, &myLabel::clicked, this, &MainWindow::onNonStopClicked);
     connect(this, &MainWindow::doRedrawModules, this, &MainWindow::onRedrawModules);
     connect(this, &MainWindow::doRedrawSignals, this, &MainWindow::onRedrawSignals);
     connect(this, &MainWindow::doHandleMicTimer, this, &MainWindow::onHandleMicTimer);
@@ -170,11 +148,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
             link->keepWatchdogAhead(now);
         return updateBusMarks();
     });
-    silenceAlarmTimer = new QTimer(this);
-    connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
-    voicetrackTimer = new QTimer(this);
-    voicetrackTimer->setInterval(voicetrackInterval);
-    connect(voicetrackTimer, &QTimer::timeout, this, &MainWindow::onVoicetrack);
     micElapsed.invalidate();
     micDisplayTimer = new QTimer(this);
     micDisplayTimer->setSingleShot(true);
@@ -196,7 +169,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(link, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
     connect(link, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
     connect(link, &ConsoleLink::online, this, [this] {
-        voicetrackTimer->start();
+        modules->linkUp();
         onlineStatusChanged();
     });
     connect(link, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
@@ -261,7 +234,12 @@ void MainWindow::Callback(Callback_st *record)
         // Labels belong to the GUI thread. Bound to the window, the call is
         // dropped if the window is gone before the event loop gets to it.
         QMetaObject::invokeMethod(
-            this, [this, flags] { setSourceCaptions(flags); }, Qt::QueuedConnection);
+            this,
+            [this, flags] {
+                modules->setSources(flags);
+                tellShownState(shownNow());
+            },
+            Qt::QueuedConnection);
         break;
     }
     case ConsoleState::RedrawSignals:
@@ -274,7 +252,9 @@ void MainWindow::Callback(Callback_st *record)
     case ConsoleState::VoicetrackFlags:
         // No redraw of its own: the next module redraw or voice-track tick
         // picks the flags up; the tick rests while no module is flagged.
-        QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { modules->voicetrackFlagsChanged(link->isOnline()); },
+            Qt::QueuedConnection);
         break;
     case ConsoleState::LevelsReported:
         levelsReported(console.newestLevels().levels, now);
@@ -292,18 +272,6 @@ void MainWindow::levelsReported(const std::array<double, 4> &levels, int64_t at)
     // A new over is shown by the next frame, even if no bar moves for it.
     const bool oversChanged = takeReportedLevels(levels.data());
     frames->levelsReported(levels, at, oversChanged);
-}
-
-void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)
-{
-    static const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
-    QLabel *const labels[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                               ui->label_src_4, ui->label_src_5, ui->label_src_6};
-    for (size_t i = 0; i < flags.size(); ++i) {
-        captions[i] = QLatin1String(flags[i] ? sources[i] : "LINE");
-        labels[i]->setText(captions[i]);
-    }
-    tellShownState(shownNow());
 }
 
 void MainWindow::startCommunication()
@@ -332,7 +300,7 @@ void MainWindow::showLinkState()
     linkBanner->setDetail(shown.linkReason);
     linkBanner->show();
     // The banner's name says why, also when an open fails again.
-    updateAccessibleTexts(shown);
+    screenReaderTexts->tell(shown);
 }
 
 void MainWindow::startMicDisplay()
@@ -355,8 +323,8 @@ void MainWindow::onLinkLost()
 
     micDisplayLive = false;
     micDisplayTimer->stop();
-    silenceAlarmTimer->stop();
-    voicetrackTimer->stop();
+    lampsShown->linkLost();
+    modules->linkLost();
 
     resetMeters();
     ui->label_mictime->hide();
@@ -378,8 +346,8 @@ void MainWindow::onlineStatusChanged()
     // (the telephone lamp keeps its state, a caller may still be waiting),
     // and the console's state again when the link is back.
     const ShownState shown = shownNow();
-    showLamps(shown);
-    showModules(shown);
+    lampsShown->show(shown);
+    modules->show(shown);
     tellShownState(shown);
     showLinkState();
 }

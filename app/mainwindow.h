@@ -34,22 +34,18 @@ namespace Feeds {
 class Launcher;
 }
 class ClockCheck;
+class LampColumn;
 class LinkBanner;
+class ModuleStrip;
+class ScreenReaderTexts;
 class QPainter;
 class QTimer;
 class ZELBadge;
 class PointerHider;
-class myLabel;
-class ZELAnnouncer;
 class ZELPPMMeter;
 namespace Ui {
 class MainWindow;
 }
-
-// Zero-based index of a console module (0 to 7; only 0 to 5 have a button).
-typedef int Module_t;
-// A module colour code as the console sends it: 1 red, 2 green, else grey.
-typedef int Color_t;
 
 // Hands a console message from the library's thread to the window.
 void myCallback(Callback_st *record, void *context);
@@ -70,6 +66,10 @@ public:
 
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
+
+    ModuleStrip &moduleStrip() { return *modules; }
+    LampColumn &lampColumn() { return *lampsShown; }
+    ScreenReaderTexts &screenReader() { return *screenReaderTexts; }
 
 signals:
     void doRedrawModules();
@@ -93,11 +93,6 @@ private slots:
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
-    void onModuleClicked();
-    void onSilenceAlarm();
-    void onVoicetrack();
-    void onVoicetrackFlags();
-    void onNonStopClicked();
     void onHandleMicTimer();
     void onShowMicTimer();
     void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
@@ -115,7 +110,6 @@ private:
     void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
-    void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
     // A level report's way on from the decoder, on the library's thread.
     void levelsReported(const std::array<double, 4> &levels, int64_t at);
 
@@ -138,14 +132,10 @@ private:
     qint64 micStart();
     void tellShownState(const ShownState &shown);
 
-    // Signal lamps (mainwindow_lamps.cpp), in the column's order.
-    std::array<QWidget *, Shown::LampCount> lamps() const;
-    void showLamps(const ShownState &shown);
-
-    // Module strip (mainwindow_modules.cpp).
-    void initModuleIcons();
-    void setModuleColor(Module_t module, Color_t color);
-    void showModules(const ShownState &shown);
+    // The module strip, the lamp column and the screen reader's texts, and
+    // what the window hands them (mainwindow_shown.cpp).
+    void createPanel();
+    void createScreenReaderTexts();
 
     // Proportional scaling (mainwindow_scaling.cpp).
     void recordDesignRects();
@@ -180,26 +170,13 @@ private:
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
 
-    // What a screen reader says (mainwindow_accessibility.cpp).
-    void updateAccessibleTexts(const ShownState &shown);
-    // What a screen reader must tell at once (mainwindow_announcements.cpp).
-    void createAnnouncer();
-    void announceLink(bool online);
-    void announceMicWarning(bool warning);
-
     Ui::MainWindow *ui = nullptr;
 
     DisplaySettings display;
 
-    myLabel *settingsButton = nullptr;
-    myLabel *nonStopButton = nullptr;
-    std::array<myLabel *, 6> moduleButtons{};
-    // The modules' source captions as the console last gave them.
-    std::array<QString, 6> captions;
-    // The voice-track flash's phase, one for all modules.
-    bool voicetrackPhase = false;
-    // Programme left and right marked for silence detection.
-    std::array<bool, 2> silenceMarks{};
+    ModuleStrip *modules = nullptr;
+    LampColumn *lampsShown = nullptr;
+    ScreenReaderTexts *screenReaderTexts = nullptr;
     LinkBanner *linkBanner = nullptr;
 
     std::array<QRect, scaledWidgetCount> designRects;
@@ -261,14 +238,9 @@ private:
     std::array<PeakHold, 4> peakHolds;
 
     MicAlert micAlertShown = MicAlert::None;
-    ZELAnnouncer *announcer = nullptr;
-    bool announcedOnline = false;
-    bool announcedMicWarning = false;
     QString micTimerSheet;
     QTimer *micAlertTimer = nullptr;
 
-    QTimer *silenceAlarmTimer = nullptr;
-    QTimer *voicetrackTimer = nullptr;
     QTimer *micDisplayTimer = nullptr;
     // The link is up or coming up: the microphone time is shown.
     bool micDisplayLive = false;

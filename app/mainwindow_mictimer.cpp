@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the microphone has been open, and a warning when that is too long.
 #include "mainwindow.h"
+#include "screenreadertexts.h"
 #include "ui_mainwindow.h"
 
 #include "askedname.h"
@@ -125,7 +126,7 @@ void MainWindow::applyMicAlert(qint64 openMs)
         micAlertShown = alert;
         ui->label_mictime->setStyleSheet(alert == MicAlert::None ? micTimerSheet
                                                                  : alertSheet(alert));
-        announceMicWarning(alert != MicAlert::None);
+        screenReaderTexts->micWarningChanged(alert != MicAlert::None);
     }
     // The display tick comes at each whole second; the flash's edges are
     // 250 ms apart, so they get a timer of their own, aimed at each edge.

@@ -4,7 +4,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "lampcolumn.h"
 #include "linkbanner.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "zelanalogclock.h"
 #include "zelbadge.h"
@@ -65,16 +67,17 @@ void MainWindow::paintArtwork(QPainter &painter) const
 
 std::array<QWidget *, MainWindow::scaledWidgetCount> MainWindow::scaledWidgets() const
 {
-    return {ui->ProgLeft,      ui->ProgRight,       ui->CrmLeft,         ui->CrmRight,
-            ui->AnalogClock,   ui->DigitalClock,    ui->proglabel,       ui->crmlabel,
-            ui->timelabel,     ui->signalslabel,    ui->footerlabel,     settingsButton,
-            moduleButtons[0],  moduleButtons[1],    moduleButtons[2],    moduleButtons[3],
-            moduleButtons[4],  moduleButtons[5],    ui->label_src_1,     ui->label_src_2,
-            ui->label_src_3,   ui->label_src_4,     ui->label_src_5,     ui->label_src_6,
-            ui->label_telring, ui->label_onair1,    ui->label_onair2,    nonStopButton,
-            ui->label_silence, ui->label_micon,     ui->label_crmmute,   ui->label_mictime,
-            clockWarning,      peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
-            overMarks[1],      linkBanner};
+    return {
+        ui->ProgLeft,       ui->ProgRight,       ui->CrmLeft,         ui->CrmRight,
+        ui->AnalogClock,    ui->DigitalClock,    ui->proglabel,       ui->crmlabel,
+        ui->timelabel,      ui->signalslabel,    ui->footerlabel,     lampsShown->settingsButton(),
+        modules->button(0), modules->button(1),  modules->button(2),  modules->button(3),
+        modules->button(4), modules->button(5),  ui->label_src_1,     ui->label_src_2,
+        ui->label_src_3,    ui->label_src_4,     ui->label_src_5,     ui->label_src_6,
+        ui->label_telring,  ui->label_onair1,    ui->label_onair2,    lampsShown->nonStopButton(),
+        ui->label_silence,  ui->label_micon,     ui->label_crmmute,   ui->label_mictime,
+        clockWarning,       peakReadoutMarks[0], peakReadoutMarks[1], overMarks[0],
+        overMarks[1],       linkBanner};
 }
 
 void MainWindow::recordDesignRects()

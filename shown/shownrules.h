@@ -24,7 +24,7 @@ struct LampFacts
 {
     // The images' name: signals/<image>-active.png and -inactive.png.
     const char *image;
-    // For tr() in the window's context (QT_TRANSLATE_NOOP).
+    // For the screen reader's tr() (QT_TRANSLATE_NOOP).
     const char *name;
     // The lamp's key in the feeds' documents.
     const char *key;

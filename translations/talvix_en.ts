@@ -4,7 +4,7 @@
 <context>
     <name>MainWindow</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <location filename="../app/mainwindow_mictimer.cpp" line="+29"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n hour</numerusform>

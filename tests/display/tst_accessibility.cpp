@@ -2,7 +2,10 @@
 // What a screen reader is told, read back through Qt's accessibility interface.
 #include "probe.h"
 
+#include "lampcolumn.h"
+#include "modulestrip.h"
 #include "mylabel.h"
+#include "screenreadertexts.h"
 #include "zelannouncer.h"
 #include "zelclocksource.h"
 #include "zelppmmeter.h"
@@ -65,11 +68,11 @@ void tst_Accessibility::offline()
     QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
              QStringLiteral("No console"));
     QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
-    QCOMPARE(nameOf(P::moduleButtons(*w)[2]), QStringLiteral("Module 3, off, LINE"));
+    QCOMPARE(nameOf(w->moduleStrip().button(2)), QStringLiteral("Module 3, off, LINE"));
     QCOMPARE(nameOf(ui->ProgLeft), QStringLiteral("Programme left, below \u221250 dB"));
     QCOMPARE(nameOf(ui->AnalogClock), QStringLiteral("Studio clock, 14:29:50"));
     QCOMPARE(nameOf(ui->DigitalClock), QStringLiteral("Time, 14:29:50"));
-    QCOMPARE(nameOf(P::settingsButton(*w)), QStringLiteral("Settings"));
+    QCOMPARE(nameOf(w->lampColumn().settingsButton()), QStringLiteral("Settings"));
 }
 
 void tst_Accessibility::online()
@@ -96,9 +99,9 @@ void tst_Accessibility::online()
         {ui->label_onair1, "On air 1, lit"},
         {ui->label_onair2, "On air 2, off"},
         {ui->label_telring, "Telephone, lit"},
-        {P::nonStopButton(*w), "Non-stop, off"},
-        {P::moduleButtons(*w)[2], "Module 3, on, LINE"},
-        {P::moduleButtons(*w)[0], "Module 1, off, LINE"},
+        {w->lampColumn().nonStopButton(), "Non-stop, off"},
+        {w->moduleStrip().button(2), "Module 3, on, LINE"},
+        {w->moduleStrip().button(0), "Module 1, off, LINE"},
         {ui->ProgLeft, "Programme left, \u221212 dB"},
         {ui->ProgRight, "Programme right, +3 dB"},
         {ui->CrmLeft, "Control room left, \u221230 dB"},
@@ -147,10 +150,10 @@ void tst_Accessibility::roles()
     QFETCH(QAccessible::Role, role);
     QFETCH(bool, pressable);
 
-    QObject *object = objectName == QLatin1String("settings")  ? P::settingsButton(*w)
-                      : objectName == QLatin1String("nonstop") ? P::nonStopButton(*w)
+    QObject *object = objectName == QLatin1String("settings")  ? w->lampColumn().settingsButton()
+                      : objectName == QLatin1String("nonstop") ? w->lampColumn().nonStopButton()
                       : objectName == QLatin1String("module 4")
-                          ? P::moduleButtons(*w)[3]
+                          ? w->moduleStrip().button(3)
                           : w->findChild<QObject *>(objectName);
     QVERIFY(object);
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
@@ -167,8 +170,7 @@ void tst_Accessibility::roles()
 // Told at once, whatever has the focus: the link lost and back.
 void tst_Accessibility::linkAnnounced()
 {
-    auto *announcer = w->findChild<ZELAnnouncer *>(QStringLiteral("announcer"));
-    QVERIFY(announcer);
+    ZELAnnouncer *announcer = &w->screenReader().announcer();
     announcer->setGap(0);
     QSignalSpy told(announcer, &ZELAnnouncer::announced);
     const float levels[6] = {-12.2f, 3.4f, 0, 0, -30.0f, -0.4f};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "lampcolumn.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -138,8 +140,8 @@ void tst_MainWindowScaling::geometryFontsAndArtwork()
 
     QCOMPARE(ui->ProgLeft->geometry(), progLeft);
     QCOMPARE(ui->AnalogClock->geometry(), analogClock);
-    QCOMPARE(P::moduleButtons(*w)[0]->geometry(), module1);
-    QCOMPARE(P::settingsButton(*w)->geometry(), settings);
+    QCOMPARE(w->moduleStrip().button(0)->geometry(), module1);
+    QCOMPARE(w->lampColumn().settingsButton()->geometry(), settings);
     QCOMPARE(ui->label_src_6->geometry(), caption6);
     // The meters' bars follow their new height at once.
     QCOMPARE(ui->ProgLeft->height(), progLeft.height());
@@ -197,7 +199,7 @@ void tst_MainWindowScaling::everyWidgetScales()
 
     showAt(QSize(1972, 1300));
     Ui::MainWindow *ui = P::ui(*w);
-    const auto &m = P::moduleButtons(*w);
+    const auto m = [this](int module) { return w->moduleStrip().button(module); };
     const QList<QWidget *> widgets = {ui->ProgLeft,
                                       ui->ProgRight,
                                       ui->CrmLeft,
@@ -209,13 +211,13 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       ui->timelabel,
                                       ui->signalslabel,
                                       ui->footerlabel,
-                                      P::settingsButton(*w),
-                                      m[0],
-                                      m[1],
-                                      m[2],
-                                      m[3],
-                                      m[4],
-                                      m[5],
+                                      w->lampColumn().settingsButton(),
+                                      m(0),
+                                      m(1),
+                                      m(2),
+                                      m(3),
+                                      m(4),
+                                      m(5),
                                       ui->label_src_1,
                                       ui->label_src_2,
                                       ui->label_src_3,
@@ -225,7 +227,7 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       ui->label_telring,
                                       ui->label_onair1,
                                       ui->label_onair2,
-                                      P::nonStopButton(*w),
+                                      w->lampColumn().nonStopButton(),
                                       ui->label_silence,
                                       ui->label_micon,
                                       ui->label_crmmute,

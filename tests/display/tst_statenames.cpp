@@ -5,6 +5,7 @@
 
 #include "askedname.h"
 #include "linkbanner.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "translator.h"
 
@@ -116,13 +117,13 @@ void tst_StateNames::module()
     QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, flags));
     // The voice-track flags change no colour of their own: the next tick or
     // module message shows them, and names them.
-    P::onVoicetrack(*w);
-    QCOMPARE(nameOf(P::moduleButtons(*w)[1]), name);
+    w->moduleStrip().flash();
+    QCOMPARE(nameOf(w->moduleStrip().button(1)), name);
 
     // The flash's phase is no news: another tick leaves the name as it is,
     // and a name is only set when it changes.
-    P::onVoicetrack(*w);
-    QCOMPARE(nameOf(P::moduleButtons(*w)[1]), name);
+    w->moduleStrip().flash();
+    QCOMPARE(nameOf(w->moduleStrip().button(1)), name);
 }
 
 void tst_StateNames::offline_data()
@@ -157,13 +158,13 @@ void tst_StateNames::offline()
     QVERIFY(consoleSends(ORVANE_MSG_TEL_RING, ringing));
 
     const QMap<QString, QObject *> objects{
-        {"module 1", P::moduleButtons(*w)[0]},
-        {"on air 1", P::ui(*w)->label_onair1},
-        {"telephone", P::ui(*w)->label_telring},
-        {"banner", P::linkBanner(*w)},
+        {"module 1", w->moduleStrip().button(0)},
+        {"on air 1", w->findChild<QObject *>("label_onair1")},
+        {"telephone", w->findChild<QObject *>("label_telring")},
+        {"banner", w->findChild<LinkBanner *>("linkBanner")},
     };
     if (object == QLatin1String("banner")) {
-        const QString reason = P::linkBanner(*w)->detail();
+        const QString reason = w->findChild<LinkBanner *>("linkBanner")->detail();
         QVERIFY2(reason.startsWith(QLatin1String("No levels from the console at 127.0.0.1")),
                  qPrintable(reason));
         name = name.arg(reason);

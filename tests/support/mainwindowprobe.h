@@ -5,7 +5,9 @@
 #include "ui_mainwindow.h"
 
 #include "clockcheck.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 #include "zelppmmeter.h"
@@ -22,9 +24,6 @@ struct MainWindowProbe
 {
     // The form and the widgets the window makes itself.
     static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
-    static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
-    static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
-    static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
     static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
     static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
     static ZELBadge *peakReadoutMark(MainWindow &w, int bus) { return w.peakReadoutMarks[bus]; }
@@ -126,8 +125,6 @@ struct MainWindowProbe
     // Every bar and its ballistics on the floor at once, no fall to wait for.
     static void restMeters(MainWindow &w) { w.frames->rest(); }
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames->timer(); }
-    static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
-    static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.link->keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
@@ -163,8 +160,9 @@ struct MainWindowProbe
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
-        for (QTimer *t : {w.frames->timer(), w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micDisplayTimer, w.link->keepAliveTimer, w.micAlertTimer})
+        for (QTimer *t :
+             {w.frames->timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
+              w.micDisplayTimer, w.link->keepAliveTimer, w.micAlertTimer})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockCheck->setQuery([] {
@@ -178,11 +176,6 @@ struct MainWindowProbe
     }
 
     // The slots, called as their signals or timers would.
-    static void onRedrawModules(MainWindow &w) { w.onRedrawModules(); }
-    static void onVoicetrack(MainWindow &w) { w.onVoicetrack(); }
-    static void onModuleClicked(MainWindow &w) { w.onModuleClicked(); }
-    static void onRedrawSignals(MainWindow &w) { w.onRedrawSignals(); }
-    static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
     static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
     static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.link->expire(); }
