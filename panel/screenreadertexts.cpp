@@ -3,9 +3,21 @@
 
 #include "zelannouncer.h"
 
+#include <QAccessibleWidget>
 #include <QWidget>
 
 namespace {
+
+// Marks a widget that draws its text itself, which Qt would hand a screen
+// reader as a "filler" it passes over.
+const char *const readAsLabel = "talvixReadAsLabel";
+
+QAccessibleInterface *labelInterface(const QString &, QObject *object)
+{
+    if (object->isWidgetType() && object->property(readAsLabel).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
+    return nullptr;
+}
 
 const QString linkTopic = QStringLiteral("link");
 const QString micTopic = QStringLiteral("microphone");
@@ -24,6 +36,13 @@ ScreenReaderTexts::ScreenReaderTexts(QWidget *window, QWidget *announcerParent, 
                                      const Modules &modules, QWidget *linkBanner, QObject *parent)
     : QObject(parent), window(window), lamps(lamps), modules(modules), linkBanner(linkBanner)
 {
+    // The banner's heading and reason are read as the label they are drawn as.
+    static const bool installed = [] {
+        QAccessible::installFactory(labelInterface);
+        return true;
+    }();
+    Q_UNUSED(installed)
+    linkBanner->setProperty(readAsLabel, true);
     teller = new ZELAnnouncer(announcerParent);
     teller->setObjectName(QStringLiteral("announcer"));
 }

@@ -2,6 +2,7 @@
 // What a screen reader is told, read back through Qt's accessibility interface.
 #include "probe.h"
 
+#include "busroles.h"
 #include "lampcolumn.h"
 #include "modulestrip.h"
 #include "mylabel.h"
@@ -127,37 +128,52 @@ void tst_Accessibility::roles_data()
 {
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("onTheBus");
     QTest::addColumn<bool>("pressable");
 
-    // The roles that reach a Linux desktop's screen reader as "label",
-    // "push button" and "notification"; Qt's own roles of a meter and a
-    // clock reach it as "unknown".
-    QTest::newRow("meter") << "ProgLeft" << QAccessible::StaticText << false;
-    QTest::newRow("analog clock") << "AnalogClock" << QAccessible::StaticText << false;
-    QTest::newRow("digital clock") << "DigitalClock" << QAccessible::StaticText << false;
-    QTest::newRow("clock warning") << "clockWarning" << QAccessible::StaticText << false;
-    QTest::newRow("lamp") << "label_onair1" << QAccessible::StaticText << false;
-    QTest::newRow("heading") << "proglabel" << QAccessible::StaticText << false;
-    QTest::newRow("settings") << "settings" << QAccessible::Button << true;
-    QTest::newRow("non-stop") << "nonstop" << QAccessible::Button << true;
-    QTest::newRow("module") << "module 4" << QAccessible::Button << true;
-    QTest::newRow("announcer") << "announcer" << QAccessible::Notification << false;
+    // What a Linux desktop's screen reader is told, through Qt's bridge:
+    // Qt's own roles of a meter and a clock would reach it as "unknown", a
+    // widget that draws its text itself as a "filler".
+    const QString label = QStringLiteral("label");
+    const QString button = QStringLiteral("push button");
+    QTest::newRow("window") << "MainWindow" << QAccessible::Window << "frame" << false;
+    QTest::newRow("meter") << "ProgLeft" << QAccessible::StaticText << label << false;
+    QTest::newRow("analog clock") << "AnalogClock" << QAccessible::StaticText << label << false;
+    QTest::newRow("digital clock") << "DigitalClock" << QAccessible::StaticText << label << false;
+    QTest::newRow("clock warning") << "clockWarning" << QAccessible::StaticText << label << false;
+    QTest::newRow("peak readout") << "peakReadoutProgramme" << QAccessible::StaticText << label
+                                  << false;
+    QTest::newRow("overs") << "overControlRoom" << QAccessible::StaticText << label << false;
+    QTest::newRow("lamp") << "label_onair1" << QAccessible::StaticText << label << false;
+    QTest::newRow("microphone time")
+        << "label_mictime" << QAccessible::StaticText << label << false;
+    QTest::newRow("caption") << "label_src_1" << QAccessible::StaticText << label << false;
+    QTest::newRow("link banner") << "linkBanner" << QAccessible::StaticText << label << false;
+    QTest::newRow("heading") << "proglabel" << QAccessible::StaticText << label << false;
+    QTest::newRow("footer") << "footerlabel" << QAccessible::StaticText << label << false;
+    QTest::newRow("settings") << "settings" << QAccessible::Button << button << true;
+    QTest::newRow("non-stop") << "nonstop" << QAccessible::Button << button << true;
+    QTest::newRow("module") << "module 4" << QAccessible::Button << button << true;
+    QTest::newRow("announcer") << "announcer" << QAccessible::Notification << "notification"
+                               << false;
 }
 
 void tst_Accessibility::roles()
 {
     QFETCH(QString, objectName);
     QFETCH(QAccessible::Role, role);
+    QFETCH(QString, onTheBus);
     QFETCH(bool, pressable);
 
-    QObject *object = objectName == QLatin1String("settings")  ? w->lampColumn().settingsButton()
-                      : objectName == QLatin1String("nonstop") ? w->lampColumn().nonStopButton()
-                      : objectName == QLatin1String("module 4")
-                          ? w->moduleStrip().button(3)
-                          : w->findChild<QObject *>(objectName);
+    QObject *object = objectName == QLatin1String("settings")   ? w->lampColumn().settingsButton()
+                      : objectName == QLatin1String("nonstop")  ? w->lampColumn().nonStopButton()
+                      : objectName == QLatin1String("module 4") ? w->moduleStrip().button(3)
+                      : objectName == w->objectName()           ? w.get()
+                                                      : w->findChild<QObject *>(objectName);
     QVERIFY(object);
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
     QCOMPARE(face->role(), role);
+    QCOMPARE(busRole(face->role()), onTheBus);
     QVERIFY(!face->valueInterface());
     QAccessibleActionInterface *actions = face->actionInterface();
     QCOMPARE(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
