@@ -47,7 +47,8 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow), startOptions(options)
+    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow),
+      startOptions(options), windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -81,7 +82,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
     createClockFace();
     createScreenReaderTexts();
-    createBusMarks();
+    marks = new BusMarks(ui->centralWidget, meters(), this);
     recordDesignRects();
 
     backgroundRescale = false;
@@ -139,15 +140,9 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    frames = new MeterFrames(this, meters(), console, monotonicNs, this);
-    connect(frames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
-    // The frames run on this thread anyway: they keep the watchdog's expiry
-    // ahead and show the bus marks.
-    frames->setFrameHook([this](int64_t now) {
-        if (link)
-            link->keepWatchdogAhead(now);
-        return updateBusMarks();
-    });
+    meterFrames = new MeterFrames(this, meters(), console, monotonicNs, this);
+    meterFrames->setBusMarks(marks);
+    connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
     micElapsed.invalidate();
     micDisplayTimer = new QTimer(this);
     micDisplayTimer->setSingleShot(true);
@@ -161,18 +156,21 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     micAlertTimer->setSingleShot(true);
     micAlertTimer->setTimerType(Qt::PreciseTimer);
     connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    link = new ConsoleLink(myCallback, this, monotonicNs, this);
+    consoleLink = new ConsoleLink(myCallback, this, monotonicNs, this);
+    // The frames run on this thread anyway: they keep the watchdog's expiry
+    // ahead, which the link owns.
+    meterFrames->setWatchdog(consoleLink);
     // Observable on the library's thread, as the report comes.
-    connect(link, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
+    connect(consoleLink, &ConsoleLink::reportedWhileDown, this, &MainWindow::doKeepAliveTimer,
             Qt::DirectConnection);
-    connect(link, &ConsoleLink::opened, this, &MainWindow::showLinkState);
-    connect(link, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
-    connect(link, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
-    connect(link, &ConsoleLink::online, this, [this] {
+    connect(consoleLink, &ConsoleLink::opened, this, &MainWindow::showLinkState);
+    connect(consoleLink, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
+    connect(consoleLink, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
+    connect(consoleLink, &ConsoleLink::online, this, [this] {
         modules->linkUp();
         onlineStatusChanged();
     });
-    connect(link, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
+    connect(consoleLink, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
 
     artworkFile = QString::fromLatin1(offlineArtwork);
     fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
@@ -203,8 +201,8 @@ MainWindow::~MainWindow()
     feeds = nullptr;
     // Joins the library's thread: no callback can run once it returns, so
     // neither the console state nor the form is touched after this point.
-    delete link;
-    link = nullptr;
+    delete consoleLink;
+    consoleLink = nullptr;
     delete ui;
     ui = nullptr;
 }
@@ -220,7 +218,7 @@ void MainWindow::Callback(Callback_st *record)
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)
-        link->reported(now);
+        consoleLink->reported(now);
 
     switch (console.apply(record->code, payload, now)) {
     case ConsoleState::RedrawModules:
@@ -253,36 +251,31 @@ void MainWindow::Callback(Callback_st *record)
         // No redraw of its own: the next module redraw or voice-track tick
         // picks the flags up; the tick rests while no module is flagged.
         QMetaObject::invokeMethod(
-            this, [this] { modules->voicetrackFlagsChanged(link->isOnline()); },
+            this, [this] { modules->voicetrackFlagsChanged(consoleLink->isOnline()); },
             Qt::QueuedConnection);
         break;
-    case ConsoleState::LevelsReported:
-        levelsReported(console.newestLevels().levels, now);
+    case ConsoleState::LevelsReported: {
+        // Once per report, on the library's thread: the feeds, the over
+        // counts and the frames see every report, also while every bar rests.
+        const std::array<double, 4> &reported = console.newestLevels().levels;
+        feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
+        meterFrames->levelsReported(reported, now);
         break;
+    }
     case ConsoleState::Nothing:
         break;
     }
 }
 
-// Once per report, on the library's thread: the feeds and the over counts
-// see every report, also while every bar rests.
-void MainWindow::levelsReported(const std::array<double, 4> &levels, int64_t at)
-{
-    feedLevels.report({levels[0], levels[1], levels[2], levels[3]});
-    // A new over is shown by the next frame, even if no bar moves for it.
-    const bool oversChanged = takeReportedLevels(levels.data());
-    frames->levelsReported(levels, at, oversChanged);
-}
-
 void MainWindow::startCommunication()
 {
-    link->setAddress(remoteHost, udpRecvPort, udpSendPort);
-    link->open();
+    consoleLink->setAddress(connection.remoteHost, connection.udpRecvPort, connection.udpSendPort);
+    consoleLink->open();
 }
 
 void MainWindow::showLinkState()
 {
-    if (link->isOnline()) {
+    if (consoleLink->isOnline()) {
         // Below the console in precedence: a feed asked for that does not
         // run is said only while the console is there.
         const QString feedsOff = feeds->stoppedHeading();
@@ -311,7 +304,7 @@ void MainWindow::startMicDisplay()
     // link stays up and across a short blip: a presenter mid-sentence is no
     // newly opened microphone, and the too-long warning must not start over.
     // After a longer silence the console may have been restarted.
-    if (!micCounting || link->quietNs() > micKeptAcrossNs) {
+    if (!micCounting || consoleLink->quietNs() > micKeptAcrossNs) {
         micCounting = false;
         micElapsed.start();
     }
@@ -335,7 +328,7 @@ void MainWindow::onLinkLost()
 
 void MainWindow::onlineStatusChanged()
 {
-    if (link->isOnline()) {
+    if (consoleLink->isOnline()) {
         artworkFile = QString::fromLatin1(onlineArtwork);
     } else {
         artworkFile = QString::fromLatin1(offlineArtwork);

@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "busindicators.h"
+#include "busmarks.h"
+#include "connectionsettings.h"
 #include "consolelink.h"
 #include "consolestate.h"
 #include "displaysettings.h"
@@ -26,9 +27,9 @@
 #include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
-#include "peakhold.h"
 #include "shownstate.h"
 #include "startoptions.h"
+#include "windowplace.h"
 
 namespace Feeds {
 class Launcher;
@@ -41,7 +42,6 @@ class ScreenReaderTexts;
 class QPainter;
 class QTimer;
 class ZELBadge;
-class PointerHider;
 class ZELPPMMeter;
 namespace Ui {
 class MainWindow;
@@ -67,9 +67,25 @@ public:
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
+    // The objects the window composes, for whoever watches or drives them.
+    ConsoleLink &link() { return *consoleLink; }
+    const ConsoleState &consoleState() const { return console; }
+    MeterFrames &frames() { return *meterFrames; }
+    BusMarks &busMarks() { return *marks; }
+    WindowPlace &place() { return windowPlace; }
+    const ConnectionSettings &connectionSettings() const { return connection; }
+    const DisplaySettings &displaySettings() const { return display; }
     ModuleStrip &moduleStrip() { return *modules; }
     LampColumn &lampColumn() { return *lampsShown; }
     ScreenReaderTexts &screenReader() { return *screenReaderTexts; }
+    // Shows the window with these choices, as an accepted settings dialog does.
+    void applyDisplaySettings(const DisplaySettings &chosen);
+
+public slots:
+    void openSettings();
+    // The dialog's new connection, stored until the link is opened with it.
+    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
+                       QString remote_host);
 
 signals:
     void doRedrawModules();
@@ -86,17 +102,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
-    void openSettings();
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
     void onHandleMicTimer();
     void onShowMicTimer();
-    void onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,
-                       QString remote_host);
     void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
@@ -110,16 +122,11 @@ private:
     void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
-    // A level report's way on from the decoder, on the library's thread.
-    void levelsReported(const std::array<double, 4> &levels, int64_t at);
 
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
     void writeSettings();
     void applyDisplay();
-    void applyDisplaySettings(const DisplaySettings &chosen);
-    int currentScreenNumber() const;
-    void enterKiosk(int screen);
 
     // Meter ballistics (mainwindow_meters.cpp).
     void resetMeters();
@@ -148,18 +155,6 @@ private:
     // The clock face's warning and end time (mainwindow_clockface.cpp).
     void createClockFace();
     void applyEndTime();
-
-    // Peak hold, peak readouts and overs (mainwindow_peaks.cpp).
-    void createBusMarks();
-    void applyBusSettings();
-    // Returns whether an over count changed.
-    bool takeReportedLevels(const double levels[4]);
-    // Returns whether a mark will change without a new report.
-    bool updateBusMarks();
-    void showPeakReadout(int bus);
-    void showOvers(int bus);
-    void resetBus(int bus);
-    qint64 displayNow() const;
 
     // The microphone open too long (mainwindow_mictimer.cpp).
     void applyMicAlert(qint64 openMs);
@@ -198,29 +193,15 @@ private:
     QSize scaledFillSize;
     bool backgroundRescale = false;
 
-    uint16_t udpSendPort = ORVANE_DEFAULT_SEND_PORT;
-    uint16_t udpRecvPort = ORVANE_DEFAULT_RECV_PORT;
-    QString remoteHost = QStringLiteral(ORVANE_DEFAULT_HOST);
-    bool useDefaultPorts = true;
+    ConnectionSettings connection;
 
     // What the console last said: written by Callback on the library's
     // thread, read on the GUI thread.
     ConsoleState console;
-    ConsoleLink *link = nullptr;
-    // The highest level each channel reported (programme left and right,
-    // control room left and right) since the meter tick last took it, so
-    // that no report is lost to the peak marks between two ticks.
-    std::array<std::atomic<double>, 4> reportedPeaks;
-    // Overs are counted as the reports arrive, in Callback: only there is
-    // every fall below the threshold seen. The counters belong to the
-    // library's thread; the GUI thread reads the counts and asks for resets.
-    std::array<OverCounter, 2> overCounters;
-    std::array<std::atomic<int>, 2> overCounts{};
-    std::array<std::atomic<bool>, 2> overResetRequested{};
-    std::atomic<double> overThreshold{0.0};
-    std::atomic<bool> overCounting{false};
-
-    MeterFrames *frames = nullptr;
+    ConsoleLink *consoleLink = nullptr;
+    // Peak hold, peak readouts and overs.
+    BusMarks *marks = nullptr;
+    MeterFrames *meterFrames = nullptr;
     // The monotonic clock of the meters and the watchdog; tests set their own.
     int64_t (*monotonicNs)() = nullptr;
     QElapsedTimer micElapsed;
@@ -229,13 +210,6 @@ private:
 
     ClockCheck *clockCheck = nullptr;
     ZELBadge *clockWarning = nullptr;
-    // Programme bus first, then control room.
-    std::array<ZELBadge *, 2> peakReadoutMarks{};
-    std::array<ZELBadge *, 2> overMarks{};
-    std::array<PeakReadout, 2> peakReadouts;
-    std::array<int, 2> overCountsShown{{-1, -1}};
-    // ProgLeft, ProgRight, CrmLeft, CrmRight.
-    std::array<PeakHold, 4> peakHolds;
 
     MicAlert micAlertShown = MicAlert::None;
     QString micTimerSheet;
@@ -254,8 +228,5 @@ private:
     Feeds::LevelReports feedLevels;
     // When the microphone timer started, on the wall clock; 0 while off.
     qint64 micSince = 0;
-    // Filling a screen without a frame: its place is the screen's, so it is
-    // never stored as the window's geometry.
-    bool kiosk = false;
-    PointerHider *pointerHider = nullptr;
+    WindowPlace windowPlace;
 };

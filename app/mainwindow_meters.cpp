@@ -16,8 +16,8 @@ void MainWindow::resetMeters()
 {
     // The frames first read the reports they have not read yet: the floor
     // below is the loss's, not a report's.
-    if (frames)
-        frames->reset();
+    if (meterFrames)
+        meterFrames->reset();
     console.dropLevels();
 }
 

@@ -19,14 +19,14 @@ ShownState MainWindow::shownNow()
 {
     ShownLink shownLink;
     // The window asks before its link exists (the form's first names).
-    if (link) {
-        shownLink.online = link->isOnline();
-        shownLink.openFailure = link->openFailure();
-        shownLink.waiting = link->isWatching();
-        shownLink.lostAt = link->lostAt();
-        shownLink.host = link->host();
-        shownLink.receivePort = link->receivePort();
-        shownLink.heard = link->wasHeard();
+    if (consoleLink) {
+        shownLink.online = consoleLink->isOnline();
+        shownLink.openFailure = consoleLink->openFailure();
+        shownLink.waiting = consoleLink->isWatching();
+        shownLink.lostAt = consoleLink->lostAt();
+        shownLink.host = consoleLink->host();
+        shownLink.receivePort = consoleLink->receivePort();
+        shownLink.heard = consoleLink->wasHeard();
     }
     shownLink.live = micDisplayLive;
     return ::shownState(console.snapshot(), shownLink, micStart(), modules->captions());
@@ -74,9 +74,9 @@ void MainWindow::createPanel()
     connect(modules, &ModuleStrip::flashed, this, &MainWindow::tellShownState);
     connect(lampsShown, &LampColumn::settingsPressed, this, &MainWindow::openSettings);
     connect(lampsShown, &LampColumn::nonStopPressed, this,
-            [this] { orvane_remote_non_stop(link->handle(), ORVANE_ACTION_TOGGLE); });
+            [this] { orvane_remote_non_stop(consoleLink->handle(), ORVANE_ACTION_TOGGLE); });
     connect(modules, &ModuleStrip::toggleRequested, this,
-            [this](int module) { orvane_remote_on(link->handle(), module, ORVANE_ACTION_TOGGLE); });
+            [this](int module) { orvane_remote_on(consoleLink->handle(), module, ORVANE_ACTION_TOGGLE); });
 }
 
 // Between the clock's warning and the bus marks, among the form's widgets.

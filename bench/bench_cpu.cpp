@@ -5,7 +5,9 @@
 // from /proc/<pid> over a stretch of wall time after a warm-up. Beside it, in
 // the same run and in turn with it, the design before the drawing work and a
 // 4-channel JACK meter (jkmeter) on a private JACK server with the dummy
-// backend, fed by bench_jack_signal, each on an Xvfb of its own.
+// backend, fed by bench_jack_signal, each on an Xvfb of its own. With
+// --instructions: the window at rest and its X server under callgrind,
+// beside the design before, in instructions a second.
 #include "benchcommon.h"
 
 #include <QCoreApplication>
@@ -21,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <sys/types.h>
@@ -75,13 +79,13 @@ bool launch(QProcess &process, const QString &program, const QStringList &args,
     return true;
 }
 
-void stop(QProcess &process)
+void stop(QProcess &process, int ms = 5000)
 {
     if (process.state() == QProcess::NotRunning)
         return;
     const pid_t pid = pid_t(process.processId());
     process.terminate();
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(ms)) {
         process.kill();
         process.waitForFinished(2000);
     }
@@ -117,6 +121,41 @@ bool waitFor(int ms, const std::function<bool()> &condition)
         QThread::msleep(100);
     }
     return true;
+}
+
+// With --instructions every program measured runs under callgrind, which
+// counts the instructions it executes: a figure that the machine's load
+// does not move, where the CPU figures of a window at rest (a few ms a
+// second) move by a fifth from one run to the next.
+bool countInstructions = false;
+
+// The program and its arguments, under callgrind where instructions are
+// counted; each process's counts go to FOLDER/NAME.PID.cg.
+QStringList commandLine(const QString &program, const QStringList &args, const QString &folder,
+                        const QString &name)
+{
+    if (!countInstructions)
+        return QStringList{program} + args;
+    return QStringList{
+               QStringLiteral("valgrind"), QStringLiteral("-q"), QStringLiteral("--tool=callgrind"),
+               QStringLiteral("--callgrind-out-file=%1/%2.%p.cg").arg(folder, name), program} +
+           args;
+}
+
+// Instructions that callgrind counted in a process since its counts were
+// last zeroed, from the dump it writes when asked; -1 if there is none.
+double dumpedInstructions(qint64 pid, const QString &folder, const QString &name)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    output(QStringLiteral("callgrind_control"), {QStringLiteral("-d"), QString::number(pid)}, env);
+    QFile dump(QStringLiteral("%1/%2.%3.cg.1").arg(folder, name).arg(pid));
+    if (!waitFor(10000, [&] { return dump.size() > 0; }) || !dump.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : dump.readAll().split('\n')) {
+        if (line.startsWith("summary:"))
+            return line.mid(8).trimmed().toDouble();
+    }
+    return -1;
 }
 
 struct Sample
@@ -195,14 +234,18 @@ QString startXvfb(QProcess &xvfb, QSize size, const QString &folder)
 {
     const QString displayFile = folder + QStringLiteral("/display");
     QString display;
+    const QString server = commandLine(QStringLiteral("Xvfb"), {}, folder, QStringLiteral("xvfb"))
+                               .join(QLatin1Char(' '));
     if (launch(xvfb, QStringLiteral("sh"),
                {QStringLiteral("-c"),
-                QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 "
+                QStringLiteral("exec %1 -displayfd 3 -nolisten tcp -screen 0 %2x%3x24 "
                                "3>\"$0\" 2>/dev/null")
+                    .arg(server)
                     .arg(size.width())
                     .arg(size.height()),
                 displayFile})) {
-        waitFor(10000, [&] {
+        // Under callgrind the server takes seconds to start.
+        waitFor(countInstructions ? 60000 : 10000, [&] {
             QFile file(displayFile);
             if (file.open(QIODevice::ReadOnly))
                 display = QString::fromLatin1(file.readAll()).trimmed();
@@ -264,6 +307,31 @@ Sample measureRunning(QProcess &program, QProcess &xvfb, const QString &display,
     return s;
 }
 
+// Counts what a running program and its X server execute over the given
+// seconds, both under callgrind, in millions of instructions a second.
+Sample countRunning(QProcess &program, QProcess &xvfb, const QString &display, QSize expected,
+                    double seconds, const QString &folder)
+{
+    Sample s;
+    s.window = windowSize(display, QStringLiteral("Talvix Meters"));
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const qint64 pid : {program.processId(), xvfb.processId()})
+        output(QStringLiteral("callgrind_control"), {QStringLiteral("-z"), QString::number(pid)},
+               env);
+    const double wallStart = Bench::nowMs();
+    QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    const double app = dumpedInstructions(program.processId(), folder, QStringLiteral("app"));
+    const double xserver = dumpedInstructions(xvfb.processId(), folder, QStringLiteral("xvfb"));
+    const double wall = (Bench::nowMs() - wallStart) / 1000.0;
+    s.ok = s.window == expected && app >= 0 && xserver >= 0 && program.state() == QProcess::Running;
+    s.app = app / wall / 1e6;
+    s.xserver = xserver / wall / 1e6;
+    if (s.window != expected)
+        std::fprintf(stderr, "bench_cpu: the window is %dx%d, not %dx%d\n", s.window.width(),
+                     s.window.height(), expected.width(), expected.height());
+    return s;
+}
+
 // framesLimit: the operator's limit of the meters' frames per second, 0 for
 // the default.
 Sample measure(const QString &appPath, const QString &simPath, QSize size, bool online,
@@ -308,14 +376,17 @@ Sample measure(const QString &appPath, const QString &simPath, QSize size, bool 
     QProcess app;
     QProcessEnvironment env = withDisplay(display);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    if (launch(app, appPath, QStringList(), env)) {
+    const QStringList command = commandLine(appPath, {}, dir.path(), QStringLiteral("app"));
+    if (launch(app, command.first(), command.mid(1), env)) {
         QThread::msleep(static_cast<unsigned long>(warmUp * 1000));
-        s = measureRunning(app, xvfb, display, QStringLiteral("Talvix Meters"), size, seconds,
-                           smapsFile);
+        s = countInstructions ? countRunning(app, xvfb, display, size, seconds, dir.path())
+                              : measureRunning(app, xvfb, display, QStringLiteral("Talvix Meters"),
+                                               size, seconds, smapsFile);
     } else {
         std::fprintf(stderr, "bench_cpu: talvix-meters did not start\n");
     }
-    stop(app);
+    // Callgrind writes its counts out at the end.
+    stop(app, countInstructions ? 60000 : 5000);
     if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
         std::fprintf(stderr, "bench_cpu: talvix-meters did not quit cleanly\n");
     stop(console);
@@ -489,6 +560,63 @@ QString fixed(double value, int decimals = 2)
     return QString::number(value, 'f', decimals);
 }
 
+// The window at rest, offline, counted in instructions beside the unchanged
+// design, one run of each in turn. Only at rest: online the frames follow
+// the reports' and the display's pace, so a program slowed by callgrind
+// would run fewer of them and count less.
+bool countAtRest(const QString &appPath, const QString &referencePath, int runs, double seconds,
+                 double warmUp)
+{
+    bool allOk = true;
+    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+        Series now, before;
+        std::vector<double> toReference;
+        for (int r = 0; r < runs; ++r) {
+            const Sample s = measure(appPath, QString(), size, false, seconds, warmUp, QString());
+            if (s.ok)
+                now.add(s);
+            else
+                allOk = false;
+            if (referencePath.isEmpty())
+                continue;
+            const Sample b =
+                measure(referencePath, QString(), size, false, seconds, warmUp, QString());
+            if (b.ok)
+                before.add(b);
+            if (s.ok && b.ok)
+                toReference.push_back((s.app + s.xserver) / (b.app + b.xserver));
+        }
+        const QString note = QStringLiteral("%1 of %2 runs x %3 s under callgrind")
+                                 .arg(now.app.size())
+                                 .arg(runs)
+                                 .arg(seconds);
+        const QString figure =
+            QStringLiteral("instructions talvix-meters%1 %2x%3 offline, at rest");
+        const QString unit = QStringLiteral("M/s");
+        const QString unchanged = QStringLiteral("unchanged design");
+        const auto beside = [&](const QString &name, std::vector<double> Series::*of) {
+            Bench::reportBeside(name, unchanged,
+                                (before.*of).empty() ? QStringLiteral("not measured")
+                                                     : fixed(before.median(before.*of)));
+        };
+        const QString program = figure.arg(QString()).arg(size.width()).arg(size.height());
+        const QString both =
+            figure.arg(QStringLiteral(" + Xvfb")).arg(size.width()).arg(size.height());
+        Bench::reportInfo(program, Bench::summarise(now.app), unit, note);
+        beside(program, &Series::app);
+        Bench::reportInfo(both, Bench::summarise(now.both), unit, note);
+        beside(both, &Series::both);
+        if (!toReference.empty())
+            Bench::reportInfo(both + QStringLiteral(", over the same of the unchanged design"),
+                              Bench::summarise(toReference), QStringLiteral("times"),
+                              QStringLiteral("%1 of %2 runs, each over the unchanged design "
+                                             "counted in turn with it")
+                                  .arg(toReference.size())
+                                  .arg(runs));
+    }
+    return allOk;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -501,8 +629,15 @@ int main(int argc, char *argv[])
     std::signal(SIGHUP, stopChildrenAndQuit);
     const QStringList args = driver.arguments();
     const int runs = int(Bench::option(args, QStringLiteral("--runs"), 3));
-    const double seconds = Bench::option(args, QStringLiteral("--seconds"), 30);
-    const double warmUp = Bench::option(args, QStringLiteral("--warm-up"), 3);
+    countInstructions = args.contains(QStringLiteral("--instructions"));
+    // The clocks draw more at each new minute than at a second: counted, the
+    // runs are whole minutes, so that each holds as many of them.
+    const double asked = Bench::option(args, QStringLiteral("--seconds"), 30);
+    const double seconds =
+        countInstructions ? 60.0 * std::max(1.0, std::ceil(asked / 60.0)) : asked;
+    // Under callgrind the window needs about 20 s to come up at 3840x2160.
+    const double warmUp =
+        Bench::option(args, QStringLiteral("--warm-up"), countInstructions ? 40 : 3);
     const auto path = [&](const QString &name) {
         const int i = args.indexOf(name);
         return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
@@ -514,7 +649,7 @@ int main(int argc, char *argv[])
                              "[--reference-app TALVIX-METERS] [--jack-meter JKMETER "
                              "--jack-signal BENCH_JACK_SIGNAL] [--bare-window BENCH_BARE_WINDOW] "
                              "[--smaps FOLDER] [--runs N] "
-                             "[--seconds S] [--warm-up S]\n");
+                             "[--seconds S] [--warm-up S] [--instructions]\n");
         return 2;
     }
 
@@ -522,6 +657,8 @@ int main(int argc, char *argv[])
     // commit, runs in the same run, one run of each in turn, as the machine's
     // load changes.
     const QString referencePath = path(QStringLiteral("--reference-app"));
+    if (countInstructions)
+        return countAtRest(appPath, referencePath, runs, seconds, warmUp) ? 0 : 1;
     // Each program's /proc/PID/smaps at the end of its run, for finding which
     // mapping holds the memory.
     const QString smapsFolder = path(QStringLiteral("--smaps"));
@@ -655,17 +792,23 @@ int main(int argc, char *argv[])
             Bench::reportInfo(xserver, Bench::summarise(now.xserver), QStringLiteral("% of a core"),
                               note);
             beside(xserver, &Series::xserver);
+            // Offline too: the program's figure alone leaves out what its
+            // drawing costs the X server.
+            Bench::reportInfo(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
+                              note);
+            beside(both, &Series::both);
+            const auto ratioNote = [&](const std::vector<double> &ratios, const char *whose) {
+                return QStringLiteral("%1 of %2 runs, each over %3 measured in turn with it")
+                    .arg(ratios.size())
+                    .arg(runs)
+                    .arg(QLatin1String(whose));
+            };
+            const QString over = both + QStringLiteral(", over the same of ");
+            if (!toReference.empty())
+                Bench::reportInfo(over + unchanged, Bench::summarise(toReference),
+                                  QStringLiteral("times"),
+                                  ratioNote(toReference, "the unchanged design + its Xvfb"));
             if (online) {
-                Bench::reportInfo(both, Bench::summarise(now.both), QStringLiteral("% of a core"),
-                                  note);
-                beside(both, &Series::both);
-                const auto ratioNote = [&](const std::vector<double> &ratios, const char *whose) {
-                    return QStringLiteral("%1 of %2 runs, each over %3 measured in turn with it")
-                        .arg(ratios.size())
-                        .arg(runs)
-                        .arg(QLatin1String(whose));
-                };
-                const QString over = both + QStringLiteral(", over the same of ");
                 if (withBare) {
                     Bench::report(over + bareColumn, Bench::summarise(toFloor),
                                   QStringLiteral("times"), 1.25, false,
@@ -678,10 +821,6 @@ int main(int argc, char *argv[])
                     Bench::report(over + QStringLiteral("the JACK meter at 100 redraws/s"),
                                   Bench::summarise(toPeer), QStringLiteral("times"), 1.0, false,
                                   ratioNote(toPeer, "the JACK meter + its Xvfb"));
-                if (!toReference.empty())
-                    Bench::reportInfo(over + unchanged, Bench::summarise(toReference),
-                                      QStringLiteral("times"),
-                                      ratioNote(toReference, "the unchanged design + its Xvfb"));
             }
             // A count, the same on every machine: at 25 reports a second, one
             // frame after each report and one between two.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "meterframes.h"
 
+#include "busmarks.h"
+#include "consolelink.h"
 #include "displaysettings.h"
 #include "zelppmmeter.h"
 
@@ -106,17 +108,14 @@ void MeterFrames::setFrameRateLimit(int limit)
     displayChecked = false;
 }
 
-void MeterFrames::setFrameHook(std::function<bool(int64_t)> frameHook)
-{
-    hook = std::move(frameHook);
-}
-
 // A running frame clock picks the new targets up by itself, unless a bar
 // rises and the next frame is too far off, or a bar begins to fall while the
 // frames wait for another bar's next row; a resting one is started by any
 // change.
-void MeterFrames::levelsReported(const Levels &levels, int64_t at, bool marksChanged)
+void MeterFrames::levelsReported(const Levels &levels, int64_t at)
 {
+    // A new over is shown by the next frame, even if no bar moves for it.
+    const bool marksChanged = busMarks && busMarks->reported(levels);
     const bool running = framesRunning.load();
     const bool sparse = framesSparse.load();
     const int64_t wait = nextFrameAt.load() - at;
@@ -220,9 +219,12 @@ void MeterFrames::frame()
         due = std::min(
             due, ballistics[i].nextChange(now, [bar](double db) { return bar->barHeightFor(db); }));
     }
+    ++framesRun;
+    if (watchdog)
+        watchdog->keepWatchdogAhead(now);
     // The marks hold and fall and the readouts clear on their own time:
     // they take every frame while they have one to keep.
-    if (hook && hook(now))
+    if (busMarks && busMarks->frame(now))
         due = now;
     paintRows();
 

@@ -13,9 +13,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
+class BusMarks;
+class ConsoleLink;
 class QTimer;
 class ZELPPMMeter;
 
@@ -46,10 +47,10 @@ public:
                 const ConsoleState &console, int64_t (*clock)(), QObject *parent = nullptr);
     ~MeterFrames() override;
 
-    // Any thread: a report of these levels came at `at`, and whether it
-    // changed a mark that the next frame has to show. Asks for a frame
-    // before the next regular one where that one would come too late.
-    void levelsReported(const Levels &levels, int64_t at, bool marksChanged = false);
+    // The reporting thread, once for each report: these levels came at `at`.
+    // The bus marks count it; asks for a frame before the next regular one
+    // where that one would come too late, or where a mark changed.
+    void levelsReported(const Levels &levels, int64_t at);
 
     // The link is lost: every bar falls from where it stands to the floor,
     // from the next frame on. Called before the console state's levels
@@ -60,10 +61,12 @@ public:
     // at DisplaySettings::mostFramesPerSecond.
     void setFrameRateLimit(int framesPerSecond);
 
-    // Runs in every frame before its rows are drawn; returns whether it has
-    // something that changes without a new report (a mark that holds or
-    // falls), which keeps the frames coming.
-    void setFrameHook(std::function<bool(int64_t now)> hook);
+    // The marks that every report and every frame go to, before the frame's
+    // rows are drawn; none by default.
+    void setBusMarks(BusMarks *marks) { busMarks = marks; }
+    // The link whose watchdog every frame keeps ahead of the newest report,
+    // so that the watchdog wakes the program only when the reports stop.
+    void setWatchdog(ConsoleLink *link) { watchdog = link; }
 
     void setClock(int64_t (*clock)()) { monotonicNs = clock; }
     int64_t now() const { return monotonicNs(); }
@@ -77,6 +80,8 @@ public:
     int64_t nextFrameNs() const { return nextFrameAt; }
     const FrameSlots &frameTimes() const { return frameSlots; }
     bool putsRowsToX11() const { return rowFlush != nullptr; }
+    // The frames run so far.
+    quint64 frameCount() const { return framesRun; }
     // Every bar and its ballistics on the floor at once, no fall to wait for.
     void rest();
 
@@ -101,7 +106,9 @@ private:
     std::array<ZELPPMMeter *, 4> bars;
     const ConsoleState &console;
     int64_t (*monotonicNs)();
-    std::function<bool(int64_t)> hook;
+    BusMarks *busMarks = nullptr;
+    ConsoleLink *watchdog = nullptr;
+    quint64 framesRun = 0;
     QTimer *frameTimer = nullptr;
 
     std::array<MeterBallistics, 4> ballistics;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
 // The simulator's command language: one command per line, from standard
 // input or a script.
-#ifndef COMMANDS_H
-#define COMMANDS_H
 
 #include "consolestate.h"
 #include "motion.h"
@@ -72,5 +71,3 @@ ParseResult parseCommand(const std::string &line, Command *command, std::string 
 const char *commandHelp();
 
 } // namespace ConsoleSim
-
-#endif

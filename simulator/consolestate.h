@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
 // Everything the console reports, with the defaults of a studio at rest, and
 // the payload of each of its messages.
-#ifndef CONSOLESTATE_H
-#define CONSOLESTATE_H
 
 #include "orvane_protocol.h"
 
@@ -63,5 +62,3 @@ struct ConsoleState
 };
 
 } // namespace ConsoleSim
-
-#endif

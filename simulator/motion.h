@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
 // The levels the simulated console reports, one step per level report.
-#ifndef MOTION_H
-#define MOTION_H
 
 #include "consolestate.h"
 
@@ -53,5 +52,3 @@ private:
 };
 
 } // namespace ConsoleSim
-
-#endif

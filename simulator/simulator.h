@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
 // The console's end of the link: receives the meter bridge's commands, holds
 // the console state, reports levels and runs commands from its inputs.
-#pragma once
 
 #include "address.h"
 #include "commands.h"

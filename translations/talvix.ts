@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" sourcelanguage="en">
 <context>
+    <name>BusMarks</name>
+    <message>
+        <location filename="../meters/busmarks.cpp" line="+137"/>
+        <source>%1 dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme peak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room peak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>OVER %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>OVER</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Programme over</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Control room over</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, lit, overs: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, off</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CSettingsDialog</name>
     <message>
         <location filename="../settings/csettingsdialog.ui" line="+14"/>
@@ -789,7 +847,7 @@
 <context>
     <name>LampColumn</name>
     <message>
-        <location filename="../panel/lampcolumn.cpp" line="+33"/>
+        <location filename="../panel/lampcolumn.cpp" line="+38"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -842,7 +900,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+68"/>
+        <location filename="../app/mainwindow.cpp" line="+69"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -882,7 +940,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+29"/>
         <source>Microphone time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -892,7 +950,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../shown/shownstate.cpp" line="+26"/>
+        <location filename="../shown/shownstate.cpp" line="+20"/>
         <source>Waiting for the console at %1 on receive port %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -907,67 +965,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_peaks.cpp" line="+162"/>
-        <source>%1, off</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="-18"/>
-        <source>%1 dB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Programme peak</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Control room peak</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>%1, %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>none</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>OVER %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>OVER</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Programme over</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Control room over</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1, lit, overs: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+88"/>
-        <source>There is no screen %1; the window opens on screen 0.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1016,7 +1014,7 @@
 <context>
     <name>ScreenReaderTexts</name>
     <message>
-        <location filename="../panel/screenreadertexts.cpp" line="+35"/>
+        <location filename="../panel/screenreadertexts.cpp" line="+54"/>
         <source>%1, lit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1082,7 +1080,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../shown/shownrules.cpp" line="+11"/>
+        <location filename="../shown/shownrules.cpp" line="+12"/>
         <source>Telephone</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1107,13 +1105,21 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Microphone on</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Control room mute</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowPlace</name>
+    <message>
+        <location filename="../app/windowplace.cpp" line="+75"/>
+        <source>There is no screen %1; the window opens on screen 0.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3,14 +3,35 @@
 
 #include "mainwindowprobe.h"
 
+#include "linkbanner.h"
+#include "zelppmmeter.h"
+
+#include <QLabel>
 #include <QSettings>
 #include <QStringList>
 
+// The form's widgets and the link's banner, by their object names.
+inline QLabel *label(MainWindow &w, const QByteArray &name)
+{
+    return w.findChild<QLabel *>(QLatin1String(name));
+}
+
+inline ZELPPMMeter *meter(MainWindow &w, const char *name)
+{
+    return w.findChild<ZELPPMMeter *>(QLatin1String(name));
+}
+
+inline LinkBanner *linkBanner(MainWindow &w)
+{
+    return w.findChild<LinkBanner *>(QStringLiteral("linkBanner"));
+}
+
 inline QStringList captions(MainWindow &w)
 {
-    Ui::MainWindow *ui = MainWindowProbe::ui(w);
-    return {ui->label_src_1->text(), ui->label_src_2->text(), ui->label_src_3->text(),
-            ui->label_src_4->text(), ui->label_src_5->text(), ui->label_src_6->text()};
+    QStringList texts;
+    for (int i = 1; i <= 6; ++i)
+        texts << label(w, "label_src_" + QByteArray::number(i))->text();
+    return texts;
 }
 
 inline QString lampSheet(const char *name, bool active)

@@ -60,7 +60,7 @@ struct SignalLog
             &w, &MainWindow::doKeepAliveTimer, &w,
             [this, &w] {
                 names << QStringLiteral("doKeepAliveTimer");
-                levelAtKeepAlive << MainWindowProbe::levelProgLeft(w).load();
+                levelAtKeepAlive << w.consoleState().snapshot().levels[0];
             },
             Qt::DirectConnection);
     }
@@ -259,7 +259,7 @@ void tst_ConsoleMessages::levelsStoredAfterWatchdogSignal()
     p.f32(-10).f32(-12).f32(99).f32(99).f32(-20).f32(-22);
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     QCOMPARE(log.levelAtKeepAlive, QList<double>{-50.0});
-    QCOMPARE(MainWindowProbe::levelProgLeft(w).load(), -10.0);
+    QCOMPARE(w.consoleState().snapshot().levels[0], -10.0);
 }
 
 // A flood of level reports queues one watchdog start, not one per report:
@@ -278,7 +278,7 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_ON,
                                           toVector(int32s({0, 1, 0, 0, 0, 0, 0, 0}))));
     QCOMPARE(log.names, (QStringList{"doKeepAliveTimer", "doRedrawModules", "doRedrawModules"}));
-    QCOMPARE(MainWindowProbe::levelProgLeft(w).load(), -31.0);
+    QCOMPARE(w.consoleState().snapshot().levels[0], -31.0);
 
     // Once the watchdog has seen the link up, it reads the time of the last
     // report itself: reports wake the GUI thread no more.
@@ -289,7 +289,7 @@ void tst_ConsoleMessages::levelReportsCoalesce()
     QCOMPARE(log.names.count(QStringLiteral("doKeepAliveTimer")), 1);
 
     // After a loss the first report starts it again.
-    MainWindowProbe::onKeepAliveTimeout(w);
+    w.link().expire();
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, p));
     QCOMPARE(log.names.count(QStringLiteral("doKeepAliveTimer")), 2);
 }
@@ -334,10 +334,8 @@ void tst_ConsoleMessages::sourceCaptionsSetOnGuiThread()
 
     MainWindow w;
     SignalLog log(w);
-    Ui::MainWindow *ui = MainWindowProbe::ui(w);
-    for (QLabel *label : {ui->label_src_1, ui->label_src_2, ui->label_src_3, ui->label_src_4,
-                          ui->label_src_5, ui->label_src_6})
-        label->setText(QStringLiteral("?"));
+    for (int i = 1; i <= 6; ++i)
+        label(w, "label_src_" + QByteArray::number(i))->setText(QStringLiteral("?"));
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_SOURCE_TYPES, toVector(payload)));
     // The library's thread has returned, and no label was touched there.

@@ -112,35 +112,34 @@ void tst_EndToEnd::liveLink()
 {
     MainWindow w;
     w.show();
-    Ui::MainWindow *ui = MainWindowProbe::ui(w);
 
     // The simulator's studio defaults: on air 1 lit, modules 3 and 4 on in
     // green, sources MIC MIC USB LINE USB VOIP, a tone at -9 dB.
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 5000);
     QTRY_COMPARE(captions(w), (QStringList{"MIC", "MIC", "USB", "LINE", "USB", "VOIP"}));
-    QTRY_COMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", true));
-    QCOMPARE(ui->label_onair2->styleSheet(), lampSheet("onair2", false));
+    QTRY_COMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
+    QCOMPARE(label(w, "label_onair2")->styleSheet(), lampSheet("onair2", false));
     QTRY_COMPARE(w.moduleStrip().button(2)->styleSheet(), moduleSheet(3, "green"));
     QCOMPARE(w.moduleStrip().button(0)->styleSheet(), moduleSheet(1, "grey"));
-    QTRY_VERIFY(qAbs(ui->ProgLeft->getdBPosition() + 9.0) < 0.5);
+    QTRY_VERIFY(qAbs(meter(w, "ProgLeft")->getdBPosition() + 9.0) < 0.5);
 
     command("signal phone 1");
-    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    QTRY_COMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
 
     // A broken link: the reports stop, the window goes offline and rests.
     command("levels stop");
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(w), 3000);
-    QCOMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", false));
-    QCOMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.link().isOnline(), 3000);
+    QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", false));
+    QCOMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
     QCOMPARE(w.moduleStrip().button(2)->styleSheet(), moduleSheet(3, "grey"));
-    QTRY_COMPARE(ui->ProgLeft->getdBPosition(), -50.0);
+    QTRY_COMPARE(meter(w, "ProgLeft")->getdBPosition(), -50.0);
 
     // Back again: only the state asked for anew lights on air 1 again.
     command("levels start");
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 3000);
-    QTRY_COMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", true));
+    QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 3000);
+    QTRY_COMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
     QTRY_COMPARE(w.moduleStrip().button(2)->styleSheet(), moduleSheet(3, "green"));
-    QTRY_VERIFY(qAbs(ui->ProgLeft->getdBPosition() + 9.0) < 0.5);
+    QTRY_VERIFY(qAbs(meter(w, "ProgLeft")->getdBPosition() + 9.0) < 0.5);
     QStringList once;
     for (int code : {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112})
         once << QStringLiteral("request %1").arg(code);
@@ -157,7 +156,7 @@ void tst_EndToEnd::moduleClickRoundTrip()
 {
     MainWindow w;
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 5000);
     myLabel *module1 = w.moduleStrip().button(0);
     QTRY_COMPARE(MainWindowProbe::state(w).value("moduleColor").toList().value(0),
                  QVariant(QVariantList{1, 2, 0}));
@@ -182,17 +181,16 @@ void tst_EndToEnd::telephoneAfterConsoleRestart()
     QTRY_VERIFY(said.append(simulator.readAllStandardOutput()).contains("phone 1"));
     MainWindow w;
     w.show();
-    Ui::MainWindow *ui = MainWindowProbe::ui(w);
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 5000);
-    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 5000);
+    QTRY_COMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
 
     cleanup();
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(w), 3000);
-    QCOMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.link().isOnline(), 3000);
+    QCOMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
     simulatorLog.clear();
     startSimulator();
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 5000);
-    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", false));
+    QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 5000);
+    QTRY_COMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", false));
 }
 
 QTEST_MAIN(tst_EndToEnd)

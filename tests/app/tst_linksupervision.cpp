@@ -83,9 +83,9 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
     // declare the link lost up to 5 % early.
     QCOMPARE(MainWindowProbe::keepAliveTimer(w)->timerType(), Qt::PreciseTimer);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!MainWindowProbe::online(w));
+    QVERIFY(!w.link().isOnline());
     // No console was ever heard: no time since which levels are missing.
-    QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
+    QCOMPARE(linkBanner(w)->detail(),
              QStringLiteral("No levels yet from the console at 127.0.0.1 on receive port 18150"));
 
     QTest::qWait(1500);
@@ -99,14 +99,14 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     QSignalSpy changes(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
-    QTRY_VERIFY(MainWindowProbe::online(w));
+    QTRY_VERIFY(w.link().isOnline());
     // Checked once a second, at the moment the last report gets too old.
     for (int i = 0; i < 6; ++i) {
         QTest::qWait(500);
-        QVERIFY(MainWindowProbe::online(w));
+        QVERIFY(w.link().isOnline());
         QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     }
-    QVERIFY(MainWindowProbe::online(w));
+    QVERIFY(w.link().isOnline());
     // The voice-track tick runs at 400 ms while a module is flagged; with
     // none it has stopped after its first tick.
     QCOMPARE(w.moduleStrip().flashTimer()->interval(), 400);
@@ -121,7 +121,6 @@ void tst_LinkSupervision::lossAndReturn()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    Ui::MainWindow *ui = MainWindowProbe::ui(w);
     QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
@@ -131,26 +130,26 @@ void tst_LinkSupervision::lossAndReturn()
         QVERIFY(OrvaneFake::deliverFromThread(code, flag(1)));
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_ON_AIR, Payload().i32(1).i32(1).bytes()));
 
-    QTRY_VERIFY(MainWindowProbe::online(w));
-    QTRY_COMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
-    QTRY_VERIFY(ui->label_mictime->isVisible());
-    QCOMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", true));
+    QTRY_VERIFY(w.link().isOnline());
+    QTRY_COMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
+    QTRY_VERIFY(label(w, "label_mictime")->isVisible());
+    QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
     QCOMPARE(w.moduleStrip().button(0)->styleSheet(),
              QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/1-green.png);"));
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
 
     // No more level reports: the link is declared lost once.
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(w), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.link().isOnline(), 3000);
     QCOMPARE(timeouts.count(), 1);
 
-    QCOMPARE(ui->label_telring->styleSheet(), lampSheet("phone", true));
-    QCOMPARE(ui->label_onair1->styleSheet(), lampSheet("onair1", false));
-    QCOMPARE(ui->label_onair2->styleSheet(), lampSheet("onair2", false));
+    QCOMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
+    QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", false));
+    QCOMPARE(label(w, "label_onair2")->styleSheet(), lampSheet("onair2", false));
     QCOMPARE(w.lampColumn().nonStopButton()->styleSheet(), lampSheet("nonstop", false));
-    QCOMPARE(ui->label_silence->styleSheet(), lampSheet("silence", false));
-    QCOMPARE(ui->label_micon->styleSheet(), lampSheet("micon", false));
-    QCOMPARE(ui->label_crmmute->styleSheet(), lampSheet("crmmute", false));
-    QVERIFY(!ui->label_mictime->isVisible());
+    QCOMPARE(label(w, "label_silence")->styleSheet(), lampSheet("silence", false));
+    QCOMPARE(label(w, "label_micon")->styleSheet(), lampSheet("micon", false));
+    QCOMPARE(label(w, "label_crmmute")->styleSheet(), lampSheet("crmmute", false));
+    QVERIFY(!label(w, "label_mictime")->isVisible());
     for (int i = 0; i < 6; ++i)
         QCOMPARE(w.moduleStrip().button(i)->styleSheet(),
                  QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-grey.png);")
@@ -160,7 +159,7 @@ void tst_LinkSupervision::lossAndReturn()
     QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
-    LinkBanner *banner = MainWindowProbe::linkBanner(w);
+    LinkBanner *banner = linkBanner(w);
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
     QVERIFY2(banner->detail().startsWith(
@@ -183,7 +182,7 @@ void tst_LinkSupervision::lossAndReturn()
 
     // The next report brings the link back and asks for the whole state again.
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
-    QTRY_VERIFY(MainWindowProbe::online(w));
+    QTRY_VERIFY(w.link().isOnline());
     std::vector<uint32_t> twice = stateRequests;
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
     QCOMPARE(OrvaneFake::requestCodes(), twice);
@@ -217,7 +216,7 @@ void tst_LinkSupervision::openFailureSaysWhy()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    LinkBanner *banner = MainWindowProbe::linkBanner(w);
+    LinkBanner *banner = linkBanner(w);
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
     QCOMPARE(banner->detail(), detail);
@@ -252,14 +251,14 @@ void tst_LinkSupervision::failedOpenIsTriedAgain()
     // waits for the console.
     OrvaneFake::setOpenFails(false);
     QVERIFY(QMetaObject::invokeMethod(reopen, "timeout"));
-    QVERIFY(MainWindowProbe::consoleHandle(w));
+    QVERIFY(w.link().handle());
     QVERIFY(!reopen->isActive());
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
-    QCOMPARE(MainWindowProbe::linkBanner(w)->detail(),
+    QCOMPARE(linkBanner(w)->detail(),
              QStringLiteral("Waiting for the console at 127.0.0.1 on receive port 18150"));
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
-    QTRY_VERIFY(MainWindowProbe::online(w));
-    QVERIFY(!MainWindowProbe::linkBanner(w)->isVisible());
+    QTRY_VERIFY(w.link().isOnline());
+    QVERIFY(!linkBanner(w)->isVisible());
 }
 
 QTEST_MAIN(tst_LinkSupervision)

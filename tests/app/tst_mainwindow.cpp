@@ -329,7 +329,7 @@ void tst_MainWindow::startUp()
     const std::vector<Call> calls = OrvaneFake::calls();
     orvane_link *link = OrvaneFake::lastHandle();
     QVERIFY(link);
-    QCOMPARE(MainWindowProbe::consoleHandle(w), link);
+    QCOMPARE(w.link().handle(), link);
 
     QCOMPARE(calls.size(), size_t(3 + 12));
     QCOMPARE(calls[0].function, Function::Open);
@@ -352,13 +352,13 @@ void tst_MainWindow::startUp()
 
     // Waiting for the first level report: offline, watchdog running, the
     // meters' frame clock resting until a bar moves.
-    QVERIFY(!MainWindowProbe::online(w));
+    QVERIFY(!w.link().isOnline());
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isSingleShot());
     QCOMPARE(MainWindowProbe::keepAliveTimer(w)->interval(), 1000);
     QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
     QCOMPARE(MainWindowProbe::micDisplayTimer(w)->interval(), 100);
-    QVERIFY(!MainWindowProbe::meterReleaseTimer(w)->isActive());
+    QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
     QVERIFY(!w.moduleStrip().flashTimer()->isActive());
@@ -377,16 +377,16 @@ void tst_MainWindow::openFails()
     const std::vector<Call> calls = OrvaneFake::calls();
     QCOMPARE(calls.size(), size_t(1));
     QCOMPARE(calls[0].function, Function::Open);
-    QVERIFY(!MainWindowProbe::consoleHandle(w));
-    QVERIFY(!MainWindowProbe::online(w));
+    QVERIFY(!w.link().handle());
+    QVERIFY(!w.link().isOnline());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
-    QVERIFY(!MainWindowProbe::meterReleaseTimer(w)->isActive());
+    QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::artworkFile(w),
              QStringLiteral(":/resources/png/background_offline.png"));
     // With no link the display tick never runs: the form's placeholder text
     // must not be what the clock face shows.
-    QVERIFY(!MainWindowProbe::ui(w)->label_mictime->isVisible());
+    QVERIFY(!label(w, "label_mictime")->isVisible());
 
     // The clicks still go out, with the null handle the library ignores.
     OrvaneFake::clearCalls();
@@ -409,7 +409,7 @@ void tst_MainWindow::teardown()
     orvane_link *link = OrvaneFake::lastHandle();
     QVERIFY(OrvaneFake::isOpen(link));
 
-    QPointer<QLabel> caption = MainWindowProbe::ui(*w)->label_src_1;
+    QPointer<QLabel> caption = label(*w, "label_src_1");
     bool formAliveAtClose = false;
     bool settingsWrittenAtClose = false;
     OrvaneFake::setCloseHook([&](orvane_link *) {

@@ -65,20 +65,20 @@ void tst_Accessibility::cleanup()
 
 void tst_Accessibility::offline()
 {
-    Ui::MainWindow *ui = P::ui(*w);
+    const auto ui = [this](const char *name) { return w->findChild<QObject *>(name); };
     QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
              QStringLiteral("No console"));
-    QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
+    QCOMPARE(nameOf(ui("label_onair1")), QStringLiteral("On air 1, off"));
     QCOMPARE(nameOf(w->moduleStrip().button(2)), QStringLiteral("Module 3, off, LINE"));
-    QCOMPARE(nameOf(ui->ProgLeft), QStringLiteral("Programme left, below \u221250 dB"));
-    QCOMPARE(nameOf(ui->AnalogClock), QStringLiteral("Studio clock, 14:29:50"));
-    QCOMPARE(nameOf(ui->DigitalClock), QStringLiteral("Time, 14:29:50"));
+    QCOMPARE(nameOf(ui("ProgLeft")), QStringLiteral("Programme left, below \u221250 dB"));
+    QCOMPARE(nameOf(ui("AnalogClock")), QStringLiteral("Studio clock, 14:29:50"));
+    QCOMPARE(nameOf(ui("DigitalClock")), QStringLiteral("Time, 14:29:50"));
     QCOMPARE(nameOf(w->lampColumn().settingsButton()), QStringLiteral("Settings"));
 }
 
 void tst_Accessibility::online()
 {
-    Ui::MainWindow *ui = P::ui(*w);
+    const auto ui = [this](const char *name) { return w->findChild<QObject *>(name); };
     const float levels[6] = {-12.2f, 3.4f, 0, 0, -30.0f, -0.4f};
     QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
     QTRY_COMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
@@ -97,29 +97,29 @@ void tst_Accessibility::online()
         QObject *object;
         const char *name;
     } expected[] = {
-        {ui->label_onair1, "On air 1, lit"},
-        {ui->label_onair2, "On air 2, off"},
-        {ui->label_telring, "Telephone, lit"},
+        {ui("label_onair1"), "On air 1, lit"},
+        {ui("label_onair2"), "On air 2, off"},
+        {ui("label_telring"), "Telephone, lit"},
         {w->lampColumn().nonStopButton(), "Non-stop, off"},
         {w->moduleStrip().button(2), "Module 3, on, LINE"},
         {w->moduleStrip().button(0), "Module 1, off, LINE"},
-        {ui->ProgLeft, "Programme left, \u221212 dB"},
-        {ui->ProgRight, "Programme right, +3 dB"},
-        {ui->CrmLeft, "Control room left, \u221230 dB"},
-        {ui->CrmRight, "Control room right, 0 dB"},
+        {ui("ProgLeft"), "Programme left, \u221212 dB"},
+        {ui("ProgRight"), "Programme right, +3 dB"},
+        {ui("CrmLeft"), "Control room left, \u221230 dB"},
+        {ui("CrmRight"), "Control room right, 0 dB"},
     };
     for (const auto &e : expected)
         QCOMPARE(nameOf(e.object), QString::fromUtf8(e.name));
 
     // The level is in the name only: a value would bring the bridge's
     // "Increase" and "Decrease" actions, which do nothing.
-    QVERIFY(!QAccessible::queryAccessibleInterface(ui->ProgLeft)->valueInterface());
+    QVERIFY(!QAccessible::queryAccessibleInterface(ui("ProgLeft"))->valueInterface());
 
     // Lost again: the window says so.
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Description),
              QStringLiteral("No console"));
-    QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
+    QCOMPARE(nameOf(ui("label_onair1")), QStringLiteral("On air 1, off"));
 }
 
 Q_DECLARE_METATYPE(QAccessible::Role)
@@ -196,7 +196,7 @@ void tst_Accessibility::linkAnnounced()
     P::stopTimers(*w);
     // More levels are no news.
     QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QTRY_COMPARE(told.count(), 2);
     QCOMPARE(told.at(1).at(0).toString(), QStringLiteral("Console link lost"));
     QCOMPARE(announcer->shownText(), QStringLiteral("Console link lost"));

@@ -131,8 +131,8 @@ void tst_BusMarks::offByDefault()
     report(3, 3, 3, 3);
     tick();
     for (int bus = 0; bus < 2; ++bus) {
-        QVERIFY(!P::overMark(*w, bus)->isVisible());
-        QVERIFY(!P::peakReadoutMark(*w, bus)->isVisible());
+        QVERIFY(!w->busMarks().overMark(bus)->isVisible());
+        QVERIFY(!w->busMarks().peakReadoutMark(bus)->isVisible());
     }
     QVERIFY(P::ui(*w)->ProgLeft->peakHoldRows().isEmpty());
 }
@@ -167,14 +167,14 @@ void tst_BusMarks::overCount()
             tick();
     }
     tick();
-    QCOMPARE(P::overMark(*w, 0)->text(), text);
-    QCOMPARE(P::overMark(*w, 1)->text(), QStringLiteral("OVER"));
+    QCOMPARE(w->busMarks().overMark(0)->text(), text);
+    QCOMPARE(w->busMarks().overMark(1)->text(), QStringLiteral("OVER"));
 }
 
 void tst_BusMarks::overMarkLit()
 {
     makeWindow({{"over_mark", true}});
-    ZELBadge *mark = P::overMark(*w, 1);
+    ZELBadge *mark = w->busMarks().overMark(1);
     QVERIFY(mark->isVisible());
     const QRgb lit = qRgb(230, 0, 0);
     QCOMPARE(pixelsOf(mark->grab().toImage(), lit), 0);
@@ -196,17 +196,17 @@ void tst_BusMarks::clickResetsItsBusOnly()
     tick();
     QTest::mouseClick(P::ui(*w)->CrmLeft, Qt::LeftButton);
     tick();
-    QCOMPARE(P::overMark(*w, 1)->text(), QStringLiteral("OVER"));
-    QCOMPARE(P::peakReadoutMark(*w, 1)->text(), QStringLiteral("\u2014"));
-    QCOMPARE(P::overMark(*w, 0)->text(), QStringLiteral("OVER 1"));
-    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("+2.0 dB"));
+    QCOMPARE(w->busMarks().overMark(1)->text(), QStringLiteral("OVER"));
+    QCOMPARE(w->busMarks().peakReadoutMark(1)->text(), QStringLiteral("\u2014"));
+    QCOMPARE(w->busMarks().overMark(0)->text(), QStringLiteral("OVER 1"));
+    QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("+2.0 dB"));
 
     // Either meter of the bus resets it; a level still over counts anew.
     QTest::mouseClick(P::ui(*w)->ProgRight, Qt::LeftButton);
     report(1, -40, -40, -40);
     tick();
-    QCOMPARE(P::overMark(*w, 0)->text(), QStringLiteral("OVER 1"));
-    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("+1.0 dB"));
+    QCOMPARE(w->busMarks().overMark(0)->text(), QStringLiteral("OVER 1"));
+    QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("+1.0 dB"));
 }
 
 void tst_BusMarks::readout_data()
@@ -230,8 +230,8 @@ void tst_BusMarks::readout()
         report(reports[i], reports[i + 1], -40, -40);
         tick();
     }
-    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), text);
-    QCOMPARE(P::peakReadoutMark(*w, 1)->text(), QStringLiteral("\u221240.0 dB"));
+    QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), text);
+    QCOMPARE(w->busMarks().peakReadoutMark(1)->text(), QStringLiteral("\u221240.0 dB"));
 }
 
 void tst_BusMarks::readoutResetsAfterSetTime()
@@ -242,10 +242,10 @@ void tst_BusMarks::readoutResetsAfterSetTime()
     report(-30, -30, -30, -30);
     now = 9999;
     tick();
-    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("\u22126.0 dB"));
+    QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("\u22126.0 dB"));
     now = 10000;
     tick();
-    QCOMPARE(P::peakReadoutMark(*w, 0)->text(), QStringLiteral("\u2014"));
+    QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("\u2014"));
 }
 
 void tst_BusMarks::holdMarkRowsAndFall()

@@ -267,7 +267,7 @@ void tst_ModuleStrip::tickRestsWithoutVoicetrack()
 {
     QTimer *tick = w->moduleStrip().flashTimer();
     // The link comes up again: the tick starts with it.
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QVERIFY(!tick->isActive());
     QVERIFY(linkComesUp(*w));
     QVERIFY(tick->isActive());
@@ -305,7 +305,7 @@ void tst_ModuleStrip::clickSendsRemoteOnOnly()
     const auto calls = callsOf(OrvaneFake::Function::RemoteOn);
     QCOMPARE(calls.size(), size_t(1));
     QVERIFY(calls[0].link != nullptr);
-    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].link, w->link().handle());
     QCOMPARE(calls[0].value, int64_t(3));
     QCOMPARE(calls[0].action, 2);
     QCOMPARE(shown(3), sheet(4, "green"));
@@ -331,7 +331,7 @@ void tst_ModuleStrip::allGreyAfterLoss()
         setAlt(i, i % 2);
     }
     QCOMPARE(shown(1), sheet(2, "red"));
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     for (int i = 0; i < 6; ++i)
         QCOMPARE(shown(i), sheet(i + 1, "grey"));
     // A module message without the console changes nothing shown.

@@ -177,7 +177,7 @@ void tst_SignalLamps::nonStopClick()
     const auto calls = callsOf(OrvaneFake::Function::RemoteNonStop);
     QCOMPARE(calls.size(), size_t(1));
     QVERIFY(calls[0].link != nullptr);
-    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].link, w->link().handle());
     QCOMPARE(calls[0].value, int64_t(2));
     QCOMPARE(w->lampColumn().nonStopButton()->styleSheet(), lampSheet("nonstop", false));
 }
@@ -187,7 +187,7 @@ void tst_SignalLamps::telephoneKeptAfterLoss()
     const QList<Lamp> all = lamps();
     for (int i = 0; i < all.size(); ++i)
         send(i, 1);
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     for (const Lamp &l : all)
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.name == QLatin1String("phone")));
     QVERIFY(!w->lampColumn().silenceBlinkTimer()->isActive());
@@ -208,14 +208,14 @@ void tst_SignalLamps::darkUnderNoConsole()
 {
     QFETCH(bool, lostBefore);
     if (lostBefore) {
-        P::onKeepAliveTimeout(*w);
+        w->link().expire();
     } else {
         w.reset();
         OrvaneFake::reset();
         w = std::make_unique<MainWindow>();
         P::stopTimers(*w);
     }
-    QVERIFY(!P::online(*w));
+    QVERIFY(!w->link().isOnline());
     const QList<Lamp> all = lamps();
     for (int i = 1; i < all.size(); ++i)
         send(i, 1);

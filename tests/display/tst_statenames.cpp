@@ -168,7 +168,7 @@ void tst_StateNames::offline()
     QFETCH(QString, role);
 
     P::setRemoteHost(*w, QStringLiteral("127.0.0.1"));
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     const int32_t on[8] = {1, 1, 1, 1, 1, 1, 0, 0};
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ALT, on));

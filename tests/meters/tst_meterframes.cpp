@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "meterframes.h"
 
+#include "busmarks.h"
 #include "consolestate.h"
+#include "displaysettings.h"
+#include "zelbadge.h"
 #include "zelppmmeter.h"
 
 #include <QTimer>
@@ -9,8 +12,9 @@
 
 #include <thread>
 
-// The frames through their own face, with the console state they read and
-// four bare meters: the wake decision of a report and the fall at a loss.
+// The frames through their own face, with the console state they read, four
+// bare meters and their bus marks: the wake decision of a report and the fall
+// at a loss.
 class tst_MeterFrames : public QObject
 {
     Q_OBJECT
@@ -25,11 +29,19 @@ private slots:
 private:
     // A level report as the library's thread hands it on: into the console
     // state, then to the frames, at the fake clock's time.
-    void report(double db, bool marksChanged = false)
+    void report(double db)
     {
         const float payload[6] = {float(db), float(db), 0.0f, 0.0f, float(db), float(db)};
         console->apply(ORVANE_MSG_LEVELS, payload, now);
-        frames->levelsReported(console->newestLevels().levels, now, marksChanged);
+        frames->levelsReported(console->newestLevels().levels, now);
+    }
+    // The over marks count above this threshold from the next report on.
+    void countOversAbove(double db)
+    {
+        DisplaySettings settings;
+        settings.overMark = true;
+        settings.overThresholdDb = db;
+        marks->apply(settings);
     }
     // Whatever frame the report asked for; the frame timer's own frames
     // come only where the test runs them.
@@ -46,8 +58,8 @@ private:
     std::unique_ptr<ConsoleState> console;
     std::unique_ptr<QWidget> window;
     std::array<ZELPPMMeter *, 4> bars{};
+    BusMarks *marks = nullptr;
     std::unique_ptr<MeterFrames> frames;
-    int framesRun = 0;
 };
 
 void tst_MeterFrames::init()
@@ -60,12 +72,10 @@ void tst_MeterFrames::init()
         bars[i] = new ZELPPMMeter(window.get());
         bars[i]->setGeometry(int(i) * 50, 0, 40, 380);
     }
+    marks = new BusMarks(window.get(), bars, window.get());
+    countOversAbove(0.0);
     frames = std::make_unique<MeterFrames>(window.get(), bars, *console, &fakeNow);
-    framesRun = 0;
-    frames->setFrameHook([this](int64_t) {
-        ++framesRun;
-        return false;
-    });
+    frames->setBusMarks(marks);
 }
 
 void tst_MeterFrames::cleanup()
@@ -117,12 +127,17 @@ void tst_MeterFrames::reportWakesTheFrames()
         now = frames->nextFrameNs() - ms(aimedIn);
     }
 
-    const int before = framesRun;
+    // The same level is an over once the threshold is below it.
+    if (marksChanged)
+        countOversAbove(after - 1.0);
+    const quint64 before = frames->frameCount();
     // From a thread of its own, as the library reports.
-    std::thread library([&] { report(after, marksChanged); });
+    std::thread library([&] { report(after); });
     library.join();
     queuedFrames();
-    QCOMPARE(framesRun > before, wakes);
+    QCOMPARE(frames->frameCount() > before, wakes);
+    if (marksChanged)
+        QCOMPARE(marks->overMark(0)->text(), QStringLiteral("OVER 1"));
     // A rise is shown by that frame; a fall starts there.
     if (wakes && after > -20.0)
         QCOMPARE(shown(), after);

@@ -99,7 +99,7 @@ void acceptSettings(MainWindow &window, FakeHostLookup &lookup,
         clickButton(dialog, QDialogButtonBox::Ok);
         lookup.answer(0, {"127.0.0.1"});
     });
-    MainWindowProbe::openSettings(window);
+    window.openSettings();
 }
 
 quint16 freeUdpPort()
@@ -184,10 +184,10 @@ void tst_MainWindowSettings::init()
 void tst_MainWindowSettings::emptyStoreGivesDefaults()
 {
     MainWindow window;
-    QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
-    QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(18153));
-    QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(18150));
-    QCOMPARE(MainWindowProbe::useDefaultPorts(window), true);
+    QCOMPARE(window.connectionSettings().remoteHost, QStringLiteral("127.0.0.1"));
+    QCOMPARE(window.connectionSettings().udpSendPort, quint16(18153));
+    QCOMPARE(window.connectionSettings().udpRecvPort, quint16(18150));
+    QCOMPARE(window.connectionSettings().useDefaultPorts, true);
 
     const auto opens = callsOf(Function::Open);
     QCOMPARE(opens.size(), size_t(1));
@@ -223,7 +223,7 @@ void tst_MainWindowSettings::placementOnStoredScreen()
             settings.setValue("current_screen", storedScreen);
     }
     window.move(300, 200);
-    MainWindowProbe::readSettings(window);
+    window.place().restore(QSettings());
 
     QCOMPARE(window.pos(), QGuiApplication::screens().at(0)->geometry().topLeft());
     QCOMPARE(window.size(), QSize(986, 650));
@@ -278,8 +278,8 @@ void tst_MainWindowSettings::storedPorts()
     }
     {
         MainWindow window;
-        QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(expectedSend));
-        QCOMPARE(MainWindowProbe::useDefaultPorts(window), useDefaults);
+        QCOMPARE(window.connectionSettings().udpSendPort, quint16(expectedSend));
+        QCOMPARE(window.connectionSettings().useDefaultPorts, useDefaults);
 
         const auto opens = callsOf(Function::Open);
         QCOMPARE(opens.size(), size_t(1));
@@ -298,7 +298,7 @@ void tst_MainWindowSettings::storedPorts()
 void tst_MainWindowSettings::acceptingUnchangedReopensLink()
 {
     MainWindow window;
-    orvane_link *first = MainWindowProbe::consoleHandle(window);
+    orvane_link *first = window.link().handle();
     QVERIFY(first);
     OrvaneFake::clearCalls();
 
@@ -308,7 +308,7 @@ void tst_MainWindowSettings::acceptingUnchangedReopensLink()
         clickButton(dialog, QDialogButtonBox::Ok);
         answered = lookup.answer(0, {"127.0.0.1"});
     });
-    MainWindowProbe::openSettings(window);
+    window.openSettings();
     QVERIFY(answered);
     QCOMPARE(lookup.names(), QStringList{"127.0.0.1"});
 
@@ -329,7 +329,7 @@ void tst_MainWindowSettings::acceptingUnchangedReopensLink()
     QCOMPARE(open.sendPort, quint16(18153));
     QCOMPARE(open.recvPort, quint16(18150));
     QVERIFY(open.link);
-    QCOMPARE(MainWindowProbe::consoleHandle(window), open.link);
+    QCOMPARE(window.link().handle(), open.link);
     // The console's whole state is asked for again, on the new link.
     QVERIFY(!callsOf(Function::Request).empty());
     for (const OrvaneFake::Call &request : callsOf(Function::Request))
@@ -352,14 +352,14 @@ void tst_MainWindowSettings::acceptedChangesAreStoredAtOnce()
             clickButton(dialog, QDialogButtonBox::Ok);
             lookup.answer(0, {host});
         });
-        MainWindowProbe::openSettings(window);
+        window.openSettings();
 
         // The name is resolved: the window keeps the address.
         QCOMPARE(lookup.names(), QStringList{"console.studio"});
-        QCOMPARE(MainWindowProbe::remoteHost(window), host);
-        QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(40000));
-        QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(2000));
-        QCOMPARE(MainWindowProbe::useDefaultPorts(window), false);
+        QCOMPARE(window.connectionSettings().remoteHost, host);
+        QCOMPARE(window.connectionSettings().udpSendPort, quint16(40000));
+        QCOMPARE(window.connectionSettings().udpRecvPort, quint16(2000));
+        QCOMPARE(window.connectionSettings().useDefaultPorts, false);
 
         const OrvaneFake::Call open = callsOf(Function::Open).back();
         QCOMPARE(QString::fromStdString(open.host), host);
@@ -415,7 +415,7 @@ void tst_MainWindowSettings::settledPlaceIsStored()
 
     // What the window stores, the test cannot confuse with a value it sets
     // itself after the move.
-    MainWindowProbe::setRemoteHost(window, "10.1.1.1");
+    window.onSetUdpPorts(short(18153), short(18150), true, "10.1.1.1");
     window.setGeometry(40, 30, 1000, 660);
     window.setGeometry(50, 40, 1010, 670);
     QTRY_COMPARE(QSettings().value("remote_host").toString(), QStringLiteral("10.1.1.1"));
@@ -439,9 +439,9 @@ void tst_MainWindowSettings::profileHasItsOwnStore()
     {
         MainWindow window(options);
         QCOMPARE(window.windowTitle(), QStringLiteral("Talvix Meters - profile studio2"));
-        QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(2001));
-        QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("10.0.0.2"));
-        QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(18150));
+        QCOMPARE(window.connectionSettings().udpSendPort, quint16(2001));
+        QCOMPARE(window.connectionSettings().remoteHost, QStringLiteral("10.0.0.2"));
+        QCOMPARE(window.connectionSettings().udpRecvPort, quint16(18150));
     }
     QSettings own("Zelmark", "Talvix Meters-studio2");
     QCOMPARE(own.allKeys().size(), AllKeys.size());
@@ -567,14 +567,14 @@ void tst_MainWindowSettings::displayTabAppliesAndIsStored()
             clickButton(dialog, QDialogButtonBox::Ok);
             answered = lookup.answer(0, {"127.0.0.1"});
         });
-        MainWindowProbe::openSettings(window);
+        window.openSettings();
         QVERIFY(answered);
 
         QVERIFY(clock->getEndTime());
         QCOMPARE(clock->getEndTimeHour(), 24);
         QCOMPARE(clock->getEndTimeMinute(), 30);
         QVERIFY(!over->isHidden());
-        QCOMPARE(MainWindowProbe::displaySettings(window).meterFramesPerSecond, 25);
+        QCOMPARE(window.displaySettings().meterFramesPerSecond, 25);
         // Stored with the dialog's other settings, on acceptance.
         QCOMPARE(QSettings().value("end_time_mode").toString(), QStringLiteral("hourly"));
     }
@@ -594,7 +594,7 @@ void tst_MainWindowSettings::displayTabAppliesAndIsStored()
 void tst_MainWindowSettings::cancellingChangesNothing()
 {
     MainWindow window;
-    orvane_link *first = MainWindowProbe::consoleHandle(window);
+    orvane_link *first = window.link().handle();
     OrvaneFake::clearCalls();
 
     whenDialogShows(window, [](CSettingsDialog *dialog) {
@@ -603,13 +603,13 @@ void tst_MainWindowSettings::cancellingChangesNothing()
         edit(dialog, "UdpSendPortEdit")->setText("3000");
         clickButton(dialog, QDialogButtonBox::Cancel);
     });
-    MainWindowProbe::openSettings(window);
+    window.openSettings();
 
-    QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
-    QCOMPARE(MainWindowProbe::udpSendPort(window), quint16(18153));
-    QCOMPARE(MainWindowProbe::udpRecvPort(window), quint16(18150));
-    QCOMPARE(MainWindowProbe::useDefaultPorts(window), true);
-    QCOMPARE(MainWindowProbe::consoleHandle(window), first);
+    QCOMPARE(window.connectionSettings().remoteHost, QStringLiteral("127.0.0.1"));
+    QCOMPARE(window.connectionSettings().udpSendPort, quint16(18153));
+    QCOMPARE(window.connectionSettings().udpRecvPort, quint16(18150));
+    QCOMPARE(window.connectionSettings().useDefaultPorts, true);
+    QCOMPARE(window.link().handle(), first);
     QVERIFY(OrvaneFake::isOpen(first));
     QCOMPARE(OrvaneFake::count(Function::Close), 0);
     QCOMPARE(OrvaneFake::count(Function::Open), 0);
@@ -632,10 +632,10 @@ void tst_MainWindowSettings::cancellingDuringLookupChangesNothing()
         clickButton(dialog, QDialogButtonBox::Cancel);
         answered = lookup.answer(0, {"127.0.0.2"});
     });
-    MainWindowProbe::openSettings(window);
+    window.openSettings();
     QVERIFY(answered);
 
-    QCOMPARE(MainWindowProbe::remoteHost(window), QStringLiteral("127.0.0.1"));
+    QCOMPARE(window.connectionSettings().remoteHost, QStringLiteral("127.0.0.1"));
     QCOMPARE(OrvaneFake::count(Function::Open), 0);
     QCOMPARE(OrvaneFake::count(Function::Close), 0);
 }
@@ -646,21 +646,21 @@ void tst_MainWindowSettings::unchangedSettingsStayOnline()
 {
     MainWindow window;
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
-    QTRY_VERIFY(MainWindowProbe::online(window));
+    QTRY_VERIFY(window.link().isOnline());
     QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(window), &QTimer::timeout);
     OrvaneFake::clearCalls();
 
     FakeHostLookup lookup;
     acceptSettings(window, lookup);
     QCOMPARE(OrvaneFake::count(Function::Open), 1);
-    QVERIFY(MainWindowProbe::online(window));
+    QVERIFY(window.link().isOnline());
     QVERIFY(MainWindowProbe::keepAliveTimer(window)->isActive());
 
     // The next report comes on the new link and keeps it.
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     QCoreApplication::sendPostedEvents();
     QVERIFY(MainWindowProbe::keepAliveTimer(window)->isActive());
-    QVERIFY(MainWindowProbe::online(window));
+    QVERIFY(window.link().isOnline());
     QCOMPARE(timeouts.count(), 0);
 }
 
@@ -671,17 +671,17 @@ void tst_MainWindowSettings::failedReopenGoesOffline()
 {
     MainWindow window;
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
-    QTRY_VERIFY(MainWindowProbe::online(window));
+    QTRY_VERIFY(window.link().isOnline());
     QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(window), &QTimer::timeout);
     OrvaneFake::clearCalls();
 
     FakeHostLookup lookup;
     OrvaneFake::setOpenFails(true);
     acceptSettings(window, lookup);
-    QVERIFY(!MainWindowProbe::consoleHandle(window));
+    QVERIFY(!window.link().handle());
     QCOMPARE(OrvaneFake::count(Function::Close), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowProbe::online(window), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.link().isOnline(), 3000);
     QCOMPARE(timeouts.count(), 1);
     QCOMPARE(OrvaneFake::count(Function::Request), 0);
     QCOMPARE(OrvaneFake::count(Function::Open), 1);

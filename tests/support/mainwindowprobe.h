@@ -26,20 +26,19 @@ struct MainWindowProbe
     static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
     static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
     static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
-    static ZELBadge *peakReadoutMark(MainWindow &w, int bus) { return w.peakReadoutMarks[bus]; }
-    static ZELBadge *overMark(MainWindow &w, int bus) { return w.overMarks[bus]; }
 
-    // The link and its settings.
-    static orvane_link *consoleHandle(MainWindow &w) { return w.link->handle(); }
-    static bool online(MainWindow &w) { return w.link->isOnline(); }
-    static LinkBanner *linkBanner(MainWindow &w) { return w.linkBanner; }
-    static uint16_t udpSendPort(MainWindow &w) { return w.udpSendPort; }
-    static uint16_t udpRecvPort(MainWindow &w) { return w.udpRecvPort; }
-    static bool useDefaultPorts(MainWindow &w) { return w.useDefaultPorts; }
-    static QString remoteHost(MainWindow &w) { return w.remoteHost; }
-    static void setRemoteHost(MainWindow &w, const QString &host) { w.remoteHost = host; }
-    static void readSettings(MainWindow &w) { w.readSettings(); }
-    static const DisplaySettings &displaySettings(MainWindow &w) { return w.display; }
+    // The link.
+    static orvane_link *consoleHandle(MainWindow &w) { return w.link().handle(); }
+    static bool online(MainWindow &w) { return w.link().isOnline(); }
+    static LinkBanner *linkBanner(MainWindow &w) { return w.findChild<LinkBanner *>("linkBanner"); }
+    // The dialog's path for a new host: the link opens with it at the next
+    // accepted dialog.
+    static void setRemoteHost(MainWindow &w, const QString &host)
+    {
+        const ConnectionSettings &c = w.connectionSettings();
+        w.onSetUdpPorts(short(c.udpSendPort), short(c.udpRecvPort), c.useDefaultPorts, host);
+    }
+    static const DisplaySettings &displaySettings(MainWindow &w) { return w.displaySettings(); }
     static void applyDisplaySettings(MainWindow &w, const DisplaySettings &d)
     {
         w.applyDisplaySettings(d);
@@ -89,7 +88,7 @@ struct MainWindowProbe
     // compare the whole state at once.
     static QVariantMap state(MainWindow &w)
     {
-        const ConsoleState::Snapshot c = w.console.snapshot();
+        const ConsoleState::Snapshot c = w.consoleState().snapshot();
         const auto list = [](const auto &array) {
             QVariantList l;
             for (const auto &v : array)
@@ -123,25 +122,25 @@ struct MainWindowProbe
 
     // Timers, clocks and the seams that replace them.
     // Every bar and its ballistics on the floor at once, no fall to wait for.
-    static void restMeters(MainWindow &w) { w.frames->rest(); }
-    static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames->timer(); }
+    static void restMeters(MainWindow &w) { w.frames().rest(); }
+    static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames().timer(); }
     static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
-    static QTimer *keepAliveTimer(MainWindow &w) { return w.link->keepAliveTimer; }
+    static QTimer *keepAliveTimer(MainWindow &w) { return w.link().keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
-    static int64_t keepAliveArmedFor(MainWindow &w) { return w.link->keepAliveArmedFor; }
-    static QTimer *reopenTimer(MainWindow &w) { return w.link->reopenTimer; }
+    static int64_t keepAliveArmedFor(MainWindow &w) { return w.link().keepAliveArmedFor; }
+    static QTimer *reopenTimer(MainWindow &w) { return w.link().reopenTimer; }
     static double meterReleaseStep(MainWindow &) { return MeterFrames::releaseStep; }
     static int meterReleaseInterval(MainWindow &)
     {
         return int(MeterFrames::releaseIntervalNs / 1000000);
     }
-    static bool framesRunning(MainWindow &w) { return w.frames->running(); }
+    static bool framesRunning(MainWindow &w) { return w.frames().running(); }
     // The time the frame clock's next frame is aimed at, on the meters'
     // clock, and the slots it chooses among.
-    static int64_t nextFrameNs(MainWindow &w) { return w.frames->nextFrameNs(); }
-    static const FrameSlots &frameSlots(MainWindow &w) { return w.frames->frameTimes(); }
+    static int64_t nextFrameNs(MainWindow &w) { return w.frames().nextFrameNs(); }
+    static const FrameSlots &frameSlots(MainWindow &w) { return w.frames().frameTimes(); }
     // The frames send their rows to an X11 window themselves.
-    static bool putsRowsToX11(MainWindow &w) { return w.frames->putsRowsToX11(); }
+    static bool putsRowsToX11(MainWindow &w) { return w.frames().putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
     static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
     // The microphone's start on the wall clock, as the feeds get it.
@@ -153,16 +152,16 @@ struct MainWindowProbe
     static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
     {
         w.monotonicNs = clock;
-        w.link->setClock(clock);
-        w.frames->setClock(clock);
+        w.link().setClock(clock);
+        w.frames().setClock(clock);
     }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t :
-             {w.frames->timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
-              w.micDisplayTimer, w.link->keepAliveTimer, w.micAlertTimer})
+             {w.frames().timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
+              w.micDisplayTimer, w.link().keepAliveTimer, w.micAlertTimer})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockCheck->setQuery([] {
@@ -178,8 +177,8 @@ struct MainWindowProbe
     // The slots, called as their signals or timers would.
     static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
     static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
-    static void onKeepAliveTimeout(MainWindow &w) { w.link->expire(); }
+    static void onKeepAliveTimeout(MainWindow &w) { w.link().expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
-    static void meterRelease(MainWindow &w) { w.frames->frame(); }
+    static void meterRelease(MainWindow &w) { w.frames().frame(); }
     static void resetMeters(MainWindow &w) { w.resetMeters(); }
 };

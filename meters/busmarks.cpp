@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Peak hold on the meters, the highest level of each bus in numbers and the
-// overs of each bus. All of them show levels as the console reported them.
-#include "mainwindow.h"
-#include "ui_mainwindow.h"
+#include "busmarks.h"
 
+#include "displaysettings.h"
+#include "meterframes.h"
 #include "zelaccessible.h"
 #include "zelbadge.h"
 #include "zelppmmeter.h"
@@ -25,61 +24,59 @@ const QColor overLitInk(255, 255, 255);
 
 } // namespace
 
-void MainWindow::createBusMarks()
+BusMarks::BusMarks(QWidget *parent, const std::array<ZELPPMMeter *, 4> &meters, QObject *owner)
+    : QObject(owner), bars(meters)
 {
     for (auto &peak : reportedPeaks)
         peak = noReport;
     // In the scale between the two bars of each bus, below its +5 mark.
     const int busLeft[2] = {68, 224};
     for (int bus = 0; bus < 2; ++bus) {
-        auto *readout = new ZELBadge(ui->centralWidget);
+        auto *readout = new ZELBadge(parent);
         readout->setGeometry(busLeft[bus], 82, 73, 20);
         readout->setPlateColor(readoutPlate);
         readout->setTextColor(readoutInk);
         readout->hide();
-        peakReadoutMarks[bus] = readout;
+        readoutMarks[bus] = readout;
 
-        auto *over = new ZELBadge(ui->centralWidget);
+        auto *over = new ZELBadge(parent);
         over->setGeometry(busLeft[bus], 106, 73, 20);
         over->hide();
         overMarks[bus] = over;
     }
-    peakReadoutMarks[0]->setObjectName(QStringLiteral("peakReadoutProgramme"));
-    peakReadoutMarks[1]->setObjectName(QStringLiteral("peakReadoutControlRoom"));
+    readoutMarks[0]->setObjectName(QStringLiteral("peakReadoutProgramme"));
+    readoutMarks[1]->setObjectName(QStringLiteral("peakReadoutControlRoom"));
     overMarks[0]->setObjectName(QStringLiteral("overProgramme"));
     overMarks[1]->setObjectName(QStringLiteral("overControlRoom"));
 
-    for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
+    for (ZELPPMMeter *meter : bars)
         meter->installEventFilter(this);
 }
 
-// The meters' clock, in milliseconds.
-qint64 MainWindow::displayNow() const
+void BusMarks::apply(const DisplaySettings &settings)
 {
-    return qint64(monotonicNs() / 1000000);
-}
-
-void MainWindow::applyBusSettings()
-{
+    holding = settings.peakHold;
+    readingOut = settings.peakReadout;
+    markingOvers = settings.overMark;
+    readoutResets = settings.peakReadoutResetSeconds > 0;
     for (PeakHold &hold : peakHolds) {
-        hold.setHoldMs(qint64(display.peakHoldSeconds * 1000.0 + 0.5));
+        hold.setHoldMs(qint64(settings.peakHoldSeconds * 1000.0 + 0.5));
         // The meters' own fall.
         hold.setFallPerSecond(MeterFrames::releaseStep * 1e9 / MeterFrames::releaseIntervalNs);
         hold.reset();
     }
     for (PeakReadout &readout : peakReadouts)
-        readout.setResetAfterMs(qint64(display.peakReadoutResetSeconds) * 1000);
-    overThreshold = display.overThresholdDb;
-    overCounting = display.overMark;
+        readout.setResetAfterMs(qint64(settings.peakReadoutResetSeconds) * 1000);
+    overThreshold = settings.overThresholdDb;
+    overCounting = settings.overMark;
     for (int bus = 0; bus < 2; ++bus) {
-        peakReadoutMarks[bus]->setVisible(display.peakReadout);
-        overMarks[bus]->setVisible(display.overMark);
+        readoutMarks[bus]->setVisible(readingOut);
+        overMarks[bus]->setVisible(markingOvers);
         resetBus(bus);
     }
 }
 
-// Runs in Callback, on the library's thread.
-bool MainWindow::takeReportedLevels(const double levels[4])
+bool BusMarks::reported(const std::array<double, 4> &levels)
 {
     for (size_t i = 0; i < reportedPeaks.size(); ++i) {
         double seen = reportedPeaks[i].load();
@@ -104,17 +101,14 @@ bool MainWindow::takeReportedLevels(const double levels[4])
     return changed;
 }
 
-// Runs in each frame, with the highest level of each channel since the
-// previous frame (minus infinity where none came).
-bool MainWindow::updateBusMarks()
+bool BusMarks::frame(int64_t nowNs)
 {
     double peaks[4];
     for (size_t i = 0; i < reportedPeaks.size(); ++i)
         peaks[i] = reportedPeaks[i].exchange(noReport);
-    const qint64 now = displayNow();
+    const qint64 now = qint64(nowNs / 1000000);
     bool changing = false;
-    if (display.peakHold) {
-        const std::array<ZELPPMMeter *, 4> bars = meters();
+    if (holding) {
         for (int i = 0; i < 4; ++i) {
             peakHolds[i].feed(peaks[i], now);
             const double level = peakHolds[i].level(now);
@@ -124,32 +118,31 @@ bool MainWindow::updateBusMarks()
         }
     }
     for (int bus = 0; bus < 2; ++bus) {
-        if (display.peakReadout) {
+        if (readingOut) {
             if (peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now))
                 showPeakReadout(bus);
             // A readout that resets itself has a time to keep.
-            changing =
-                changing || (peakReadouts[bus].hasPeak() && display.peakReadoutResetSeconds > 0);
+            changing = changing || (peakReadouts[bus].hasPeak() && readoutResets);
         }
         // Overs come only with reports, and every report is seen by a frame.
-        if (display.overMark && overCounts[bus] != overCountsShown[bus])
+        if (markingOvers && overCounts[bus] != overCountsShown[bus])
             showOvers(bus);
     }
     return changing;
 }
 
-void MainWindow::showPeakReadout(int bus)
+void BusMarks::showPeakReadout(int bus)
 {
     const PeakReadout &readout = peakReadouts[bus];
     const QString text = readout.hasPeak() ? tr("%1 dB").arg(ZEL::decibelText(readout.peak(), 1))
                                            : QStringLiteral("\u2014");
-    peakReadoutMarks[bus]->setText(text);
+    readoutMarks[bus]->setText(text);
     const QString name = bus == 0 ? tr("Programme peak") : tr("Control room peak");
-    peakReadoutMarks[bus]->setAccessibleName(
+    readoutMarks[bus]->setAccessibleName(
         tr("%1, %2").arg(name, readout.hasPeak() ? text : tr("none")));
 }
 
-void MainWindow::showOvers(int bus)
+void BusMarks::showOvers(int bus)
 {
     const int overs = overCounts[bus];
     overCountsShown[bus] = overs;
@@ -162,25 +155,24 @@ void MainWindow::showOvers(int bus)
                                       : tr("%1, off").arg(name));
 }
 
-void MainWindow::resetBus(int bus)
+void BusMarks::resetBus(int bus)
 {
     peakReadouts[bus].reset();
-    // The count belongs to the library's thread, which resets it at the
-    // next report; the mark goes dark at once all the same.
+    // The count belongs to the reporting thread, which resets it at the next
+    // report; the mark goes dark at once all the same.
     overResetRequested[bus] = true;
     overCounts[bus] = 0;
     showPeakReadout(bus);
     showOvers(bus);
 }
 
-// A click on either meter of a bus resets its readout and its overs.
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+bool BusMarks::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == ui->ProgLeft || watched == ui->ProgRight)
+        if (watched == bars[0] || watched == bars[1])
             resetBus(0);
-        else if (watched == ui->CrmLeft || watched == ui->CrmRight)
+        else if (watched == bars[2] || watched == bars[3])
             resetBus(1);
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
