@@ -2,9 +2,9 @@
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"
-#include "askedname.h"
 #include "lampcolumn.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "modulestrip.h"
 #include "screenreadertexts.h"
 #include "ui_mainwindow.h"
@@ -28,11 +28,6 @@
 
 namespace {
 
-const int micDisplayInterval = 100;
-// The longest time without levels across which an open microphone's count
-// is kept.
-const int64_t micKeptAcrossNs = int64_t(10) * 1000000000;
-
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
 
@@ -47,7 +42,7 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicNs(&monotonicNow),
+    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicClock(&monotonicNow),
       startOptions(options), windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
@@ -58,9 +53,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(feeds, &Feeds::Launcher::problemsChanged, this, &MainWindow::showLinkState);
     // The form's text only gives the label its translation; the display tick
     // shows it, with a time, once the console reports the microphone on.
-    // Without a link there is no tick, and "time" would stay in the clock
-    // face for good.
-    ui->label_mictime->hide();
+    mic = new MicTimer(ui->label_mictime, console, this);
 
     QCoreApplication::setOrganizationName(QLatin1String(StoreNames::organization));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelmark.example"));
@@ -136,27 +129,17 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
     connect(this, &MainWindow::doRedrawModules, this, &MainWindow::onRedrawModules);
     connect(this, &MainWindow::doRedrawSignals, this, &MainWindow::onRedrawSignals);
-    connect(this, &MainWindow::doHandleMicTimer, this, &MainWindow::onHandleMicTimer);
+    connect(this, &MainWindow::doHandleMicTimer, mic, &MicTimer::micReported);
+    connect(mic, &MicTimer::counted, this, [this] { publishFeedState(shownNow()); });
+    connect(mic, &MicTimer::warningChanged, screenReaderTexts,
+            &ScreenReaderTexts::micWarningChanged);
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    meterFrames = new MeterFrames(this, meters(), console, monotonicNs, this);
+    meterFrames = new MeterFrames(this, meters(), console, monotonicClock, this);
     meterFrames->setBusMarks(marks);
     connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
-    micElapsed.invalidate();
-    micDisplayTimer = new QTimer(this);
-    micDisplayTimer->setSingleShot(true);
-    micDisplayTimer->setTimerType(Qt::PreciseTimer);
-    connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
-    micTimerSheet = ui->label_mictime->styleSheet();
-    // The label's own name would be its text, news every second.
-    ui->label_mictime->setAccessibleName(tr("Microphone time"));
-    AskedName::install(ui->label_mictime, [this] { return micTimeName(); });
-    micAlertTimer = new QTimer(this);
-    micAlertTimer->setSingleShot(true);
-    micAlertTimer->setTimerType(Qt::PreciseTimer);
-    connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    consoleLink = new ConsoleLink(myCallback, this, monotonicNs, this);
+    consoleLink = new ConsoleLink(myCallback, this, monotonicClock, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
     meterFrames->setWatchdog(consoleLink);
@@ -165,7 +148,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
             Qt::DirectConnection);
     connect(consoleLink, &ConsoleLink::opened, this, &MainWindow::showLinkState);
     connect(consoleLink, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
-    connect(consoleLink, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
+    connect(consoleLink, &ConsoleLink::stateRequested, mic,
+            [this] { mic->stateRequested(consoleLink->quietNs()); });
     connect(consoleLink, &ConsoleLink::online, this, [this] {
         modules->linkUp();
         onlineStatusChanged();
@@ -193,6 +177,13 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     startCommunication();
 }
 
+void MainWindow::setMonotonicClock(int64_t (*clock)())
+{
+    monotonicClock = clock;
+    consoleLink->setClock(clock);
+    meterFrames->setClock(clock);
+}
+
 MainWindow::~MainWindow()
 {
     writeSettings();
@@ -214,7 +205,7 @@ void MainWindow::Callback(Callback_st *record)
         return;
 
     const bool levels = record->code == ORVANE_MSG_LEVELS;
-    const int64_t now = levels ? monotonicNs() : 0;
+    const int64_t now = levels ? monotonicClock() : 0;
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)
@@ -296,31 +287,15 @@ void MainWindow::showLinkState()
     screenReaderTexts->tell(shown);
 }
 
-void MainWindow::startMicDisplay()
-{
-    micDisplayLive = true;
-    micDisplayTimer->start(micDisplayInterval);
-    // A microphone that is on and reported on again keeps its count while the
-    // link stays up and across a short blip: a presenter mid-sentence is no
-    // newly opened microphone, and the too-long warning must not start over.
-    // After a longer silence the console may have been restarted.
-    if (!micCounting || consoleLink->quietNs() > micKeptAcrossNs) {
-        micCounting = false;
-        micElapsed.start();
-    }
-}
-
 void MainWindow::onLinkLost()
 {
     onlineStatusChanged();
 
-    micDisplayLive = false;
-    micDisplayTimer->stop();
+    mic->linkLost();
     lampsShown->linkLost();
     modules->linkLost();
 
     resetMeters();
-    ui->label_mictime->hide();
     // The lamps and buttons went dark with the link (onlineStatusChanged);
     // the microphone time is no longer live.
     tellShownState(shownNow());

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
@@ -24,7 +23,6 @@
 #include "displaysettings.h"
 #include "levelreports.h"
 #include "meterframes.h"
-#include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "shownstate.h"
@@ -39,6 +37,7 @@ class LampColumn;
 class LinkBanner;
 class ModuleStrip;
 class ScreenReaderTexts;
+class MicTimer;
 class QPainter;
 class QTimer;
 class ZELBadge;
@@ -72,12 +71,18 @@ public:
     const ConsoleState &consoleState() const { return console; }
     MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
+    MicTimer &micTimer() { return *mic; }
     WindowPlace &place() { return windowPlace; }
     const ConnectionSettings &connectionSettings() const { return connection; }
     const DisplaySettings &displaySettings() const { return display; }
     ModuleStrip &moduleStrip() { return *modules; }
     LampColumn &lampColumn() { return *lampsShown; }
     ScreenReaderTexts &screenReader() { return *screenReaderTexts; }
+    // The monotonic clock, in nanoseconds, of the level reports' times, the
+    // link's watchdog and the meters' frames: the machine's, unless a test
+    // sets its own.
+    int64_t monotonicNs() const { return monotonicClock(); }
+    void setMonotonicClock(int64_t (*clock)());
     // Shows the window with these choices, as an accepted settings dialog does.
     void applyDisplaySettings(const DisplaySettings &chosen);
 
@@ -107,19 +112,13 @@ private slots:
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
-    void onHandleMicTimer();
-    void onShowMicTimer();
     void onLinkLost();
     void onlineStatusChanged();
     void onClockVerdict();
-    void onMicAlertTick();
 
 private:
     // The console's messages and link (mainwindow.cpp).
     void startCommunication();
-    // The state requests go out: the microphone's count and display tick
-    // start.
-    void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
 
@@ -136,7 +135,6 @@ private:
     // console's state and the link at each redraw, then drawn by the lamps
     // and the module strip and reported by the names and the feeds.
     ShownState shownNow();
-    qint64 micStart();
     void tellShownState(const ShownState &shown);
 
     // The module strip, the lamp column and the screen reader's texts, and
@@ -155,12 +153,6 @@ private:
     // The clock face's warning and end time (mainwindow_clockface.cpp).
     void createClockFace();
     void applyEndTime();
-
-    // The microphone open too long (mainwindow_mictimer.cpp).
-    void applyMicAlert(qint64 openMs);
-    qint64 micOpenMs() const;
-    int micNameKind() const;
-    QString micTimeName() const;
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
@@ -202,31 +194,16 @@ private:
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
     MeterFrames *meterFrames = nullptr;
-    // The monotonic clock of the meters and the watchdog; tests set their own.
-    int64_t (*monotonicNs)() = nullptr;
-    QElapsedTimer micElapsed;
-    // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
-    qint64 (*micElapsedSource)() = nullptr;
+    int64_t (*monotonicClock)() = nullptr;
+    MicTimer *mic = nullptr;
 
     ClockCheck *clockCheck = nullptr;
     ZELBadge *clockWarning = nullptr;
-
-    MicAlert micAlertShown = MicAlert::None;
-    QString micTimerSheet;
-    QTimer *micAlertTimer = nullptr;
-
-    QTimer *micDisplayTimer = nullptr;
-    // The link is up or coming up: the microphone time is shown.
-    bool micDisplayLive = false;
-    // The count belongs to a microphone reported on: another "on" keeps it.
-    bool micCounting = false;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
-    // When the microphone timer started, on the wall clock; 0 while off.
-    qint64 micSince = 0;
     WindowPlace windowPlace;
 };

@@ -8,6 +8,7 @@
 #include "clockcheck.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
+#include "mictimer.h"
 #include "panelname.h"
 
 void MainWindow::readSettings()
@@ -87,6 +88,7 @@ void MainWindow::applyDisplay()
     marks->apply(display);
     clockCheck->setLimitMs(display.clockMaxErrorMs);
     meterFrames->setFrameRateLimit(display.meterFramesPerSecond);
+    mic->setAlertTimes({display.micWarningSeconds, display.micFlashSeconds});
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
@@ -96,7 +98,7 @@ void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
     display = chosen;
     applyDisplay();
     // A warning no longer wanted leaves with its colours at once.
-    onShowMicTimer();
+    mic->tick();
 }
 
 void MainWindow::onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,

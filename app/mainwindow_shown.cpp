@@ -7,13 +7,10 @@
 #include "consolelink.h"
 #include "lampcolumn.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "modulestrip.h"
 #include "screenreadertexts.h"
 #include "zelanalogclock.h"
-
-#include <QDateTime>
-
-#include <cstdlib>
 
 ShownState MainWindow::shownNow()
 {
@@ -28,26 +25,8 @@ ShownState MainWindow::shownNow()
         shownLink.receivePort = consoleLink->receivePort();
         shownLink.heard = consoleLink->wasHeard();
     }
-    shownLink.live = micDisplayLive;
-    return ::shownState(console.snapshot(), shownLink, micStart(), modules->captions());
-}
-
-qint64 MainWindow::micStart()
-{
-    if (console.snapshot().micOn != 1 || !micElapsed.isValid()) {
-        // A count kept across a loss keeps its start for when the microphone
-        // shows on again.
-        if (!micCounting)
-            micSince = 0;
-        return 0;
-    }
-    // The wall clock's start of the timer the window shows; kept unless it
-    // moved by more than the rounding of two readings, so a redraw alone is
-    // no change.
-    const qint64 since = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
-    if (micSince == 0 || std::llabs(since - micSince) > 500)
-        micSince = since;
-    return micSince;
+    shownLink.live = mic->isLive();
+    return ::shownState(console.snapshot(), shownLink, mic->since(), modules->captions());
 }
 
 void MainWindow::tellShownState(const ShownState &shown)
@@ -75,8 +54,9 @@ void MainWindow::createPanel()
     connect(lampsShown, &LampColumn::settingsPressed, this, &MainWindow::openSettings);
     connect(lampsShown, &LampColumn::nonStopPressed, this,
             [this] { orvane_remote_non_stop(consoleLink->handle(), ORVANE_ACTION_TOGGLE); });
-    connect(modules, &ModuleStrip::toggleRequested, this,
-            [this](int module) { orvane_remote_on(consoleLink->handle(), module, ORVANE_ACTION_TOGGLE); });
+    connect(modules, &ModuleStrip::toggleRequested, this, [this](int module) {
+        orvane_remote_on(consoleLink->handle(), module, ORVANE_ACTION_TOGGLE);
+    });
 }
 
 // Between the clock's warning and the bus marks, among the form's widgets.

@@ -50,6 +50,7 @@ Config Config::load(QSettings &s)
     c.mqttPrefix = s.value(QStringLiteral("feeds_mqtt_prefix")).toString();
     c.mqttLevelIntervalMs =
         qBound(0, s.value(QStringLiteral("feeds_mqtt_levels_ms"), 0).toInt(), 60000);
+    c.mqttDiscovery = s.value(QStringLiteral("feeds_mqtt_discovery"), c.mqttDiscovery).toBool();
     c.secretsFile = s.value(QStringLiteral("feeds_secrets_file")).toString();
     return c;
 }
@@ -69,6 +70,7 @@ void Config::save(QSettings &s) const
     s.setValue(QStringLiteral("feeds_mqtt_ca_file"), mqttCaFile);
     s.setValue(QStringLiteral("feeds_mqtt_prefix"), mqttPrefix);
     s.setValue(QStringLiteral("feeds_mqtt_levels_ms"), mqttLevelIntervalMs);
+    s.setValue(QStringLiteral("feeds_mqtt_discovery"), mqttDiscovery);
     if (secretsFile.isEmpty())
         s.remove(QStringLiteral("feeds_secrets_file"));
     else
@@ -98,7 +100,7 @@ bool Config::operator==(const Config &o) const
            mqttEnabled == o.mqttEnabled && mqttHost == o.mqttHost && mqttPort == o.mqttPort &&
            mqttUser == o.mqttUser && mqttTls == o.mqttTls && mqttCaFile == o.mqttCaFile &&
            mqttPrefix == o.mqttPrefix && mqttLevelIntervalMs == o.mqttLevelIntervalMs &&
-           secretsFile == o.secretsFile;
+           mqttDiscovery == o.mqttDiscovery && secretsFile == o.secretsFile;
 }
 
 bool readSecrets(const QString &path, Secrets *secrets, QString *error)
@@ -238,16 +240,18 @@ void addOptions(QCommandLineParser &parser)
          tr("prefix")},
         {QStringLiteral("mqtt-levels"),
          tr("Publish the levels every <ms> milliseconds (default 0: never)."), tr("ms")},
+        {QStringLiteral("mqtt-discovery"),
+         tr("Announce the lamps and the microphone time to home automation over MQTT.")},
         {QStringLiteral("feeds-secrets"),
          tr("Read the access token and the broker password from <file> (mode 0600)."), tr("file")},
     });
 }
 
 namespace {
-const char *const optionNames[] = {"web",         "web-address",  "web-port",     "web-clients",
-                                   "web-hosts",   "mqtt",         "mqtt-host",    "mqtt-port",
-                                   "mqtt-user",   "mqtt-tls",     "mqtt-ca-file", "mqtt-prefix",
-                                   "mqtt-levels", "feeds-secrets"};
+const char *const optionNames[] = {"web",         "web-address",    "web-port",     "web-clients",
+                                   "web-hosts",   "mqtt",           "mqtt-host",    "mqtt-port",
+                                   "mqtt-user",   "mqtt-tls",       "mqtt-ca-file", "mqtt-prefix",
+                                   "mqtt-levels", "mqtt-discovery", "feeds-secrets"};
 
 // The two calls of a parser that the options are read through.
 struct OptionValues
@@ -334,6 +338,8 @@ bool applyOverrides(const Overrides &overrides, Config *config, QString *error)
         }
         config->mqttLevelIntervalMs = ms;
     }
+    if (parser.isSet(QStringLiteral("mqtt-discovery")))
+        config->mqttDiscovery = true;
     if (parser.isSet(QStringLiteral("feeds-secrets")))
         config->secretsFile = parser.value(QStringLiteral("feeds-secrets"));
     return true;

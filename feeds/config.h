@@ -39,6 +39,9 @@ struct Config
     QString mqttPrefix;
     // 0: no levels over MQTT.
     int mqttLevelIntervalMs = 0;
+    // Announces the lamps and the microphone time to home automation; off,
+    // what an earlier run announced is taken back.
+    bool mqttDiscovery = false;
 
     // Empty: beside the settings file.
     QString secretsFile;

@@ -4,6 +4,7 @@
 #include "mqttpublisher.h"
 #include "webserver.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,7 +132,8 @@ void Hub::retryWeb()
     QTimer::singleShot(50, this, &Hub::retryWeb);
 }
 
-QStringList Hub::configure(const Config &config, const Secrets &secrets, const QString &profile)
+QStringList Hub::configure(const Config &config, const Secrets &secrets, const QString &profile,
+                           const QString &panelName)
 {
     QStringList problems;
     stop();
@@ -177,6 +179,10 @@ QStringList Hub::configure(const Config &config, const Secrets &secrets, const Q
         o.caFile = config.mqttCaFile;
         o.prefix = config.topicPrefix(profile);
         o.levelIntervalMs = config.mqttLevelIntervalMs;
+        o.discovery = config.mqttDiscovery;
+        o.nodeId = MqttPublisher::nodeId(profile);
+        o.deviceName = panelName;
+        o.version = QCoreApplication::applicationVersion();
         pendingMqtt = std::make_unique<MqttPending>();
         pendingMqtt->options = o;
         if (retiringCount() == 0)

@@ -37,8 +37,8 @@ public:
     // for the user; a feed that cannot start stays off. Never waits for a
     // client: feeds that go are stopped on a thread of their own. A web view
     // whose port is still held by the one going away starts once it is free.
-    QStringList configure(const Config &config, const Secrets &secrets,
-                          const QString &profile) override;
+    QStringList configure(const Config &config, const Secrets &secrets, const QString &profile,
+                          const QString &panelName) override;
     // Hands the running feeds to a background thread that stops them.
     void stop();
     // Feeds handed away by stop() and not yet gone.

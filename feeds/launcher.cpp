@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher.h"
+#include "panelname.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -56,7 +57,7 @@ void Launcher::start()
         service->setProblemListener([this] { updateProblems(); });
     }
     // Its problems come through the listener.
-    service->configure(config, secrets, profile.name());
+    service->configure(config, secrets, profile.name(), PanelName::shown(*store, profile));
     if (haveState)
         service->setState(state);
 }

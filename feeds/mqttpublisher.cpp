@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqttpublisher.h"
 #include "feedjson.h"
+#include "profile.h"
 
 #include <mosquitto.h>
 #include <openssl/x509.h>
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -35,6 +38,14 @@ constexpr int keepAliveSeconds = 30;
 // sees a port where nothing listens) counts as a failed attempt after this.
 constexpr auto answerTimeout = std::chrono::seconds(10);
 const QString linkTopic = QStringLiteral("link");
+// The link's payloads, also the last will's.
+const char linkOnline[] = "online";
+const char linkOffline[] = "offline";
+// The lamps' topics below "signal/", in the order of the column.
+const char *const signalNames[LampCount] = {"telephone",     "on_air_1", "on_air_2", "non_stop",
+                                            "silence_alarm", "mic_on",   "crm_mute"};
+// Where home automation looks for announcements.
+const QString discoveryPrefix = QStringLiteral("homeassistant");
 
 QByteArray onOff(bool on)
 {
@@ -68,6 +79,14 @@ struct MqttPublisher::Private
     int outstanding = 0;
     std::map<QString, QByteArray> topics;
     std::set<QString> dirty;
+    // The announcements for home automation, by whole topic; an empty
+    // payload takes one back.
+    std::map<QString, QByteArray> announcements;
+    std::set<QString> announcementsDirty;
+    // With discovery off: the announcements this device would make, taken
+    // back where the broker still keeps one. Fixed once started.
+    std::set<QString> withdrawable;
+    QByteArray withdrawableFilter;
     Levels highest{};
     bool levelsPending = false;
     // Waiting with no levels due at a set time.
@@ -96,12 +115,14 @@ struct MqttPublisher::Private
     {
         for (const auto &t : topics)
             dirty.insert(t.first);
+        for (const auto &t : announcements)
+            announcementsDirty.insert(t.first);
     }
 };
 
 namespace {
 
-void onConnect(mosquitto *, void *data, int rc)
+void onConnect(mosquitto *mosq, void *data, int rc)
 {
     auto *d = static_cast<MqttPublisher::Private *>(data);
     {
@@ -123,6 +144,29 @@ void onConnect(mosquitto *, void *data, int rc)
         // them go out again on every connect.
         if (d->connected)
             d->markAllDirty();
+    }
+    // The broker answers with what it keeps of our announcements, if
+    // anything: those are taken back (onMessage).
+    if (rc == 0 && !d->withdrawable.empty())
+        mosquitto_subscribe(mosq, nullptr, d->withdrawableFilter.constData(), 1);
+    d->wake.notify_one();
+}
+
+// Only what the broker kept from before our subscription, on a topic this
+// device would announce itself: nothing that arrives names any other topic
+// we write to, and a live announcement of someone else is left alone.
+void onMessage(mosquitto *, void *data, const mosquitto_message *message)
+{
+    if (!message->retain || message->payloadlen <= 0 || !message->topic)
+        return;
+    auto *d = static_cast<MqttPublisher::Private *>(data);
+    const QString topic = QString::fromUtf8(message->topic);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->withdrawable.count(topic) == 0)
+            return;
+        d->announcements[topic] = QByteArray();
+        d->announcementsDirty.insert(topic);
     }
     d->wake.notify_one();
 }
@@ -282,12 +326,9 @@ bool MqttPublisher::Private::setUpTls(mosquitto *mosq)
 std::map<QString, QByteArray> MqttPublisher::retainedTopics(const State &state)
 {
     std::map<QString, QByteArray> t;
-    t[linkTopic] = state.online ? QByteArrayLiteral("online") : QByteArrayLiteral("offline");
-    static const char *const signalTopics[LampCount] = {
-        "signal/telephone",     "signal/on_air_1", "signal/on_air_2", "signal/non_stop",
-        "signal/silence_alarm", "signal/mic_on",   "signal/crm_mute"};
+    t[linkTopic] = state.online ? linkOnline : linkOffline;
     for (int i = 0; i < LampCount; ++i)
-        t[QLatin1String(signalTopics[i])] = onOff(state.lamps[i]);
+        t[QLatin1String("signal/") + QLatin1String(signalNames[i])] = onOff(state.lamps[i]);
     for (size_t i = 0; i < state.modules.size(); ++i) {
         const Module &m = state.modules[i];
         const QString base = QStringLiteral("module/%1/").arg(i + 1);
@@ -300,6 +341,78 @@ std::map<QString, QByteArray> MqttPublisher::retainedTopics(const State &state)
     t[QStringLiteral("state")] = QJsonDocument(stateObject(state, Levels{-50, -50, -50, -50}))
                                      .toJson(QJsonDocument::Compact);
     return t;
+}
+
+std::map<QString, QByteArray> MqttPublisher::discoveryTopics(const Options &options)
+{
+    QJsonObject device{
+        {QStringLiteral("identifiers"), QJsonArray{options.nodeId}},
+        {QStringLiteral("name"), options.deviceName.isEmpty()
+                                     ? QLatin1String(StoreNames::application)
+                                     : options.deviceName},
+        {QStringLiteral("manufacturer"), QLatin1String(StoreNames::organization)},
+        {QStringLiteral("model"), QLatin1String(StoreNames::application)},
+    };
+    if (!options.version.isEmpty())
+        device.insert(QStringLiteral("sw_version"), options.version);
+    const QString prefix = options.prefix + QLatin1Char('/');
+    // The link carries the last will, so the rest is unavailable whenever
+    // the console or the program is gone.
+    const QJsonObject available{
+        {QStringLiteral("availability_topic"), prefix + linkTopic},
+        {QStringLiteral("payload_available"), QLatin1String(linkOnline)},
+        {QStringLiteral("payload_not_available"), QLatin1String(linkOffline)},
+    };
+
+    std::map<QString, QByteArray> t;
+    const auto announce = [&](const char *component, const QString &object, const QString &name,
+                              const QString &stateTopic, QJsonObject config) {
+        config.insert(QStringLiteral("name"), name);
+        config.insert(QStringLiteral("unique_id"), options.nodeId + QLatin1Char('_') + object);
+        config.insert(QStringLiteral("state_topic"), prefix + stateTopic);
+        config.insert(QStringLiteral("device"), device);
+        t[QStringLiteral("%1/%2/%3/%4/config")
+              .arg(discoveryPrefix, QLatin1String(component), options.nodeId, object)] =
+            QJsonDocument(config).toJson(QJsonDocument::Compact);
+    };
+
+    announce("binary_sensor", linkTopic, QCoreApplication::translate("Feeds", "Console connection"),
+             linkTopic,
+             {{QStringLiteral("payload_on"), QLatin1String(linkOnline)},
+              {QStringLiteral("payload_off"), QLatin1String(linkOffline)},
+              {QStringLiteral("device_class"), QStringLiteral("connectivity")}});
+    QJsonObject lamp = available;
+    lamp.insert(QStringLiteral("payload_on"), QStringLiteral("on"));
+    lamp.insert(QStringLiteral("payload_off"), QStringLiteral("off"));
+    for (int i = 0; i < LampCount; ++i) {
+        const QString object = QLatin1String(signalNames[i]);
+        // The window's names for its lamps.
+        announce("binary_sensor", object,
+                 QCoreApplication::translate("MainWindow", Shown::lampFacts(Lamp(i)).name),
+                 QStringLiteral("signal/") + object, lamp);
+    }
+    // The time the microphone opened; unknown while it is closed.
+    QJsonObject mic = available;
+    mic.insert(QStringLiteral("value_template"),
+               QStringLiteral("{{ value_json.since if value_json.on else None }}"));
+    mic.insert(QStringLiteral("device_class"), QStringLiteral("timestamp"));
+    announce("sensor", QStringLiteral("mic"),
+             QCoreApplication::translate("Feeds", "Microphone open since"), QStringLiteral("mic"),
+             mic);
+    return t;
+}
+
+QString MqttPublisher::nodeId(const QString &profile)
+{
+    QString node =
+        QStringLiteral("talvix_") + (profile.isEmpty() ? QStringLiteral("default") : profile);
+    for (QChar &c : node) {
+        const bool allowed = c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_') ||
+                                                   c == QLatin1Char('-'));
+        if (!allowed)
+            c = QLatin1Char('_');
+    }
+    return node;
 }
 
 MqttPublisher::MqttPublisher() : d(new Private) {}
@@ -342,6 +455,17 @@ bool MqttPublisher::start(const Options &options, QString *error)
         d->failures = 0;
         if (d->topics.empty())
             d->topics = retainedTopics(d->last);
+        d->announcements.clear();
+        d->announcementsDirty.clear();
+        d->withdrawable.clear();
+        for (auto &t : discoveryTopics(options)) {
+            if (options.discovery)
+                d->announcements.insert(t);
+            else
+                d->withdrawable.insert(t.first);
+        }
+        d->withdrawableFilter =
+            QStringLiteral("%1/+/%2/+/config").arg(discoveryPrefix, options.nodeId).toUtf8();
         d->markAllDirty();
         d->running = true;
     }
@@ -356,7 +480,7 @@ void MqttPublisher::Private::run()
         return;
     const QByteArray prefix = options.prefix.toUtf8();
     const QByteArray willTopic = prefix + "/" + linkTopic.toUtf8();
-    mosquitto_will_set(mosq, willTopic.constData(), 7, "offline", 1, true);
+    mosquitto_will_set(mosq, willTopic.constData(), int(strlen(linkOffline)), linkOffline, 1, true);
     if (!options.user.isEmpty()) {
         mosquitto_username_pw_set(mosq, options.user.toUtf8().constData(),
                                   options.password.isEmpty() ? nullptr
@@ -384,6 +508,7 @@ void MqttPublisher::Private::run()
     mosquitto_connect_callback_set(mosq, onConnect);
     mosquitto_disconnect_callback_set(mosq, onDisconnect);
     mosquitto_publish_callback_set(mosq, onPublish);
+    mosquitto_message_callback_set(mosq, onMessage);
     mosquitto_log_callback_set(mosq, onLog);
     // Our own network thread instead of mosquitto_loop_start(): the
     // library's loop gives up for good after a TLS, protocol or name look-up
@@ -396,21 +521,29 @@ void MqttPublisher::Private::run()
     Clock::time_point nextLevels = Clock::now();
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
-        if (connected && outstanding < maxOutstanding && !dirty.empty()) {
-            const QString topic = *dirty.begin();
-            dirty.erase(dirty.begin());
-            const QByteArray payload = topics[topic];
+        if (connected && outstanding < maxOutstanding &&
+            (!dirty.empty() || !announcementsDirty.empty())) {
+            // The state first; the announcements point at its topics.
+            const bool announcement = dirty.empty();
+            std::set<QString> &from = announcement ? announcementsDirty : dirty;
+            const QString topic = *from.begin();
+            from.erase(from.begin());
+            const QByteArray payload = announcement ? announcements[topic] : topics[topic];
             ++outstanding;
             lock.unlock();
-            const QByteArray full = prefix + "/" + topic.toUtf8();
+            const QByteArray full = announcement ? topic.toUtf8() : prefix + "/" + topic.toUtf8();
             const int rc = mosquitto_publish(mosq, nullptr, full.constData(), payload.size(),
                                              payload.constData(), 1, true);
             lock.lock();
             if (rc != MOSQ_ERR_SUCCESS) {
                 // Not sent: it goes again with the rest after the reconnect.
                 outstanding = std::max(0, outstanding - 1);
-                dirty.insert(topic);
+                from.insert(topic);
                 wake.wait_for(lock, std::chrono::milliseconds(200));
+            } else if (announcement && payload.isEmpty()) {
+                // Taken back; should the broker not have had it, the next
+                // connection finds it again.
+                announcements.erase(topic);
             }
             continue;
         }
@@ -447,7 +580,8 @@ void MqttPublisher::Private::run()
     if (connected) {
         ++outstanding;
         lock.unlock();
-        mosquitto_publish(mosq, nullptr, willTopic.constData(), 7, "offline", 1, true);
+        mosquitto_publish(mosq, nullptr, willTopic.constData(), int(strlen(linkOffline)),
+                          linkOffline, 1, true);
         lock.lock();
         wake.wait_for(lock, std::chrono::seconds(1), [this] { return outstanding == 0; });
     }

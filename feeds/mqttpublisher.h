@@ -36,6 +36,16 @@ public:
         QString prefix = QStringLiteral("talvix/default");
         // Levels every so many milliseconds; 0: no levels.
         int levelIntervalMs = 0;
+        // Retained announcements that home automation reads to offer the
+        // lamps and the microphone time as entities of one device. Off, the
+        // announcements this device made before are taken back at every
+        // connection, whenever they were made.
+        bool discovery = false;
+        // The device: only [a-zA-Z0-9_-] in its node, which names its topics.
+        QString nodeId = QStringLiteral("talvix_default");
+        QString deviceName;
+        // Empty: not said.
+        QString version;
     };
 
     MqttPublisher();
@@ -81,6 +91,10 @@ public:
 
     // Topic (below the prefix) and payload of every retained topic for a state.
     static std::map<QString, QByteArray> retainedTopics(const State &state);
+    // The whole topic and payload of each announcement for home automation.
+    static std::map<QString, QByteArray> discoveryTopics(const Options &options);
+    // A node for the announcements' topics, made from a profile's name.
+    static QString nodeId(const QString &profile);
 
     struct Private;
 

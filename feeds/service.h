@@ -48,9 +48,10 @@ class Service
 public:
     virtual ~Service() = default;
     // Starts, restarts or stops each feed as the configuration asks, and
-    // returns the problems for the user.
+    // returns the problems for the user. The panel's name (empty: the
+    // product's) is the device's name for the feeds' peers.
     virtual QStringList configure(const Config &config, const Secrets &secrets,
-                                  const QString &profile) = 0;
+                                  const QString &profile, const QString &panelName) = 0;
     // The state the window shows, on the GUI thread.
     virtual void setState(const State &state) = 0;
     // What keeps each running feed from its work now, and what became of
@@ -77,5 +78,7 @@ std::unique_ptr<Service> loadService(const QString &path, LevelReports *levelRep
 
 } // namespace Feeds
 
-#define TalvixFeedsServiceFactory_iid "example.zelmark.TalvixMeters.FeedsModule/1"
+// Goes up with every change of the interface: a program refuses a module
+// of another version rather than call into it.
+#define TalvixFeedsServiceFactory_iid "example.zelmark.TalvixMeters.FeedsModule/2"
 Q_DECLARE_INTERFACE(Feeds::ServiceFactory, TalvixFeedsServiceFactory_iid)

@@ -46,6 +46,7 @@ void CSettingsDialog::setFeeds(const Feeds::Config &config, const Feeds::Secrets
     ui->lineEdit_mqttPrefix->setText(config.mqttPrefix);
     showFeedDefaults();
     ui->spinBox_mqttLevels->setValue(config.mqttLevelIntervalMs);
+    ui->checkBox_mqttDiscovery->setChecked(config.mqttDiscovery);
     ui->label_feedsSecrets->setText(
         tr("The secrets are kept in %1, readable by you only.").arg(secretsPath));
 }
@@ -106,6 +107,7 @@ Feeds::Config CSettingsDialog::feeds() const
     c.mqttCaFile = ui->lineEdit_mqttCaFile->text().trimmed();
     c.mqttPrefix = ui->lineEdit_mqttPrefix->text().trimmed();
     c.mqttLevelIntervalMs = ui->spinBox_mqttLevels->value();
+    c.mqttDiscovery = ui->checkBox_mqttDiscovery->isChecked();
     return c;
 }
 

@@ -339,7 +339,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-281"/>
+        <location line="+16"/>
+        <source>Announce the lamps and the microphone time to home automation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-297"/>
         <location line="+284"/>
         <source> ms</source>
         <translation type="unfinished"></translation>
@@ -400,7 +405,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Default: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -415,7 +420,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -547,7 +552,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+114"/>
+        <location filename="../feeds/config.cpp" line="+116"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
@@ -671,12 +676,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-7"/>
         <source>Publish below &lt;prefix&gt; (default talvix/&lt;profile&gt;).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -693,6 +698,11 @@
     <message>
         <location line="+0"/>
         <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Announce the lamps and the microphone time to home automation over MQTT.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -721,7 +731,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+205"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
         <source>it refused the user name or password</source>
         <translation type="unfinished"></translation>
     </message>
@@ -782,7 +792,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+93"/>
+        <source>Console connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Microphone open since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>no broker host is set</source>
         <translation type="unfinished"></translation>
     </message>
@@ -792,7 +812,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+58"/>
         <source>MQTT is off: TLS cannot be set up with the system&apos;s certificates.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -805,7 +825,7 @@
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+100"/>
+        <location filename="../feeds/hub.cpp" line="+101"/>
         <source>the port is in use, or the address is not one of this machine&apos;s</source>
         <translation type="unfinished"></translation>
     </message>
@@ -815,7 +835,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+116"/>
         <source>MQTT is off: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -823,7 +843,7 @@
 <context>
     <name>Feeds::Launcher</name>
     <message>
-        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location filename="../feeds/launcher.cpp" line="+44"/>
         <location line="+9"/>
         <source>The feeds stay off: %1</source>
         <translation type="unfinished"></translation>
@@ -900,7 +920,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+69"/>
+        <location filename="../app/mainwindow.cpp" line="+62"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -940,12 +960,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>Microphone time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+141"/>
+        <location line="+166"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -965,12 +980,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+29"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -991,7 +1009,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation type="unfinished"></translation>
     </message>

@@ -339,7 +339,12 @@
         <translation>aus</translation>
     </message>
     <message>
-        <location line="-281"/>
+        <location line="+16"/>
+        <source>Announce the lamps and the microphone time to home automation</source>
+        <translation>Die Lampen und die Mikrofonzeit der Hausautomation melden</translation>
+    </message>
+    <message>
+        <location line="-297"/>
         <location line="+284"/>
         <source> ms</source>
         <translation> ms</translation>
@@ -400,7 +405,7 @@
         <translation>keins</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Default: %1</source>
         <translation>Vorgabe: %1</translation>
     </message>
@@ -415,7 +420,7 @@
         <translation>Die Feeds konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>The web view&apos;s port must be a number from 1 to 65535.</source>
         <translation>Der Port der Web-Ansicht muss eine Zahl von 1 bis 65535 sein.</translation>
     </message>
@@ -547,7 +552,7 @@
 <context>
     <name>Feeds</name>
     <message>
-        <location filename="../feeds/config.cpp" line="+114"/>
+        <location filename="../feeds/config.cpp" line="+116"/>
         <location line="+19"/>
         <source>The secrets file %1 cannot be read.</source>
         <translation>Die Geheimnisdatei %1 kann nicht gelesen werden.</translation>
@@ -671,12 +676,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>file</source>
         <translation>Datei</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-7"/>
         <source>Publish below &lt;prefix&gt; (default talvix/&lt;profile&gt;).</source>
         <translation>Unter &lt;Präfix&gt; veröffentlichen (Vorgabe talvix/&lt;Profil&gt;).</translation>
     </message>
@@ -694,6 +699,11 @@
         <location line="+0"/>
         <source>ms</source>
         <translation>ms</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Announce the lamps and the microphone time to home automation over MQTT.</source>
+        <translation>Die Lampen und die Mikrofonzeit über MQTT der Hausautomation melden.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -721,7 +731,7 @@
         <translation>%1 ist nicht das Modul der Feeds</translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+205"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
         <source>it refused the user name or password</source>
         <translation>er hat Benutzername oder Passwort abgelehnt</translation>
     </message>
@@ -782,7 +792,17 @@
         <translation>Keine Verbindung zum MQTT-Broker auf %1 Port %2: %3.</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+93"/>
+        <source>Console connection</source>
+        <translation>Konsolenverbindung</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Microphone open since</source>
+        <translation>Mikrofon offen seit</translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>no broker host is set</source>
         <translation>kein Broker-Host angegeben</translation>
     </message>
@@ -792,7 +812,7 @@
         <translation>die CA-Datei %1 ist nicht lesbar</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+58"/>
         <source>MQTT is off: TLS cannot be set up with the system&apos;s certificates.</source>
         <translation>MQTT ist aus: TLS lässt sich mit den Zertifikaten des Systems nicht einrichten.</translation>
     </message>
@@ -805,7 +825,7 @@
 <context>
     <name>Feeds::Hub</name>
     <message>
-        <location filename="../feeds/hub.cpp" line="+100"/>
+        <location filename="../feeds/hub.cpp" line="+101"/>
         <source>the port is in use, or the address is not one of this machine&apos;s</source>
         <translation>der Port ist belegt, oder die Adresse gehört nicht zu diesem Rechner</translation>
     </message>
@@ -815,7 +835,7 @@
         <translation>Die Web-Ansicht kann nicht auf %1 Port %2 lauschen: %3.</translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+116"/>
         <source>MQTT is off: %1.</source>
         <translation>MQTT ist aus: %1.</translation>
     </message>
@@ -823,7 +843,7 @@
 <context>
     <name>Feeds::Launcher</name>
     <message>
-        <location filename="../feeds/launcher.cpp" line="+43"/>
+        <location filename="../feeds/launcher.cpp" line="+44"/>
         <location line="+9"/>
         <source>The feeds stay off: %1</source>
         <translation>Die Feeds bleiben aus: %1</translation>
@@ -900,7 +920,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+69"/>
+        <location filename="../app/mainwindow.cpp" line="+62"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -940,12 +960,7 @@
         <translation>Uhrzeit</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <source>Microphone time</source>
-        <translation>Mikrofonzeit</translation>
-    </message>
-    <message>
-        <location line="+141"/>
+        <location line="+166"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -965,12 +980,15 @@
         <translation>Keine Pegel vom Pult unter %1 an Empfangsport %2 seit %3</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+29"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n Stunde</numerusform>
@@ -994,7 +1012,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation>Mikrofonzeit</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation>Mikrofon aus</translation>
     </message>

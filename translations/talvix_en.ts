@@ -2,9 +2,9 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>MainWindow</name>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+29"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n hour</numerusform>

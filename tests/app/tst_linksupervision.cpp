@@ -2,6 +2,7 @@
 #include "probe.h"
 
 #include "lampcolumn.h"
+#include "mictimer.h"
 #include "modulestrip.h"
 #include "orvanefake.h"
 
@@ -155,7 +156,7 @@ void tst_LinkSupervision::lossAndReturn()
                  QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-grey.png);")
                      .arg(i + 1));
     QVERIFY(!w.moduleStrip().flashTimer()->isActive());
-    QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
@@ -187,7 +188,7 @@ void tst_LinkSupervision::lossAndReturn()
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
     QCOMPARE(OrvaneFake::requestCodes(), twice);
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(w.micTimer().displayTimer()->isActive());
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
     QVERIFY(!banner->isVisible());
     QCOMPARE(timeouts.count(), 1);

@@ -3,6 +3,7 @@
 
 #include "eventcounter.h"
 #include "lampcolumn.h"
+#include "mictimer.h"
 #include "modulestrip.h"
 #include "orvanefake.h"
 #include "zelanalogclock.h"
@@ -356,8 +357,8 @@ void tst_MainWindow::startUp()
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isSingleShot());
     QCOMPARE(MainWindowProbe::keepAliveTimer(w)->interval(), 1000);
-    QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::micDisplayTimer(w)->interval(), 100);
+    QVERIFY(w.micTimer().displayTimer()->isActive());
+    QCOMPARE(w.micTimer().displayTimer()->interval(), 100);
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
@@ -380,7 +381,7 @@ void tst_MainWindow::openFails()
     QVERIFY(!w.link().handle());
     QVERIFY(!w.link().isOnline());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::artworkFile(w),
              QStringLiteral(":/resources/png/background_offline.png"));

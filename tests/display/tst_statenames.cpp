@@ -6,6 +6,7 @@
 #include "askedname.h"
 #include "busroles.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "modulestrip.h"
 #include "mylabel.h"
 #include "translator.h"
@@ -197,7 +198,7 @@ void tst_StateNames::offline()
 void tst_StateNames::micShown(qint64 ms)
 {
     fakeElapsed = ms;
-    P::onShowMicTimer(*w);
+    w->micTimer().tick();
 }
 
 void tst_StateNames::microphone_data()
@@ -231,10 +232,10 @@ void tst_StateNames::microphone()
     d.micWarningSeconds = 780;
     d.micFlashSeconds = 900;
     P::applyDisplaySettings(*w, d);
-    P::setMicElapsedSource(*w, readFakeElapsed);
+    w->micTimer().setElapsedSource(readFakeElapsed);
     QVERIFY(consoleSends(ORVANE_MSG_MIC_ON, micOn));
     micShown(ms);
-    QAccessibleInterface *face = faceOf(P::ui(*w)->label_mictime);
+    QAccessibleInterface *face = faceOf(w->findChild<QLabel *>(QStringLiteral("label_mictime")));
     QVERIFY(face);
     QCOMPARE(face->text(QAccessible::Name), name);
     QCOMPARE(face->role(), QAccessible::StaticText);
@@ -250,8 +251,8 @@ void tst_StateNames::microphoneNewsOnlyWhenItsStateChanges()
     d.micWarningSeconds = 60;
     d.micFlashSeconds = 120;
     P::applyDisplaySettings(*w, d);
-    P::setMicElapsedSource(*w, readFakeElapsed);
-    QLabel *label = P::ui(*w)->label_mictime;
+    w->micTimer().setElapsedSource(readFakeElapsed);
+    QLabel *label = w->findChild<QLabel *>(QStringLiteral("label_mictime"));
     QVERIFY(faceOf(label));
     AskedName::tellNameChanged = recordEvent;
 

@@ -4,6 +4,7 @@
 // Real peers for the feed tests: a mosquitto broker and mosquitto_sub, each
 // started on a free loopback port and ended by its own PID.
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
@@ -60,8 +61,51 @@ struct Broker
             process.waitForFinished(5000);
         }
     }
+    // As an operator stops it: one with persistence keeps what is retained.
+    void terminate()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
     ~Broker() { kill(); }
 };
+
+// What mosquitto_sub prints for an empty payload, which takes a retained
+// message away.
+inline const QByteArray removedPayload = QByteArrayLiteral("(null)");
+
+// The retained messages under a topic filter now: topic to payload.
+inline std::map<QString, QByteArray> retainedNow(quint16 port, const QString &filter)
+{
+    QProcess sub;
+    // A second is far more than the broker takes to hand them over.
+    sub.start(QStringLiteral("mosquitto_sub"),
+              {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+               QString::number(port), QStringLiteral("-t"), filter, QStringLiteral("-v"),
+               QStringLiteral("--retained-only"), QStringLiteral("-W"), QStringLiteral("1")});
+    sub.waitForFinished(10000);
+    std::map<QString, QByteArray> retained;
+    for (const QByteArray &line : sub.readAllStandardOutput().split('\n')) {
+        const int space = line.indexOf(' ');
+        if (space > 0)
+            retained[QString::fromUtf8(line.left(space))] = line.mid(space + 1);
+    }
+    return retained;
+}
+
+// Until the broker keeps count retained messages under the filter, at most
+// 20 s; each look takes a second, too long a step for QTRY_*, which counts
+// its steps rather than the time.
+inline bool retainedCountBecomes(quint16 port, const QString &filter, int count)
+{
+    QDeadlineTimer deadline(20000);
+    while (int(retainedNow(port, filter).size()) != count) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
 
 // Every message under a topic filter, newest payload per topic, and a count.
 struct Subscriber

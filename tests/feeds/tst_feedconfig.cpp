@@ -23,6 +23,7 @@ private slots:
         const Config c = Config::load(s);
         QVERIFY(!c.webEnabled);
         QVERIFY(!c.mqttEnabled);
+        QVERIFY(!c.mqttDiscovery);
         QCOMPARE(c.webAddress, QStringLiteral("127.0.0.1"));
         QCOMPARE(c.mqttLevelIntervalMs, 0);
         QCOMPARE(c.topicPrefix(QString()), QStringLiteral("talvix/default"));
@@ -47,6 +48,7 @@ private slots:
         c.mqttCaFile = QStringLiteral("/etc/ca.pem");
         c.mqttPrefix = QStringLiteral("studio/a");
         c.mqttLevelIntervalMs = 100;
+        c.mqttDiscovery = true;
         {
             QSettings s(dir.filePath("t.conf"), QSettings::IniFormat);
             c.save(s);
@@ -152,6 +154,34 @@ private slots:
         QCOMPARE(c.webEnabled, web);
         QCOMPARE(c.webPort, webPort);
         QCOMPARE(c.mqttPort, mqttPort);
+    }
+
+    // The switch turns discovery on over a store that has it off; without
+    // it, the store's choice stands.
+    void discoveryOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("discovery");
+        QTest::newRow("switched on") << QStringList{"--mqtt", "--mqtt-discovery"} << false << true;
+        QTest::newRow("stored on") << QStringList{"--mqtt"} << true << true;
+        QTest::newRow("neither") << QStringList{"--mqtt"} << false << false;
+    }
+    void discoveryOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, stored);
+        QFETCH(bool, discovery);
+        QCommandLineParser parser;
+        addOptions(parser);
+        QVERIFY(parser.parse(QStringList{"talvix-meters"} + args));
+        Overrides overrides;
+        QString error;
+        QVERIFY(readOptions(parser, &overrides, &error));
+        Config c;
+        c.mqttDiscovery = stored;
+        QVERIFY(applyOverrides(overrides, &c, &error));
+        QCOMPARE(c.mqttDiscovery, discovery);
     }
 
     // The host names the web view answers to, from the option and the

@@ -45,7 +45,7 @@ private slots:
         Feeds::Config config;
         config.webEnabled = true;
         config.webPort = freePort();
-        const QStringList problems = feeds->configure(config, {}, QStringLiteral("p"));
+        const QStringList problems = feeds->configure(config, {}, QStringLiteral("p"), {});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         Feeds::State state;
         state.online = true;

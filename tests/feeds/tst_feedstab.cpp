@@ -28,6 +28,7 @@ private slots:
         c.mqttHost = QStringLiteral("broker.lan");
         c.mqttPrefix = QStringLiteral("studio/a");
         c.mqttLevelIntervalMs = 200;
+        c.mqttDiscovery = true;
         dialog.setFeeds(c, Secrets(), QStringLiteral("/x/y.secrets"));
         QVERIFY(dialog.feeds() == c);
     }

@@ -64,7 +64,7 @@ private slots:
     void reconfigureWithClientsDoesNotWait()
     {
         Feeds::Hub hub;
-        QVERIFY(hub.configure(webOn(0), {}, QStringLiteral("p")).isEmpty());
+        QVERIFY(hub.configure(webOn(0), {}, QStringLiteral("p"), {}).isEmpty());
         const quint16 port = hub.webPort();
         QVERIFY(port != 0);
         std::vector<std::unique_ptr<QWebSocket>> clients;
@@ -74,7 +74,7 @@ private slots:
         // one lets it go, but the call itself returns at once.
         QElapsedTimer timer;
         timer.start();
-        const QStringList problems = hub.configure(webOn(port), {}, QStringLiteral("p"));
+        const QStringList problems = hub.configure(webOn(port), {}, QStringLiteral("p"), {});
         const qint64 took = timer.elapsed();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         // Well below the poll interval, with room for a loaded machine.
@@ -91,7 +91,7 @@ private slots:
     void stopWithClientsDoesNotWait()
     {
         auto hub = std::make_unique<Feeds::Hub>();
-        QVERIFY(hub->configure(webOn(0), {}, QStringLiteral("p")).isEmpty());
+        QVERIFY(hub->configure(webOn(0), {}, QStringLiteral("p"), {}).isEmpty());
         std::vector<std::unique_ptr<QWebSocket>> clients;
         connectClients(hub->webPort(), &clients);
         QElapsedTimer timer;

@@ -6,12 +6,15 @@
 #include "levelreports.h"
 #include "peers.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -194,6 +197,53 @@ private slots:
         launcher.reload();
         QVERIFY(!launcher.isRunning());
         QTRY_COMPARE_WITH_TIMEOUT(apiState(second).first, 0, 10000);
+    }
+
+    // Home automation knows the panel by its name and the program's
+    // version, follows a rename, and loses the panel once discovery is
+    // switched off in the store, as the settings dialog or a hand-edited
+    // file does it.
+    void discoveryFollowsTheStore()
+    {
+        Broker broker;
+        QVERIFY(broker.start());
+        const std::unique_ptr<QSettings> store = profile.openSettings();
+        store->setValue(QStringLiteral("feeds_mqtt_enabled"), true);
+        store->setValue(QStringLiteral("feeds_mqtt_host"), QStringLiteral("127.0.0.1"));
+        store->setValue(QStringLiteral("feeds_mqtt_port"), broker.port);
+        store->setValue(QStringLiteral("feeds_mqtt_discovery"), true);
+        store->setValue(QStringLiteral("panel_name"), QStringLiteral("Studio 2"));
+        store->sync();
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+        Subscriber ha;
+        QVERIFY(ha.start(broker.port, QStringLiteral("homeassistant/#")));
+        const QString link =
+            QStringLiteral("homeassistant/binary_sensor/talvix_launcher/link/config");
+        const auto announced = [&] { return QJsonDocument::fromJson(ha.value(link)).object(); };
+
+        Feeds::LevelReports levels;
+        Feeds::Launcher launcher(profile, {}, &levels, moduleFile);
+        launcher.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 10000);
+        QCOMPARE(announced().value("state_topic").toString(),
+                 QStringLiteral("talvix/launcher/link"));
+        const QJsonObject device = announced().value("device").toObject();
+        QCOMPARE(device.value("name").toString(), QStringLiteral("Studio 2"));
+        QCOMPARE(device.value("sw_version").toString(), QStringLiteral("9.8.7"));
+
+        store->setValue(QStringLiteral("panel_name"), QStringLiteral("Studio 3"));
+        store->sync();
+        launcher.reload();
+        QTRY_COMPARE_WITH_TIMEOUT(announced().value("device").toObject().value("name").toString(),
+                                  QStringLiteral("Studio 3"), 10000);
+
+        store->setValue(QStringLiteral("feeds_mqtt_discovery"), false);
+        store->sync();
+        launcher.reload();
+        QTRY_COMPARE_WITH_TIMEOUT(ha.value(link), removedPayload, 10000);
+        QTRY_VERIFY(std::all_of(ha.latest.begin(), ha.latest.end(),
+                                [](const auto &t) { return t.second == removedPayload; }));
+        QCOMPARE(int(ha.latest.size()), 9);
     }
 };
 

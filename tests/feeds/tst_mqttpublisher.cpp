@@ -5,8 +5,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <mosquitto.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -36,6 +40,47 @@ State sampleState()
     return s;
 }
 
+// What home automation is told of a panel: its node and device.
+const QString node = QStringLiteral("talvix_studio2");
+
+QString config(const char *component, const QString &object)
+{
+    return QStringLiteral("homeassistant/%1/%2/%3/config")
+        .arg(QLatin1String(component), node, object);
+}
+
+// Each announced entity: component, object, its name, and whether
+// sampleState() has it on.
+struct Entity
+{
+    const char *component;
+    const char *object;
+    const char *name;
+    bool on;
+};
+const Entity entities[] = {
+    {"binary_sensor", "link", "Console connection", true},
+    {"binary_sensor", "telephone", "Telephone", false},
+    {"binary_sensor", "on_air_1", "On air 1", true},
+    {"binary_sensor", "on_air_2", "On air 2", false},
+    {"binary_sensor", "non_stop", "Non-stop", false},
+    {"binary_sensor", "silence_alarm", "Silence alarm", false},
+    {"binary_sensor", "mic_on", "Microphone on", false},
+    {"binary_sensor", "crm_mute", "Control room mute", true},
+    {"sensor", "mic", "Microphone open since", true},
+};
+const int entityCount = int(std::size(entities));
+
+bool publishRetained(quint16 port, const QString &topic, const QByteArray &payload)
+{
+    return QProcess::execute(QStringLiteral("mosquitto_pub"),
+                             {QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                              QStringLiteral("-p"), QString::number(port), QStringLiteral("-t"),
+                              topic, QStringLiteral("-m"), QString::fromUtf8(payload),
+                              QStringLiteral("-r"), QStringLiteral("-q"), QStringLiteral("1")}) ==
+           0;
+}
+
 } // namespace
 
 class tst_MqttPublisher : public QObject
@@ -46,16 +91,52 @@ private:
     Broker broker;
     std::unique_ptr<MqttPublisher> publisher;
 
-    void startPublisher(int levelIntervalMs = 0)
+    MqttPublisher::Options options() const
     {
-        publisher = std::make_unique<MqttPublisher>();
         MqttPublisher::Options o;
         o.host = QStringLiteral("127.0.0.1");
         o.port = broker.port;
         o.prefix = prefix;
-        o.levelIntervalMs = levelIntervalMs;
+        return o;
+    }
+    void startWith(const MqttPublisher::Options &o)
+    {
+        publisher = std::make_unique<MqttPublisher>();
         QString error;
         QVERIFY2(publisher->start(o, &error), qPrintable(error));
+    }
+    void startPublisher(int levelIntervalMs = 0)
+    {
+        MqttPublisher::Options o = options();
+        o.levelIntervalMs = levelIntervalMs;
+        startWith(o);
+    }
+    MqttPublisher::Options discovery(bool on) const
+    {
+        MqttPublisher::Options o = options();
+        o.discovery = on;
+        o.nodeId = node;
+        o.deviceName = QStringLiteral("Studio 2");
+        o.version = QStringLiteral("9.8.7");
+        return o;
+    }
+    // Starts a broker that keeps its retained messages across a stop.
+    void startPersistentBroker(const QTemporaryDir &dir)
+    {
+        broker.kill();
+        const quint16 port = freePort();
+        const QString conf = dir.filePath(QStringLiteral("mosquitto.conf"));
+        QFile f(conf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // Started as root, mosquitto would become another user, which may
+        // not write to the folder.
+        f.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence true\n"
+                               "persistence_location %2/\nuser %3\n")
+                    .arg(port)
+                    .arg(dir.path(), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name))
+                    .toUtf8());
+        f.close();
+        QVERIFY(broker.start(port, conf));
     }
 
 private slots:
@@ -213,6 +294,152 @@ private slots:
         QByteArray brokerLog;
         QTRY_VERIFY2((brokerLog += broker.process.readAll()).contains(brokerSays),
                      brokerLog.constData());
+    }
+
+    // Home automation, subscribed as it does, finds one device with the
+    // link, the seven lamps and the microphone time, each pointing at a
+    // topic that carries its state in the words it was told.
+    void discoveryAnnounces()
+    {
+        startWith(discovery(true));
+        State s = sampleState();
+        s.micSince = 1700000000000;
+        publisher->publishState(s, s.micSince);
+        QTRY_VERIFY(publisher->isConnected());
+        Subscriber ha;
+        QVERIFY(ha.start(broker.port, QStringLiteral("homeassistant/#")));
+        Subscriber ours;
+        QVERIFY(ours.start(broker.port, prefix + QStringLiteral("/#")));
+        QTRY_COMPARE(int(ha.latest.size()), entityCount);
+        QTRY_VERIFY(!ours.value(topic("state")).isEmpty());
+        QTRY_VERIFY(!ours.value(topic("mic")).isEmpty());
+
+        for (const Entity &e : entities) {
+            const QString object = QLatin1String(e.object);
+            const QByteArray raw = ha.value(config(e.component, object));
+            QVERIFY2(!raw.isEmpty(), e.object);
+            const QJsonObject c = QJsonDocument::fromJson(raw).object();
+            QCOMPARE(c.value("name").toString(), QLatin1String(e.name));
+            QCOMPARE(c.value("unique_id").toString(), node + QLatin1Char('_') + object);
+            const QJsonObject device = c.value("device").toObject();
+            QCOMPARE(device.value("identifiers").toArray(), QJsonArray{node});
+            QCOMPARE(device.value("name").toString(), QStringLiteral("Studio 2"));
+            QCOMPARE(device.value("manufacturer").toString(), QStringLiteral("Zelmark"));
+            QCOMPARE(device.value("model").toString(), QStringLiteral("Talvix Meters"));
+            QCOMPARE(device.value("sw_version").toString(), QStringLiteral("9.8.7"));
+
+            const QByteArray state = ours.value(c.value("state_topic").toString());
+            QVERIFY2(!state.isEmpty(), e.object);
+            if (object == QLatin1String("link")) {
+                // It carries the last will: nothing tells when it is there.
+                QVERIFY(!c.contains("availability_topic"));
+            } else {
+                QCOMPARE(c.value("availability_topic").toString(), topic("link"));
+                QCOMPARE(c.value("payload_available").toString(), QStringLiteral("online"));
+                QCOMPARE(c.value("payload_not_available").toString(), QStringLiteral("offline"));
+            }
+            if (QLatin1String(e.component) == QLatin1String("binary_sensor")) {
+                const QByteArray onWord = c.value("payload_on").toString().toUtf8();
+                const QByteArray offWord = c.value("payload_off").toString().toUtf8();
+                QCOMPARE(state, e.on ? onWord : offWord);
+            } else {
+                // A JSON payload, read through a template.
+                QVERIFY(c.value("value_template").toString().contains("value_json.since"));
+                QVERIFY(QJsonDocument::fromJson(state).object().value("on").toBool());
+            }
+        }
+    }
+
+    // Switched off, by a reload or in the next run, the announcements this
+    // device made are taken back at the next connection, also when the
+    // broker was away as it was switched off.
+    void discoveryWithdrawn_data()
+    {
+        QTest::addColumn<bool>("brokerAway");
+        QTest::newRow("broker there") << false;
+        QTest::newRow("broker away at the change") << true;
+    }
+    void discoveryWithdrawn()
+    {
+        QFETCH(bool, brokerAway);
+        QTemporaryDir dir;
+        startPersistentBroker(dir);
+        startWith(discovery(true));
+        publisher->publishState(sampleState(), 0);
+        QVERIFY(retainedCountBecomes(broker.port, QStringLiteral("homeassistant/#"), entityCount));
+        publisher.reset();
+
+        const quint16 port = broker.port;
+        Subscriber ha;
+        if (brokerAway) {
+            broker.terminate();
+        } else {
+            QVERIFY(ha.start(port, QStringLiteral("homeassistant/#")));
+            QTRY_COMPARE(int(ha.latest.size()), entityCount);
+        }
+        startWith(discovery(false));
+        publisher->publishState(sampleState(), 0);
+        if (brokerAway) {
+            QTest::qWait(200);
+            QVERIFY(!publisher->isConnected());
+            QVERIFY(broker.start(port, dir.filePath(QStringLiteral("mosquitto.conf"))));
+            // The broker came back with what it kept (the publisher may
+            // already have taken the announcements back).
+            QCOMPARE(retainedNow(port, topic("link"))[topic("link")], QByteArray("offline"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->isConnected(), 20000);
+        QVERIFY(retainedCountBecomes(port, QStringLiteral("homeassistant/#"), 0));
+        if (!brokerAway) {
+            // Home automation hears each taken back.
+            for (const Entity &e : entities)
+                QTRY_COMPARE(ha.value(config(e.component, QLatin1String(e.object))),
+                             removedPayload);
+        }
+        // The state itself stays.
+        QCOMPARE(retainedNow(port, topic("link"))[topic("link")], QByteArray("online"));
+    }
+
+    // Never switched on, the panel sends home automation nothing at all, and
+    // leaves alone what others announced, another panel's and unknown
+    // objects under its own node alike.
+    void noDiscoveryWhenNeverOn()
+    {
+        const QString otherPanel =
+            QStringLiteral("homeassistant/binary_sensor/talvix_other/link/config");
+        const QString unknown = config("binary_sensor", QStringLiteral("not_ours"));
+        QVERIFY(publishRetained(broker.port, otherPanel, "{}"));
+        QVERIFY(publishRetained(broker.port, unknown, "{}"));
+        Subscriber ha;
+        QVERIFY(ha.start(broker.port, QStringLiteral("homeassistant/#")));
+        QTRY_COMPARE(ha.received.size(), 2);
+        Subscriber ours;
+        QVERIFY(ours.start(broker.port, topic("state")));
+        startWith(discovery(false));
+        publisher->publishState(sampleState(), 0);
+        QTRY_VERIFY(!ours.value(topic("state")).isEmpty());
+        // A withdrawal would follow the connection at once.
+        QTest::qWait(1000);
+        QCOMPARE(ha.received.size(), 2);
+        QCOMPARE(int(retainedNow(broker.port, QStringLiteral("homeassistant/#")).size()), 2);
+    }
+
+    void nodeId_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("node");
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("talvix_default");
+        QTest::newRow("letters, digits, - and _")
+            << QStringLiteral("Studio-2_b") << QStringLiteral("talvix_Studio-2_b");
+        // A topic level of its own: no '.', nor anything else.
+        QTest::newRow("dot") << QStringLiteral("studio.2") << QStringLiteral("talvix_studio_2");
+        QTest::newRow("wildcards and slash")
+            << QStringLiteral("a/+#ä") << QStringLiteral("talvix_a____");
+    }
+    void nodeId()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, node);
+        QCOMPARE(MqttPublisher::nodeId(profile), node);
     }
 
     // No broker at all: start returns at once, and stopping does not hang.

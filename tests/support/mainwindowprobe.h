@@ -7,6 +7,7 @@
 #include "clockcheck.h"
 #include "lampcolumn.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "modulestrip.h"
 #include "mylabel.h"
 #include "zelbadge.h"
@@ -24,6 +25,11 @@ struct MainWindowProbe
 {
     // The form and the widgets the window makes itself.
     static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    // A widget of the form, by its object name.
+    template <typename T> static T *form(MainWindow &w, const char *name)
+    {
+        return w.findChild<T *>(QLatin1String(name));
+    }
     static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
     static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
 
@@ -124,7 +130,6 @@ struct MainWindowProbe
     // Every bar and its ballistics on the floor at once, no fall to wait for.
     static void restMeters(MainWindow &w) { w.frames().rest(); }
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames().timer(); }
-    static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.link().keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
     static int64_t keepAliveArmedFor(MainWindow &w) { return w.link().keepAliveArmedFor; }
@@ -142,26 +147,14 @@ struct MainWindowProbe
     // The frames send their rows to an X11 window themselves.
     static bool putsRowsToX11(MainWindow &w) { return w.frames().putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
-    static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
-    // The microphone's start on the wall clock, as the feeds get it.
-    static qint64 feedMicSince(MainWindow &w) { return w.micSince; }
-    static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
-    {
-        w.micElapsedSource = source;
-    }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)())
-    {
-        w.monotonicNs = clock;
-        w.link().setClock(clock);
-        w.frames().setClock(clock);
-    }
+    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t :
              {w.frames().timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
-              w.micDisplayTimer, w.link().keepAliveTimer, w.micAlertTimer})
+              w.micTimer().displayTimer(), w.link().keepAliveTimer, w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockCheck->setQuery([] {
@@ -175,8 +168,6 @@ struct MainWindowProbe
     }
 
     // The slots, called as their signals or timers would.
-    static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
-    static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.link().expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
     static void meterRelease(MainWindow &w) { w.frames().frame(); }
