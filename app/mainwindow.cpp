@@ -42,8 +42,8 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicClock(&monotonicNow),
-      startOptions(options), windowPlace(this, options.screen, options.fullscreen)
+    : QMainWindow(parent), ui(new Ui::MainWindow), startOptions(options),
+      windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -136,10 +136,10 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    meterFrames = new MeterFrames(this, meters(), console, monotonicClock, this);
+    meterFrames = new MeterFrames(this, meters(), console, &monotonicNow, this);
     meterFrames->setBusMarks(marks);
     connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
-    consoleLink = new ConsoleLink(myCallback, this, monotonicClock, this);
+    consoleLink = new ConsoleLink(myCallback, this, &monotonicNow, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
     meterFrames->setWatchdog(consoleLink);
@@ -179,7 +179,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
 void MainWindow::setMonotonicClock(int64_t (*clock)())
 {
-    monotonicClock = clock;
     consoleLink->setClock(clock);
     meterFrames->setClock(clock);
 }
@@ -205,13 +204,15 @@ void MainWindow::Callback(Callback_st *record)
         return;
 
     const bool levels = record->code == ORVANE_MSG_LEVELS;
-    const int64_t now = levels ? monotonicClock() : 0;
+    // The report's time on the meters' clock, which is the watchdog's too.
+    const int64_t now = levels ? meterFrames->now() : 0;
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)
         consoleLink->reported(now);
 
-    switch (console.apply(record->code, payload, now)) {
+    std::array<double, 4> reported;
+    switch (console.apply(record->code, payload, now, &reported)) {
     case ConsoleState::RedrawModules:
         emit doRedrawModules();
         break;
@@ -245,14 +246,20 @@ void MainWindow::Callback(Callback_st *record)
             this, [this] { modules->voicetrackFlagsChanged(consoleLink->isOnline()); },
             Qt::QueuedConnection);
         break;
-    case ConsoleState::LevelsReported: {
+    case ConsoleState::LevelsReported:
         // Once per report, on the library's thread: the feeds, the over
         // counts and the frames see every report, also while every bar rests.
-        const std::array<double, 4> &reported = console.newestLevels().levels;
+        // A report's way from here to the screen, by the files its code runs
+        // in: levelreports (the feeds) -> meterframes (the wake decision;
+        // busmarks counts the overs, with busindicators) -> the queued frame
+        // in meterframes -> frameslots -> meterballistics and zelppmmeter (the
+        // bars) -> busmarks (the marks, with peakhold and busindicators) ->
+        // zelppmmeter (the rows) -> xcbrowflush. No file calls back into one
+        // before it: the levels come from the decoder, the frames read the
+        // newest report and keep the watchdog ahead through the headers.
         feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
         meterFrames->levelsReported(reported, now);
         break;
-    }
     case ConsoleState::Nothing:
         break;
     }

@@ -81,7 +81,7 @@ public:
     // The monotonic clock, in nanoseconds, of the level reports' times, the
     // link's watchdog and the meters' frames: the machine's, unless a test
     // sets its own.
-    int64_t monotonicNs() const { return monotonicClock(); }
+    int64_t monotonicNs() const { return meterFrames->now(); }
     void setMonotonicClock(int64_t (*clock)());
     // Shows the window with these choices, as an accepted settings dialog does.
     void applyDisplaySettings(const DisplaySettings &chosen);
@@ -194,7 +194,6 @@ private:
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
     MeterFrames *meterFrames = nullptr;
-    int64_t (*monotonicClock)() = nullptr;
     MicTimer *mic = nullptr;
 
     ClockCheck *clockCheck = nullptr;

@@ -83,7 +83,7 @@ void MicTimer::stateRequested(int64_t quietNs)
     // After a longer silence the console may have been restarted.
     if (!counting || quietNs > keptAcrossNs) {
         counting = false;
-        elapsed.start();
+        micElapsed.start();
     }
 }
 
@@ -98,7 +98,7 @@ void MicTimer::micReported()
 {
     const bool on = micOn();
     if (on && !counting)
-        elapsed.restart();
+        micElapsed.restart();
     counting = on;
     emit counted();
     // Shown or hidden at once; from then on the display tick is aimed at
@@ -133,7 +133,7 @@ void MicTimer::tick()
 
 qint64 MicTimer::since()
 {
-    if (!micOn() || !elapsed.isValid()) {
+    if (!micOn() || !micElapsed.isValid()) {
         // A count kept across a loss keeps its start for when the microphone
         // shows on again.
         if (!counting)
@@ -142,7 +142,7 @@ qint64 MicTimer::since()
     }
     // The wall clock's start of the time shown; kept unless it moved by more
     // than the rounding of two readings, so a redraw alone is no change.
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() - elapsed.elapsed();
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
     if (sinceMs == 0 || std::llabs(start - sinceMs) > 500)
         sinceMs = start;
     return sinceMs;
@@ -177,7 +177,7 @@ qint64 MicTimer::openMs() const
 {
     if (elapsedSource)
         return elapsedSource();
-    return elapsed.isValid() ? elapsed.elapsed() : 0;
+    return micElapsed.isValid() ? micElapsed.elapsed() : 0;
 }
 
 int MicTimer::nameKind() const

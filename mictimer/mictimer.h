@@ -48,7 +48,7 @@ public:
     qint64 since();
     // The start kept for a count that goes on, also while none is shown.
     qint64 keptSince() const { return sinceMs; }
-    const QElapsedTimer &count() const { return elapsed; }
+    const QElapsedTimer &count() const { return micElapsed; }
     // What a screen reader is told when it asks for the label's name.
     QString name() const;
 
@@ -75,7 +75,9 @@ private:
     QString plainSheet;
     MicAlertTimes alertTimes;
     MicAlert alertShown = MicAlert::None;
-    QElapsedTimer elapsed;
+    // The count, started when the state is asked for and again when the
+    // microphone goes on.
+    QElapsedTimer micElapsed;
     qint64 (*elapsedSource)() = nullptr;
     QTimer *displayTick = nullptr;
     QTimer *alertTick = nullptr;
