@@ -11,11 +11,9 @@
 
 #include "launcher.h"
 
-#include "clockcheck.h"
+#include "clockface.h"
 #include "placewatcher.h"
 #include "zelaccessible.h"
-#include "zelanalogclock.h"
-#include "zeldigitalclock.h"
 #include "zelppmmeter.h"
 
 #include <QCoreApplication>
@@ -73,37 +71,13 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     linkBanner->stackUnder(lampsShown->settingsButton());
     linkBanner->hide();
 
-    createClockFace();
+    clock = new ClockFace(ui->AnalogClock, ui->DigitalClock, this);
     createScreenReaderTexts();
     marks = new BusMarks(ui->centralWidget, meters(), this);
     recordDesignRects();
 
     backgroundRescale = false;
     resetMeters();
-
-    ZELAnalogClock *clock = ui->AnalogClock;
-    // Opaque once the window hands it the artwork beneath it, so the digital
-    // time, drawn inside the dial, must lie above it.
-    clock->stackUnder(ui->DigitalClock);
-    clock->setGeometry(348, 85, 410, 410);
-    clock->setHourLines(true);
-    clock->setHourLinesColor(QColor(0, 255, 0, 255));
-    clock->setMinuteLines(true);
-    clock->setMinuteLinesLength(4);
-    clock->setMinuteLinesColor(QColor(0, 170, 0, 255));
-    clock->setSecondDots(true);
-    clock->setSecondDotsCountDown(false);
-    clock->setDotSize(4);
-    clock->setDotColor(QColor(255, 255, 255, 255));
-    clock->setHands(true);
-    clock->setHourHandColor(QColor(255, 0, 0, 128));
-    clock->setHourHandBorder(24);
-    clock->setHourHandLength(12);
-    clock->setHourHandWidth(12);
-    clock->setMinuteHandColor(QColor(0, 0, 255, 128));
-    clock->setMinuteHandBorder(8);
-    clock->setMinuteHandLength(28);
-    clock->setMinuteHandWidth(8);
 
     for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
         meter->setGradientForground(true);
@@ -113,19 +87,10 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     ui->ProgRight->setAccessibleName(tr("Programme right"));
     ui->CrmLeft->setAccessibleName(tr("Control room left"));
     ui->CrmRight->setAccessibleName(tr("Control room right"));
-    ui->AnalogClock->setAccessibleName(tr("Studio clock"));
-    ui->DigitalClock->setAccessibleName(tr("Time"));
 
     const QString heading = QStringLiteral("QLabel\n{\ncolor: rgb(255, 255, 255);\n}");
     for (QLabel *label : {ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel})
         label->setStyleSheet(heading);
-
-    ZELDigitalClock *digital = ui->DigitalClock;
-    digital->setTimeDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 40));
-    digital->setTimeDisplayFontColor(QColor(255, 255, 255, 255));
-    digital->setDateDisplay(true);
-    digital->setDateDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 24));
-    digital->setDateDisplayFontColor(QColor(255, 255, 255, 255));
 
     connect(this, &MainWindow::doRedrawModules, this, &MainWindow::onRedrawModules);
     connect(this, &MainWindow::doRedrawSignals, this, &MainWindow::onRedrawSignals);
@@ -166,7 +131,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
     readSettings();
     applyDisplay();
-    clockCheck->start();
+    clock->start();
     tellShownState(shownNow());
     feeds->start();
     // A place the user gave the window is kept from then on, also when the

@@ -32,7 +32,7 @@
 namespace Feeds {
 class Launcher;
 }
-class ClockCheck;
+class ClockFace;
 class LampColumn;
 class LinkBanner;
 class ModuleStrip;
@@ -62,6 +62,8 @@ public:
     // are read and written, and the choice of screen and kiosk mode.
     explicit MainWindow(const StartOptions &options, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    ClockFace &clockFace() { return *clock; }
 
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
@@ -114,7 +116,6 @@ private slots:
     void onRedrawSignals();
     void onLinkLost();
     void onlineStatusChanged();
-    void onClockVerdict();
 
 private:
     // The console's messages and link (mainwindow.cpp).
@@ -147,12 +148,8 @@ private:
     void rescale();
     void paintArtwork(QPainter &painter) const;
     // The widgets of the form and those made in code, in designRects' order.
-    static constexpr size_t scaledWidgetCount = 38;
+    static constexpr size_t scaledWidgetCount = 39;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
-
-    // The clock face's warning and end time (mainwindow_clockface.cpp).
-    void createClockFace();
-    void applyEndTime();
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
@@ -196,8 +193,7 @@ private:
     MeterFrames *meterFrames = nullptr;
     MicTimer *mic = nullptr;
 
-    ClockCheck *clockCheck = nullptr;
-    ZELBadge *clockWarning = nullptr;
+    ClockFace *clock = nullptr;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;

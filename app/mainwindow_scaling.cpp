@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "clockface.h"
 #include "lampcolumn.h"
 #include "linkbanner.h"
 #include "modulestrip.h"
@@ -69,16 +70,17 @@ std::array<QWidget *, MainWindow::scaledWidgetCount> MainWindow::scaledWidgets()
 {
     ZELBadge *const readouts[2] = {marks->peakReadoutMark(0), marks->peakReadoutMark(1)};
     ZELBadge *const overs[2] = {marks->overMark(0), marks->overMark(1)};
-    return {ui->ProgLeft,      ui->ProgRight,    ui->CrmLeft,       ui->CrmRight,
-            ui->AnalogClock,   ui->DigitalClock, ui->proglabel,     ui->crmlabel,
-            ui->timelabel,     ui->signalslabel, ui->footerlabel,   lampsShown->settingsButton(),
-            modules->button(0), modules->button(1), modules->button(2), modules->button(3),
-            modules->button(4), modules->button(5), ui->label_src_1,   ui->label_src_2,
-            ui->label_src_3,   ui->label_src_4,  ui->label_src_5,   ui->label_src_6,
-            ui->label_telring, ui->label_onair1, ui->label_onair2,  lampsShown->nonStopButton(),
-            ui->label_silence, ui->label_micon,  ui->label_crmmute, ui->label_mictime,
-            clockWarning,      readouts[0],      readouts[1],       overs[0],
-            overs[1],          linkBanner};
+    return {
+        ui->ProgLeft,       ui->ProgRight,      ui->CrmLeft,         ui->CrmRight,
+        ui->AnalogClock,    ui->DigitalClock,   ui->proglabel,       ui->crmlabel,
+        ui->timelabel,      ui->signalslabel,   ui->footerlabel,     lampsShown->settingsButton(),
+        modules->button(0), modules->button(1), modules->button(2),  modules->button(3),
+        modules->button(4), modules->button(5), ui->label_src_1,     ui->label_src_2,
+        ui->label_src_3,    ui->label_src_4,    ui->label_src_5,     ui->label_src_6,
+        ui->label_telring,  ui->label_onair1,   ui->label_onair2,    lampsShown->nonStopButton(),
+        ui->label_silence,  ui->label_micon,    ui->label_crmmute,   ui->label_mictime,
+        clock->warning(),   readouts[0],        readouts[1],         overs[0],
+        overs[1],           linkBanner,         clock->endTimeText()};
 }
 
 void MainWindow::recordDesignRects()

@@ -5,7 +5,7 @@
 
 #include <QSettings>
 
-#include "clockcheck.h"
+#include "clockface.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
 #include "mictimer.h"
@@ -84,9 +84,8 @@ void MainWindow::openSettings()
 
 void MainWindow::applyDisplay()
 {
-    applyEndTime();
+    clock->apply(display);
     marks->apply(display);
-    clockCheck->setLimitMs(display.clockMaxErrorMs);
     meterFrames->setFrameRateLimit(display.meterFramesPerSecond);
     mic->setAlertTimes({display.micWarningSeconds, display.micFlashSeconds});
 }

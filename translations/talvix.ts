@@ -454,6 +454,25 @@
     </message>
 </context>
 <context>
+    <name>ClockFace</name>
+    <message>
+        <location filename="../clockface/clockface.cpp" line="+40"/>
+        <source>Studio clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>END %1</source>
+        <extracomment>Beside the digital clock: the daily end time when it is more than an hour ahead.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <location filename="../app/startoptions.cpp" line="+45"/>
@@ -514,7 +533,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+72"/>
+        <location filename="../console/consolelink.cpp" line="+69"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -731,7 +750,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+250"/>
         <source>it refused the user name or password</source>
         <translation type="unfinished"></translation>
     </message>
@@ -920,7 +939,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+62"/>
+        <location filename="../app/mainwindow.cpp" line="+60"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -930,7 +949,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+23"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -947,16 +966,6 @@
     <message>
         <location line="+1"/>
         <source>Control room right</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Studio clock</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1149,15 +1158,66 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+25"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+26"/>
         <source>Analog Clock</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../widgets/zelaccessible.cpp" line="+186"/>
+        <source>End time %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n seconds left</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n minutes left</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hours left</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 left</source>
+        <extracomment>Hours and minutes left until the end time: &quot;2 hours 2 minutes left&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n hours</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n minutes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+34"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+35"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation type="unfinished"></translation>
@@ -1176,7 +1236,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
+        <location filename="../widgets/zelaccessible.cpp" line="-153"/>
         <source>below %1 dB</source>
         <translation type="unfinished"></translation>
     </message>

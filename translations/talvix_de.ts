@@ -454,6 +454,25 @@
     </message>
 </context>
 <context>
+    <name>ClockFace</name>
+    <message>
+        <location filename="../clockface/clockface.cpp" line="+40"/>
+        <source>Studio clock</source>
+        <translation>Studiouhr</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>END %1</source>
+        <extracomment>Beside the digital clock: the daily end time when it is more than an hour ahead.</extracomment>
+        <translation>ENDE %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <location filename="../app/startoptions.cpp" line="+45"/>
@@ -514,7 +533,7 @@
 <context>
     <name>ConsoleLink</name>
     <message>
-        <location filename="../console/consolelink.cpp" line="+72"/>
+        <location filename="../console/consolelink.cpp" line="+69"/>
         <source>Receive port %1 is in use, perhaps by another Talvix Meters</source>
         <translation>Empfangsport %1 ist belegt, vielleicht von einem anderen Talvix Meters</translation>
     </message>
@@ -731,7 +750,7 @@
         <translation>%1 ist nicht das Modul der Feeds</translation>
     </message>
     <message>
-        <location filename="../feeds/mqttpublisher.cpp" line="+249"/>
+        <location filename="../feeds/mqttpublisher.cpp" line="+250"/>
         <source>it refused the user name or password</source>
         <translation>er hat Benutzername oder Passwort abgelehnt</translation>
     </message>
@@ -920,7 +939,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+62"/>
+        <location filename="../app/mainwindow.cpp" line="+60"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -930,7 +949,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+23"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -948,16 +967,6 @@
         <location line="+1"/>
         <source>Control room right</source>
         <translation>Regie rechts</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Studio clock</source>
-        <translation>Studiouhr</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Time</source>
-        <translation>Uhrzeit</translation>
     </message>
     <message>
         <location line="+166"/>
@@ -1152,15 +1161,71 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+25"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+26"/>
         <source>Analog Clock</source>
         <translation>Analoguhr</translation>
+    </message>
+    <message>
+        <location filename="../widgets/zelaccessible.cpp" line="+186"/>
+        <source>End time %1</source>
+        <translation>Endzeit %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>now</source>
+        <translation>jetzt</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n seconds left</source>
+        <translation>
+            <numerusform>noch %n Sekunde</numerusform>
+            <numerusform>noch %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n minutes left</source>
+        <translation>
+            <numerusform>noch %n Minute</numerusform>
+            <numerusform>noch %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hours left</source>
+        <translation>
+            <numerusform>noch %n Stunde</numerusform>
+            <numerusform>noch %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 left</source>
+        <extracomment>Hours and minutes left until the end time: &quot;2 hours 2 minutes left&quot;.</extracomment>
+        <translation>noch %1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n hours</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+34"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+35"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation>ddd d. MMM yyyy</translation>
@@ -1179,7 +1244,7 @@
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
+        <location filename="../widgets/zelaccessible.cpp" line="-153"/>
         <source>below %1 dB</source>
         <translation>unter %1 dB</translation>
     </message>

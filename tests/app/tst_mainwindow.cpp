@@ -198,7 +198,7 @@ void tst_MainWindow::stackingOrder()
                                "label_silence", "label_micon", "label_crmmute", "label_mictime",
                                "label_telring", "signalslabel",
                                // Made in code, hidden until wanted.
-                               "clockWarning",
+                               "clockWarning", "endTimeText",
                                // The screen reader's announcements: no pixel.
                                "announcer", "peakReadoutProgramme", "overProgramme",
                                "peakReadoutControlRoom", "overControlRoom"};

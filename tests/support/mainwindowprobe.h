@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "clockcheck.h"
+#include "clockface.h"
 #include "lampcolumn.h"
 #include "linkbanner.h"
 #include "mictimer.h"
@@ -30,8 +31,6 @@ struct MainWindowProbe
     {
         return w.findChild<T *>(QLatin1String(name));
     }
-    static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
-    static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
 
     // The link.
     static orvane_link *consoleHandle(MainWindow &w) { return w.link().handle(); }
@@ -157,14 +156,14 @@ struct MainWindowProbe
               w.micTimer().displayTimer(), w.link().keepAliveTimer, w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
-        w.clockCheck->setQuery([] {
+        w.clockFace().check().setQuery([] {
             KernelClock good;
             good.answered = true;
             good.hasErrorBound = true;
             good.maxErrorUs = 1000;
             return good;
         });
-        w.clockCheck->check();
+        w.clockFace().check().check();
     }
 
     // The slots, called as their signals or timers would.
