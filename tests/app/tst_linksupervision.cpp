@@ -112,8 +112,7 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     // none it has stopped after its first tick.
     QCOMPARE(w.moduleStrip().flashTimer()->interval(), 400);
     QVERIFY(!w.moduleStrip().flashTimer()->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_online.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 }
 
