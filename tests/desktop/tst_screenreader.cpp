@@ -317,13 +317,16 @@ void tst_ScreenReader::rolesReachTheBus()
         has << a.toString();
     QCOMPARE(has, actions);
 
-    // The clocks' names hold the time, which moves.
+    // The clocks' names hold the date and the time, which move.
+    const QRegularExpression dated(
+        QStringLiteral("^(Studio clock|Time), \\S.* \\d{4}, \\d\\d:\\d\\d:\\d\\d$"));
     int clocks = 0;
     for (const QJsonValue &o : startTree) {
         const QString n = o["name"].toString();
         if (n.startsWith("Studio clock, ") || n.startsWith("Time, ")) {
             ++clocks;
             QCOMPARE(o["role"].toString(), QStringLiteral("label"));
+            QVERIFY2(dated.match(n).hasMatch(), qPrintable(n));
         }
         // Nothing a screen reader cannot say what it is.
         QVERIFY2(o["role"] != QLatin1String("unknown"), qPrintable(n));
