@@ -6,8 +6,10 @@
 
 #include "clockcheck.h"
 #include "clockface.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
 #include "mictimer.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 #include "zelppmmeter.h"
@@ -29,9 +31,6 @@ struct MainWindowProbe
     {
         return w.findChild<T *>(QLatin1String(name));
     }
-    static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
-    static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
-    static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
 
     static LinkBanner *linkBanner(MainWindow &w) { return w.findChild<LinkBanner *>("linkBanner"); }
     // The dialog's path for a new host: the link opens with it at the next
@@ -113,15 +112,11 @@ struct MainWindowProbe
         };
     }
 
-    // Timers, clocks and the seams that replace them.
-    static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
-    static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
-
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t :
-             {w.frames().timer(), w.silenceAlarmTimer, w.voicetrackTimer,
+             {w.frames().timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
               w.micTimer().displayTimer(), w.link().watchdog(), w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
@@ -136,10 +131,5 @@ struct MainWindowProbe
     }
 
     // The slots, called as their signals or timers would.
-    static void onRedrawModules(MainWindow &w) { w.onRedrawModules(); }
-    static void onVoicetrack(MainWindow &w) { w.onVoicetrack(); }
-    static void onModuleClicked(MainWindow &w) { w.onModuleClicked(); }
-    static void onRedrawSignals(MainWindow &w) { w.onRedrawSignals(); }
-    static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
 };
