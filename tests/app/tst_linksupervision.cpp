@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "lampcolumn.h"
 #include "mictimer.h"
+#include "modulestrip.h"
 #include "orvanefake.h"
 
 #include <QElapsedTimer>
@@ -75,12 +77,12 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
     QElapsedTimer clock;
     clock.start();
     MainWindow w;
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy timeouts(w.link().watchdog(), &QTimer::timeout);
 
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 3000);
     // A second without level reports, never less: a coarse timer would
     // declare the link lost up to 5 % early.
-    QCOMPARE(MainWindowProbe::keepAliveTimer(w)->timerType(), Qt::PreciseTimer);
+    QCOMPARE(w.link().watchdog()->timerType(), Qt::PreciseTimer);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w.link().isOnline());
     // No console was ever heard: no time since which levels are missing.
@@ -95,7 +97,7 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
 void tst_LinkSupervision::steadyLevelsStayOnline()
 {
     MainWindow w;
-    QSignalSpy changes(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy changes(w.link().watchdog(), &QTimer::timeout);
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     QTRY_VERIFY(w.link().isOnline());
@@ -108,8 +110,8 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     QVERIFY(w.link().isOnline());
     // The voice-track tick runs at 400 ms while a module is flagged; with
     // none it has stopped after its first tick.
-    QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
-    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
+    QCOMPARE(w.moduleStrip().flashTimer()->interval(), 400);
+    QVERIFY(!w.moduleStrip().flashTimer()->isActive());
     QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 }
@@ -119,7 +121,7 @@ void tst_LinkSupervision::lossAndReturn()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy timeouts(w.link().watchdog(), &QTimer::timeout);
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_COLOURS, colours(2, 1, 0)));
@@ -132,7 +134,7 @@ void tst_LinkSupervision::lossAndReturn()
     QTRY_COMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
     QTRY_VERIFY(label(w, "label_mictime")->isVisible());
     QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
-    QCOMPARE(MainWindowProbe::moduleButtons(w)[0]->styleSheet(),
+    QCOMPARE(w.moduleStrip().button(0)->styleSheet(),
              QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/1-green.png);"));
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
 
@@ -143,19 +145,19 @@ void tst_LinkSupervision::lossAndReturn()
     QCOMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
     QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", false));
     QCOMPARE(label(w, "label_onair2")->styleSheet(), lampSheet("onair2", false));
-    QCOMPARE(MainWindowProbe::nonStopButton(w)->styleSheet(), lampSheet("nonstop", false));
+    QCOMPARE(w.lampColumn().nonStopButton()->styleSheet(), lampSheet("nonstop", false));
     QCOMPARE(label(w, "label_silence")->styleSheet(), lampSheet("silence", false));
     QCOMPARE(label(w, "label_micon")->styleSheet(), lampSheet("micon", false));
     QCOMPARE(label(w, "label_crmmute")->styleSheet(), lampSheet("crmmute", false));
     QVERIFY(!label(w, "label_mictime")->isVisible());
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(MainWindowProbe::moduleButtons(w)[i]->styleSheet(),
+        QCOMPARE(w.moduleStrip().button(i)->styleSheet(),
                  QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-grey.png);")
                      .arg(i + 1));
-    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
+    QVERIFY(!w.moduleStrip().flashTimer()->isActive());
     QVERIFY(!w.micTimer().displayTimer()->isActive());
-    QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
-    QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
+    QVERIFY(!w.link().watchdog()->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
     LinkBanner *banner = linkBanner(w);
     QVERIFY(banner->isVisible());
@@ -164,7 +166,7 @@ void tst_LinkSupervision::lossAndReturn()
                  "No levels from the console at 127.0.0.1 on receive port 18150 since "),
              qPrintable(banner->detail()));
     // The open link is kept: the console is waited for, nothing is reopened.
-    QVERIFY(!MainWindowProbe::reopenTimer(w)->isActive());
+    QVERIFY(!w.link().retryTimer()->isActive());
     QCOMPARE(OrvaneFake::count(Function::Open), 1);
 
     // Only the microphone and the levels are reset; the rest is kept for the
@@ -184,7 +186,7 @@ void tst_LinkSupervision::lossAndReturn()
     std::vector<uint32_t> twice = stateRequests;
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
     QCOMPARE(OrvaneFake::requestCodes(), twice);
-    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(w.link().watchdog()->isActive());
     QVERIFY(w.micTimer().displayTimer()->isActive());
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
     QVERIFY(!banner->isVisible());
@@ -226,7 +228,7 @@ void tst_LinkSupervision::failedOpenIsTriedAgain()
     QElapsedTimer clock;
     clock.start();
     MainWindow w;
-    QTimer *reopen = MainWindowProbe::reopenTimer(w);
+    QTimer *reopen = w.link().retryTimer();
     QVERIFY(reopen->isActive());
     QCOMPARE(reopen->interval(), 2000);
 

@@ -5,6 +5,7 @@
 #include "config.h"
 #include "connectionsettings.h"
 #include "csettingsdialog.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
 #include "mylabel.h"
 #include "panelname.h"
@@ -63,7 +64,7 @@ void goOnline(MainWindow &w)
     const std::vector<uint8_t> levels =
         OrvaneFake::Payload().f32(-20).f32(-20).zeros(8).f32(-20).f32(-20).bytes();
     QVERIFY(OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels));
-    QTRY_VERIFY(P::online(w));
+    QTRY_VERIFY(w.link().isOnline());
     QTRY_VERIFY(!w.backdrop().rescalePending());
 }
 
@@ -166,7 +167,7 @@ void tst_LinkBanner::onlineWindowUnchanged()
     QVERIFY2(sameImage(online.copy(band), artwork.copy(band), 2, &difference),
              qPrintable(difference));
 
-    P::onKeepAliveTimeout(w);
+    w.link().expire();
     QTRY_VERIFY(!w.backdrop().rescalePending());
     const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!sameImage(offline.copy(band), artwork.copy(band), 2, &difference));
@@ -208,7 +209,7 @@ void tst_LinkBanner::offlineStateScales()
     const QRect place = banner->geometry();
     QCOMPARE(place, QRect(int(band.x() * scale), int(band.y() * scale), int(band.width() * scale),
                           int(band.height() * scale)));
-    QVERIFY(!place.intersects(P::settingsButton(w)->geometry()));
+    QVERIFY(!place.intersects(w.lampColumn().settingsButton()->geometry()));
     QVERIFY2(banner->headingFont().pixelSize() >= int(24 * scale),
              qPrintable(QString::number(banner->headingFont().pixelSize())));
 
@@ -275,7 +276,7 @@ void tst_LinkBanner::feedsOffBelowTheConsole()
     P::openSettings(w);
     QCOMPARE(shownInTab, banner->detail());
 
-    P::onKeepAliveTimeout(w);
+    w.link().expire();
     QTRY_COMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
 }
 
@@ -359,7 +360,7 @@ void tst_LinkBanner::panelNameInTheBand()
     }
 
     // Offline the banner covers the band; the name follows its heading.
-    P::onKeepAliveTimeout(w);
+    w.link().expire();
     QTRY_VERIFY(!w.backdrop().rescalePending());
     auto *banner = w.findChild<LinkBanner *>("linkBanner");
     QVERIFY(banner->isVisible());
