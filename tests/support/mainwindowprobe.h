@@ -60,22 +60,6 @@ struct MainWindowProbe
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    // The console state, field by field.
-    static auto &moduleOn(MainWindow &w) { return w.console.moduleOn; }
-    static auto &moduleAlt(MainWindow &w) { return w.console.moduleAlt; }
-    static auto &moduleColor(MainWindow &w) { return w.console.moduleColor; }
-    static auto &moduleVoicetrack(MainWindow &w) { return w.console.moduleVoicetrack; }
-    static auto &onAir1(MainWindow &w) { return w.console.onAir1; }
-    static auto &onAir2(MainWindow &w) { return w.console.onAir2; }
-    static auto &nonStop(MainWindow &w) { return w.console.nonStop; }
-    static auto &micOn(MainWindow &w) { return w.console.micOn; }
-    static auto &silenceAlarm(MainWindow &w) { return w.console.silenceAlarm; }
-    static auto &crmMute(MainWindow &w) { return w.console.crmMute; }
-    static auto &telRing(MainWindow &w) { return w.console.telRing; }
-    static auto &silenceThreshold(MainWindow &w) { return w.console.silenceThreshold; }
-    static auto &silenceChannel(MainWindow &w) { return w.console.silenceChannel; }
-    static auto &silenceEnabled(MainWindow &w) { return w.console.silenceEnabled; }
-
     // Every field of the console state, arrays as lists, so that a test can
     // compare the whole state at once.
     static QVariantMap state(MainWindow &w)
