@@ -2,19 +2,17 @@
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"
-#include "askedname.h"
 #include "lamps.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "ui_mainwindow.h"
 
 #include "launcher.h"
 
-#include "clockcheck.h"
+#include "clockface.h"
 #include "mylabel.h"
 #include "placewatcher.h"
 #include "zelaccessible.h"
-#include "zelanalogclock.h"
-#include "zeldigitalclock.h"
 #include "zelppmmeter.h"
 
 #include <QCoreApplication>
@@ -28,10 +26,6 @@
 namespace {
 
 const int voicetrackInterval = 400;
-const int micDisplayInterval = 100;
-// The longest time without levels across which an open microphone's count
-// is kept.
-const int64_t micKeptAcrossNs = int64_t(10) * 1000000000;
 
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
@@ -47,8 +41,8 @@ void myCallback(Callback_st *record, void *context)
 MainWindow::MainWindow(QWidget *parent) : MainWindow(StartOptions(), parent) {}
 
 MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), monotonicClock(&monotonicNow),
-      startOptions(options), windowPlace(this, options.screen, options.fullscreen)
+    : QMainWindow(parent), ui(new Ui::MainWindow), startOptions(options),
+      windowPlace(this, options.screen, options.fullscreen)
 {
     ui->setupUi(this);
     // Before anything the window shows changes: the feeds keep the state
@@ -58,9 +52,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(feeds, &Feeds::Launcher::problemsChanged, this, &MainWindow::showLinkState);
     // The form's text only gives the label its translation; the display tick
     // shows it, with a time, once the console reports the microphone on.
-    // Without a link there is no tick, and "time" would stay in the clock
-    // face for good.
-    ui->label_mictime->hide();
+    mic = new MicTimer(ui->label_mictime, console, this);
 
     QCoreApplication::setOrganizationName(QLatin1String(StoreNames::organization));
     QCoreApplication::setOrganizationDomain(QStringLiteral("zelmark.example"));
@@ -99,37 +91,13 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     linkBanner->hide();
 
     initModuleIcons();
-    createClockFace();
+    clock = new ClockFace(ui->AnalogClock, ui->DigitalClock, this);
     createAnnouncer();
     marks = new BusMarks(ui->centralWidget, meters(), this);
     recordDesignRects();
 
     backgroundRescale = false;
     resetMeters();
-
-    ZELAnalogClock *clock = ui->AnalogClock;
-    // Opaque once the window hands it the artwork beneath it, so the digital
-    // time, drawn inside the dial, must lie above it.
-    clock->stackUnder(ui->DigitalClock);
-    clock->setGeometry(348, 85, 410, 410);
-    clock->setHourLines(true);
-    clock->setHourLinesColor(QColor(0, 255, 0, 255));
-    clock->setMinuteLines(true);
-    clock->setMinuteLinesLength(4);
-    clock->setMinuteLinesColor(QColor(0, 170, 0, 255));
-    clock->setSecondDots(true);
-    clock->setSecondDotsCountDown(false);
-    clock->setDotSize(4);
-    clock->setDotColor(QColor(255, 255, 255, 255));
-    clock->setHands(true);
-    clock->setHourHandColor(QColor(255, 0, 0, 128));
-    clock->setHourHandBorder(24);
-    clock->setHourHandLength(12);
-    clock->setHourHandWidth(12);
-    clock->setMinuteHandColor(QColor(0, 0, 255, 128));
-    clock->setMinuteHandBorder(8);
-    clock->setMinuteHandLength(28);
-    clock->setMinuteHandWidth(8);
 
     for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
         meter->setGradientForground(true);
@@ -139,30 +107,23 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     ui->ProgRight->setAccessibleName(tr("Programme right"));
     ui->CrmLeft->setAccessibleName(tr("Control room left"));
     ui->CrmRight->setAccessibleName(tr("Control room right"));
-    ui->AnalogClock->setAccessibleName(tr("Studio clock"));
-    ui->DigitalClock->setAccessibleName(tr("Time"));
     settingsButton->setAccessibleName(tr("Settings"));
 
     const QString heading = QStringLiteral("QLabel\n{\ncolor: rgb(255, 255, 255);\n}");
     for (QLabel *label : {ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel})
         label->setStyleSheet(heading);
 
-    ZELDigitalClock *digital = ui->DigitalClock;
-    digital->setTimeDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 40));
-    digital->setTimeDisplayFontColor(QColor(255, 255, 255, 255));
-    digital->setDateDisplay(true);
-    digital->setDateDisplayFont(QFont(QStringLiteral("DejaVu Sans"), 24));
-    digital->setDateDisplayFontColor(QColor(255, 255, 255, 255));
-
     connect(settingsButton, &myLabel::clicked, this, &MainWindow::openSettings);
     connect(nonStopButton, &myLabel::clicked, this, &MainWindow::onNonStopClicked);
     connect(this, &MainWindow::doRedrawModules, this, &MainWindow::onRedrawModules);
     connect(this, &MainWindow::doRedrawSignals, this, &MainWindow::onRedrawSignals);
-    connect(this, &MainWindow::doHandleMicTimer, this, &MainWindow::onHandleMicTimer);
+    connect(this, &MainWindow::doHandleMicTimer, mic, &MicTimer::micReported);
+    connect(mic, &MicTimer::counted, this, [this] { publishFeedState(shownNow()); });
+    connect(mic, &MicTimer::warningChanged, this, &MainWindow::announceMicWarning);
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
-    meterFrames = new MeterFrames(this, meters(), console, monotonicClock, this);
+    meterFrames = new MeterFrames(this, meters(), console, &monotonicNow, this);
     meterFrames->setBusMarks(marks);
     connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
     silenceAlarmTimer = new QTimer(this);
@@ -170,20 +131,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     voicetrackTimer = new QTimer(this);
     voicetrackTimer->setInterval(voicetrackInterval);
     connect(voicetrackTimer, &QTimer::timeout, this, &MainWindow::onVoicetrack);
-    micElapsed.invalidate();
-    micDisplayTimer = new QTimer(this);
-    micDisplayTimer->setSingleShot(true);
-    micDisplayTimer->setTimerType(Qt::PreciseTimer);
-    connect(micDisplayTimer, &QTimer::timeout, this, &MainWindow::onShowMicTimer);
-    micTimerSheet = ui->label_mictime->styleSheet();
-    // The label's own name would be its text, news every second.
-    ui->label_mictime->setAccessibleName(tr("Microphone time"));
-    AskedName::install(ui->label_mictime, [this] { return micTimeName(); });
-    micAlertTimer = new QTimer(this);
-    micAlertTimer->setSingleShot(true);
-    micAlertTimer->setTimerType(Qt::PreciseTimer);
-    connect(micAlertTimer, &QTimer::timeout, this, &MainWindow::onMicAlertTick);
-    consoleLink = new ConsoleLink(myCallback, this, monotonicClock, this);
+    consoleLink = new ConsoleLink(myCallback, this, &monotonicNow, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
     meterFrames->setWatchdog(consoleLink);
@@ -192,7 +140,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
             Qt::DirectConnection);
     connect(consoleLink, &ConsoleLink::opened, this, &MainWindow::showLinkState);
     connect(consoleLink, &ConsoleLink::openFailed, this, &MainWindow::showLinkState);
-    connect(consoleLink, &ConsoleLink::stateRequested, this, &MainWindow::startMicDisplay);
+    connect(consoleLink, &ConsoleLink::stateRequested, mic,
+            [this] { mic->stateRequested(consoleLink->quietNs()); });
     connect(consoleLink, &ConsoleLink::online, this, [this] {
         voicetrackTimer->start();
         onlineStatusChanged();
@@ -209,7 +158,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
     readSettings();
     applyDisplay();
-    clockCheck->start();
+    clock->start();
     tellShownState(shownNow());
     feeds->start();
     // A place the user gave the window is kept from then on, also when the
@@ -222,7 +171,6 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
 
 void MainWindow::setMonotonicClock(int64_t (*clock)())
 {
-    monotonicClock = clock;
     consoleLink->setClock(clock);
     meterFrames->setClock(clock);
 }
@@ -248,13 +196,15 @@ void MainWindow::Callback(Callback_st *record)
         return;
 
     const bool levels = record->code == ORVANE_MSG_LEVELS;
-    const int64_t now = levels ? monotonicClock() : 0;
+    // The report's time on the meters' clock, which is the watchdog's too.
+    const int64_t now = levels ? meterFrames->now() : 0;
     // The time first, then the watchdog, then the levels: a watchdog that
     // finds the link lost has reset the targets before these are stored.
     if (levels)
         consoleLink->reported(now);
 
-    switch (console.apply(record->code, payload, now)) {
+    std::array<double, 4> reported;
+    switch (console.apply(record->code, payload, now, &reported)) {
     case ConsoleState::RedrawModules:
         emit doRedrawModules();
         break;
@@ -281,14 +231,20 @@ void MainWindow::Callback(Callback_st *record)
         // picks the flags up; the tick rests while no module is flagged.
         QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
         break;
-    case ConsoleState::LevelsReported: {
+    case ConsoleState::LevelsReported:
         // Once per report, on the library's thread: the feeds, the over
         // counts and the frames see every report, also while every bar rests.
-        const std::array<double, 4> &reported = console.newestLevels().levels;
+        // A report's way from here to the screen, by the files its code runs
+        // in: levelreports (the feeds) -> meterframes (the wake decision;
+        // busmarks counts the overs, with busindicators) -> the queued frame
+        // in meterframes -> frameslots -> meterballistics and zelppmmeter (the
+        // bars) -> busmarks (the marks, with peakhold and busindicators) ->
+        // zelppmmeter (the rows) -> xcbrowflush. No file calls back into one
+        // before it: the levels come from the decoder, the frames read the
+        // newest report and keep the watchdog ahead through the headers.
         feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
         meterFrames->levelsReported(reported, now);
         break;
-    }
     case ConsoleState::Nothing:
         break;
     }
@@ -335,31 +291,15 @@ void MainWindow::showLinkState()
     updateAccessibleTexts(shown);
 }
 
-void MainWindow::startMicDisplay()
-{
-    micDisplayLive = true;
-    micDisplayTimer->start(micDisplayInterval);
-    // A microphone that is on and reported on again keeps its count while the
-    // link stays up and across a short blip: a presenter mid-sentence is no
-    // newly opened microphone, and the too-long warning must not start over.
-    // After a longer silence the console may have been restarted.
-    if (!micCounting || consoleLink->quietNs() > micKeptAcrossNs) {
-        micCounting = false;
-        micElapsed.start();
-    }
-}
-
 void MainWindow::onLinkLost()
 {
     onlineStatusChanged();
 
-    micDisplayLive = false;
-    micDisplayTimer->stop();
+    mic->linkLost();
     silenceAlarmTimer->stop();
     voicetrackTimer->stop();
 
     resetMeters();
-    ui->label_mictime->hide();
     // The lamps and buttons went dark with the link (onlineStatusChanged);
     // the microphone time is no longer live.
     tellShownState(shownNow());

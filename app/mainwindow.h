@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
@@ -24,7 +23,6 @@
 #include "displaysettings.h"
 #include "levelreports.h"
 #include "meterframes.h"
-#include "micalert.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
 #include "shownstate.h"
@@ -34,8 +32,9 @@
 namespace Feeds {
 class Launcher;
 }
-class ClockCheck;
+class ClockFace;
 class LinkBanner;
+class MicTimer;
 class QPainter;
 class QTimer;
 class ZELBadge;
@@ -68,6 +67,8 @@ public:
     explicit MainWindow(const StartOptions &options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    ClockFace &clockFace() { return *clock; }
+
     // Decodes one console message. Runs on the library's thread.
     void Callback(Callback_st *record);
 
@@ -76,13 +77,14 @@ public:
     const ConsoleState &consoleState() const { return console; }
     MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
+    MicTimer &micTimer() { return *mic; }
     WindowPlace &place() { return windowPlace; }
     const ConnectionSettings &connectionSettings() const { return connection; }
     const DisplaySettings &displaySettings() const { return display; }
     // The monotonic clock, in nanoseconds, of the level reports' times, the
     // link's watchdog and the meters' frames: the machine's, unless a test
     // sets its own.
-    int64_t monotonicNs() const { return monotonicClock(); }
+    int64_t monotonicNs() const { return meterFrames->now(); }
     void setMonotonicClock(int64_t (*clock)());
     // Shows the window with these choices, as an accepted settings dialog does.
     void applyDisplaySettings(const DisplaySettings &chosen);
@@ -118,19 +120,12 @@ private slots:
     void onVoicetrack();
     void onVoicetrackFlags();
     void onNonStopClicked();
-    void onHandleMicTimer();
-    void onShowMicTimer();
     void onLinkLost();
     void onlineStatusChanged();
-    void onClockVerdict();
-    void onMicAlertTick();
 
 private:
     // The console's messages and link (mainwindow.cpp).
     void startCommunication();
-    // The state requests go out: the microphone's count and display tick
-    // start.
-    void startMicDisplay();
     // Shows the link's state in the title band while offline.
     void showLinkState();
     void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
@@ -148,7 +143,6 @@ private:
     // console's state and the link at each redraw, then drawn by the lamps
     // and the module strip and reported by the names and the feeds.
     ShownState shownNow();
-    qint64 micStart();
     void tellShownState(const ShownState &shown);
 
     // Signal lamps (mainwindow_lamps.cpp), in the column's order.
@@ -165,18 +159,8 @@ private:
     void rescale();
     void paintArtwork(QPainter &painter) const;
     // The widgets of the form and those made in code, in designRects' order.
-    static constexpr size_t scaledWidgetCount = 38;
+    static constexpr size_t scaledWidgetCount = 39;
     std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
-
-    // The clock face's warning and end time (mainwindow_clockface.cpp).
-    void createClockFace();
-    void applyEndTime();
-
-    // The microphone open too long (mainwindow_mictimer.cpp).
-    void applyMicAlert(qint64 openMs);
-    qint64 micOpenMs() const;
-    int micNameKind() const;
-    QString micTimeName() const;
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
@@ -231,35 +215,21 @@ private:
     // Peak hold, peak readouts and overs.
     BusMarks *marks = nullptr;
     MeterFrames *meterFrames = nullptr;
-    int64_t (*monotonicClock)() = nullptr;
-    QElapsedTimer micElapsed;
-    // Tests only: when set, stands in for micElapsed's elapsed milliseconds.
-    qint64 (*micElapsedSource)() = nullptr;
+    MicTimer *mic = nullptr;
 
-    ClockCheck *clockCheck = nullptr;
-    ZELBadge *clockWarning = nullptr;
+    ClockFace *clock = nullptr;
 
-    MicAlert micAlertShown = MicAlert::None;
     ZELAnnouncer *announcer = nullptr;
     bool announcedOnline = false;
     bool announcedMicWarning = false;
-    QString micTimerSheet;
-    QTimer *micAlertTimer = nullptr;
 
     QTimer *silenceAlarmTimer = nullptr;
     QTimer *voicetrackTimer = nullptr;
-    QTimer *micDisplayTimer = nullptr;
-    // The link is up or coming up: the microphone time is shown.
-    bool micDisplayLive = false;
-    // The count belongs to a microphone reported on: another "on" keeps it.
-    bool micCounting = false;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;
     // Every level report, from Callback straight to the feeds. Outlives the
     // console link, whose thread reports to it.
     Feeds::LevelReports feedLevels;
-    // When the microphone timer started, on the wall clock; 0 while off.
-    qint64 micSince = 0;
     WindowPlace windowPlace;
 };

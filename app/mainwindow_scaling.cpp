@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "clockface.h"
 #include "linkbanner.h"
 #include "mylabel.h"
 #include "zelanalogclock.h"
@@ -75,8 +76,8 @@ std::array<QWidget *, MainWindow::scaledWidgetCount> MainWindow::scaledWidgets()
             ui->label_src_3,   ui->label_src_4,  ui->label_src_5,   ui->label_src_6,
             ui->label_telring, ui->label_onair1, ui->label_onair2,  nonStopButton,
             ui->label_silence, ui->label_micon,  ui->label_crmmute, ui->label_mictime,
-            clockWarning,      readouts[0],      readouts[1],       overs[0],
-            overs[1],          linkBanner};
+            clock->warning(),  readouts[0],      readouts[1],       overs[0],
+            overs[1],          linkBanner,       clock->endTimeText()};
 }
 
 void MainWindow::recordDesignRects()

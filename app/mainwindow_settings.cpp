@@ -5,9 +5,10 @@
 
 #include <QSettings>
 
-#include "clockcheck.h"
+#include "clockface.h"
 #include "csettingsdialog.h"
 #include "launcher.h"
+#include "mictimer.h"
 #include "panelname.h"
 
 void MainWindow::readSettings()
@@ -83,10 +84,10 @@ void MainWindow::openSettings()
 
 void MainWindow::applyDisplay()
 {
-    applyEndTime();
+    clock->apply(display);
     marks->apply(display);
-    clockCheck->setLimitMs(display.clockMaxErrorMs);
     meterFrames->setFrameRateLimit(display.meterFramesPerSecond);
+    mic->setAlertTimes({display.micWarningSeconds, display.micFlashSeconds});
 }
 
 void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
@@ -96,7 +97,7 @@ void MainWindow::applyDisplaySettings(const DisplaySettings &chosen)
     display = chosen;
     applyDisplay();
     // A warning no longer wanted leaves with its colours at once.
-    onShowMicTimer();
+    mic->tick();
 }
 
 void MainWindow::onSetUdpPorts(short udp_send_port, short udp_recv_port, bool use_defaults,

@@ -4,11 +4,7 @@
 #include "mainwindow.h"
 
 #include "consolelink.h"
-#include <QDateTime>
-
-#include <QTimer>
-
-#include <cstdlib>
+#include "mictimer.h"
 
 ShownState MainWindow::shownNow()
 {
@@ -23,26 +19,8 @@ ShownState MainWindow::shownNow()
         shownLink.receivePort = consoleLink->receivePort();
         shownLink.heard = consoleLink->wasHeard();
     }
-    shownLink.live = micDisplayLive;
-    return ::shownState(console.snapshot(), shownLink, micStart(), captions);
-}
-
-qint64 MainWindow::micStart()
-{
-    if (console.snapshot().micOn != 1 || !micElapsed.isValid()) {
-        // A count kept across a loss keeps its start for when the microphone
-        // shows on again.
-        if (!micCounting)
-            micSince = 0;
-        return 0;
-    }
-    // The wall clock's start of the timer the window shows; kept unless it
-    // moved by more than the rounding of two readings, so a redraw alone is
-    // no change.
-    const qint64 since = QDateTime::currentMSecsSinceEpoch() - micElapsed.elapsed();
-    if (micSince == 0 || std::llabs(since - micSince) > 500)
-        micSince = since;
-    return micSince;
+    shownLink.live = mic->isLive();
+    return ::shownState(console.snapshot(), shownLink, mic->since(), captions);
 }
 
 void MainWindow::tellShownState(const ShownState &shown)

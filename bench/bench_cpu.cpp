@@ -29,6 +29,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/types.h>
+#include <thread>
 
 namespace {
 
@@ -561,9 +562,9 @@ QString fixed(double value, int decimals = 2)
 }
 
 // The window at rest, offline, counted in instructions beside the unchanged
-// design, one run of each in turn. Only at rest: online the frames follow
-// the reports' and the display's pace, so a program slowed by callgrind
-// would run fewer of them and count less.
+// design, both at once. Only at rest: online the frames follow the reports'
+// and the display's pace, so a program slowed by callgrind would run fewer
+// of them and count less.
 bool countAtRest(const QString &appPath, const QString &referencePath, int runs, double seconds,
                  double warmUp)
 {
@@ -572,15 +573,23 @@ bool countAtRest(const QString &appPath, const QString &referencePath, int runs,
         Series now, before;
         std::vector<double> toReference;
         for (int r = 0; r < runs; ++r) {
+            // At the same time, not in turn: what a second's paint of the
+            // clocks costs depends on where their hands stand, by a few per
+            // cent, so both designs count the same minutes.
+            Sample b;
+            std::thread reference;
+            if (!referencePath.isEmpty())
+                reference = std::thread([&] {
+                    b = measure(referencePath, QString(), size, false, seconds, warmUp, QString());
+                });
             const Sample s = measure(appPath, QString(), size, false, seconds, warmUp, QString());
             if (s.ok)
                 now.add(s);
             else
                 allOk = false;
-            if (referencePath.isEmpty())
+            if (!reference.joinable())
                 continue;
-            const Sample b =
-                measure(referencePath, QString(), size, false, seconds, warmUp, QString());
+            reference.join();
             if (b.ok)
                 before.add(b);
             if (s.ok && b.ok)
@@ -610,7 +619,7 @@ bool countAtRest(const QString &appPath, const QString &referencePath, int runs,
             Bench::reportInfo(both + QStringLiteral(", over the same of the unchanged design"),
                               Bench::summarise(toReference), QStringLiteral("times"),
                               QStringLiteral("%1 of %2 runs, each over the unchanged design "
-                                             "counted in turn with it")
+                                             "counted at the same time")
                                   .arg(toReference.size())
                                   .arg(runs));
     }

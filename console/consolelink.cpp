@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consolelink.h"
 
+#include "monotonicclock.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -19,11 +21,6 @@ const uint32_t stateRequests[] = {
     ORVANE_MSG_MODULE_COLOURS, ORVANE_MSG_SILENCE_CONFIG, ORVANE_MSG_VOICETRACK,
     ORVANE_MSG_ON_AIR,         ORVANE_MSG_NON_STOP,       ORVANE_MSG_SILENCE_ALARM,
     ORVANE_MSG_MIC_ON,         ORVANE_MSG_CRM_MUTE,       ORVANE_MSG_TEL_RING};
-
-int msUntil(int64_t ns)
-{
-    return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
-}
 
 } // namespace
 
@@ -168,12 +165,6 @@ void ConsoleLink::armWatchdog(int64_t now)
 {
     keepAliveArmedFor = lastReportNs.load();
     keepAliveTimer->start(msUntil(keepAliveArmedFor + keepAliveNs - now));
-}
-
-void ConsoleLink::keepWatchdogAhead(int64_t now)
-{
-    if (linkUp && lastReportNs.load() - keepAliveArmedFor >= keepAliveNs / 2)
-        armWatchdog(now);
 }
 
 void ConsoleLink::checkWatchdog()

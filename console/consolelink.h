@@ -88,7 +88,11 @@ public:
     // half interval, so that it wakes the program only when the reports stop
     // or nothing else runs on the GUI thread. The meters' frames call it at
     // each frame; the link owns the expiry.
-    void keepWatchdogAhead(int64_t now);
+    void keepWatchdogAhead(int64_t now)
+    {
+        if (linkUp && lastReportNs.load() - keepAliveArmedFor >= keepAliveNs / 2)
+            armWatchdog(now);
+    }
 
     // Declares the link lost at once, as the watchdog does.
     void expire();

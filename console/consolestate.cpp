@@ -47,10 +47,11 @@ const ConsoleState::FlagMessage ConsoleState::flagMessages[] = {
 ConsoleState::ConsoleState()
 {
     for (std::atomic<double> &level : levels)
-        level = floorLevel;
+        level = LevelScale::floor;
 }
 
-ConsoleState::Followup ConsoleState::apply(uint32_t code, const void *payload, int64_t now)
+ConsoleState::Followup ConsoleState::apply(uint32_t code, const void *payload, int64_t now,
+                                           std::array<double, 4> *reported)
 {
     for (const FlagMessage &message : flagMessages) {
         if (message.code != code)
@@ -94,15 +95,17 @@ ConsoleState::Followup ConsoleState::apply(uint32_t code, const void *payload, i
         storeInt32s(moduleVoicetrack, payload);
         return VoicetrackFlags;
     case ORVANE_MSG_LEVELS: {
-        const double reported[4] = {float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET),
-                                    float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET),
-                                    float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET),
-                                    float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET)};
+        const std::array<double, 4> report = {float32At(payload, ORVANE_LEVEL_PROG_LEFT_OFFSET),
+                                              float32At(payload, ORVANE_LEVEL_PROG_RIGHT_OFFSET),
+                                              float32At(payload, ORVANE_LEVEL_CRM_LEFT_OFFSET),
+                                              float32At(payload, ORVANE_LEVEL_CRM_RIGHT_OFFSET)};
+        if (reported)
+            *reported = report;
         // Odd while the report is written.
         levelSeqCount.fetch_add(1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
         for (size_t i = 0; i < levels.size(); ++i)
-            levels[i].store(reported[i], std::memory_order_relaxed);
+            levels[i].store(report[i], std::memory_order_relaxed);
         levelReportNs.store(now, std::memory_order_relaxed);
         levelSeqCount.fetch_add(1, std::memory_order_release);
         return LevelsReported;
@@ -139,31 +142,10 @@ ConsoleState::Snapshot ConsoleState::snapshot() const
     return s;
 }
 
-ConsoleState::Levels ConsoleState::newestLevels() const
-{
-    Levels l;
-    for (;;) {
-        l.seq = levelSeqCount.load(std::memory_order_acquire);
-        if (l.seq & 1u)
-            continue;
-        for (size_t i = 0; i < levels.size(); ++i)
-            l.levels[i] = levels[i].load(std::memory_order_relaxed);
-        l.at = levelReportNs.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (levelSeqCount.load(std::memory_order_relaxed) == l.seq)
-            return l;
-    }
-}
-
-uint32_t ConsoleState::levelSeq() const
-{
-    return levelSeqCount.load();
-}
-
 void ConsoleState::dropLevels()
 {
     for (std::atomic<double> &level : levels)
-        level = floorLevel;
+        level = LevelScale::floor;
 }
 
 void ConsoleState::dropMicrophone()

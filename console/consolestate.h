@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "levelscale.h"
 #include "orvane_protocol.h"
 
 #include <array>
@@ -15,9 +16,6 @@
 class ConsoleState
 {
 public:
-    // The levels of an idle bus, and of every bus while no console is heard.
-    static constexpr double floorLevel = -50.0;
-
     // What the window does next for a message, in the order it does it.
     enum Followup
     {
@@ -68,15 +66,32 @@ public:
     ConsoleState();
 
     // Stores one message. payload holds at least as many bytes as the
-    // library guarantees for code; a level report keeps now as its time.
+    // library guarantees for code; a level report keeps now as its time, and
+    // its levels are also handed to the caller in `reported`, where given.
     // Only one thread may call this.
-    Followup apply(uint32_t code, const void *payload, int64_t now = 0);
+    Followup apply(uint32_t code, const void *payload, int64_t now = 0,
+                   std::array<double, 4> *reported = nullptr);
 
     Snapshot snapshot() const;
-    Levels newestLevels() const;
+    // Written here, as the frames read it at every frame.
+    Levels newestLevels() const
+    {
+        Levels l;
+        for (;;) {
+            l.seq = levelSeqCount.load(std::memory_order_acquire);
+            if (l.seq & 1u)
+                continue;
+            for (size_t i = 0; i < levels.size(); ++i)
+                l.levels[i] = levels[i].load(std::memory_order_relaxed);
+            l.at = levelReportNs.load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (levelSeqCount.load(std::memory_order_relaxed) == l.seq)
+                return l;
+        }
+    }
     // Moves on with each level report; a reader that saw this count has
     // seen every report up to it.
-    uint32_t levelSeq() const;
+    uint32_t levelSeq() const { return levelSeqCount.load(); }
 
     // The link is lost: the levels fall to the floor (they carry no report
     // and leave the seqlock as it is) and the microphone counts as off.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "feedjson.h"
+#include "levelreports.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -31,7 +32,7 @@ namespace {
 double tenth(double db)
 {
     if (!std::isfinite(db))
-        return -50.0;
+        return levelFloor;
     return std::round(db * 10.0) / 10.0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "feedstate.h"
+#include "levelscale.h"
 
 #include <functional>
 #include <mutex>
@@ -9,10 +10,10 @@
 
 namespace Feeds {
 
-// The meters' floor in dB: what lies below, and a level that is no number,
-// goes out as the floor. Above the scale's +5 dB a level is kept as it came,
-// for whatever marks an over.
-constexpr double levelFloor = -50.0;
+// What lies below the meters' floor, and a level that is no number, goes out
+// as the floor. Above the scale's ceiling a level is kept as it came, for
+// whatever marks an over.
+constexpr double levelFloor = LevelScale::floor;
 constexpr Levels floorLevels{levelFloor, levelFloor, levelFloor, levelFloor};
 
 // The console's level reports, handed over as they arrive on the console

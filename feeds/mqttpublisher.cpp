@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqttpublisher.h"
 #include "feedjson.h"
+#include "levelreports.h"
 #include "profile.h"
 
 #include <mosquitto.h>
@@ -338,8 +339,8 @@ std::map<QString, QByteArray> MqttPublisher::retainedTopics(const State &state)
         t[base + QLatin1String("caption")] = m.caption.toUtf8();
         t[base + QLatin1String("voicetrack")] = onOff(m.voicetrack);
     }
-    t[QStringLiteral("state")] = QJsonDocument(stateObject(state, Levels{-50, -50, -50, -50}))
-                                     .toJson(QJsonDocument::Compact);
+    t[QStringLiteral("state")] =
+        QJsonDocument(stateObject(state, floorLevels)).toJson(QJsonDocument::Compact);
     return t;
 }
 
@@ -558,7 +559,7 @@ void MqttPublisher::Private::run()
             if (levelsPending && connected && outstanding < maxOutstanding) {
                 const QByteArray payload = levelsArray(highest);
                 levelsPending = false;
-                highest.fill(-50.0);
+                highest = floorLevels;
                 nextLevels = now + levelInterval;
                 ++outstanding;
                 lock.unlock();

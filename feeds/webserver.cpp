@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "webserver.h"
 #include "feedjson.h"
+#include "levelreports.h"
 
 #include <civetweb.h>
 
@@ -260,7 +261,7 @@ struct WebServer::Private
     // Reserved at the handshake, so the limit holds while handshakes overlap.
     int reserved = 0;
     State state;
-    Levels levels{-50.0, -50.0, -50.0, -50.0};
+    Levels levels = floorLevels;
 
     // The sender: one thread hands every message to every client, woken for
     // a state change and for the newest levels once they are due.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "levelscale.h"
+
 #include <QtGlobal>
 
 // The highest level of a stereo bus since the last reset: the higher of its
@@ -22,10 +24,10 @@ public:
     double peak() const { return highest; }
 
 private:
-    double floor = -50.0;
+    double floor = LevelScale::floor;
     qint64 resetAfterMs = 0;
     bool has = false;
-    double highest = -50.0;
+    double highest = LevelScale::floor;
     qint64 raisedAt = 0;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "levelscale.h"
+
 #include <QtGlobal>
 
 // The peak hold of one meter: the mark stands at the highest level of the
@@ -21,9 +23,9 @@ public:
     void setFloor(double db) { floor = db; }
 
 private:
-    double floor = -50.0;
+    double floor = LevelScale::floor;
     double fallPerSecond = 13.3;
     qint64 holdMs = 2000;
-    double peak = -50.0;
+    double peak = LevelScale::floor;
     qint64 peakAt = 0;
 };

@@ -2,25 +2,10 @@
 #include "meterballistics.h"
 
 #include <algorithm>
-#include <chrono>
-
-int64_t monotonicNow()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 MeterBallistics::MeterBallistics(double floor, double ceiling, double step, int64_t intervalNs)
     : floor(floor), ceiling(ceiling), step(step), intervalNs(intervalNs), goal(floor), from(floor)
 {
-}
-
-double MeterBallistics::shownTarget(double target) const
-{
-    if (!(target >= floor))
-        return floor;
-    return std::min(target, ceiling);
 }
 
 void MeterBallistics::report(double target, int64_t t)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monotonicclock.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -8,9 +10,6 @@
 // a rise of any size at once; a fall of one step per interval from the level
 // shown when it began, down to the target. Frames only sample it, so a late
 // or missed frame never changes the speed of a fall.
-// Nanoseconds of the system's monotonic clock.
-int64_t monotonicNow();
-
 class MeterBallistics
 {
 public:
@@ -24,7 +23,12 @@ public:
 
     // A target as the meter can show it: NaN and anything below the floor
     // rest on the floor, anything above the ceiling at the ceiling.
-    double shownTarget(double target) const;
+    double shownTarget(double target) const
+    {
+        if (!(target >= floor))
+            return floor;
+        return target < ceiling ? target : ceiling;
+    }
 
     double levelAt(int64_t t) const;
     double target() const { return goal; }

@@ -4,6 +4,8 @@
 #include "busmarks.h"
 #include "consolelink.h"
 #include "displaysettings.h"
+#include "levelscale.h"
+#include "monotonicclock.h"
 #include "zelppmmeter.h"
 
 #include <QBackingStore>
@@ -23,14 +25,9 @@ namespace {
 // A rise waits for the next frame only if that comes this soon.
 const int64_t riseSlackNs = 9000000;
 
-int msUntil(int64_t ns)
-{
-    return ns <= 0 ? 0 : int((ns + 999999) / 1000000);
-}
-
 MeterBallistics scale()
 {
-    return MeterBallistics(ConsoleState::floorLevel, MeterFrames::ceiling, MeterFrames::releaseStep,
+    return MeterBallistics(LevelScale::floor, LevelScale::ceiling, MeterFrames::releaseStep,
                            MeterFrames::releaseIntervalNs);
 }
 
@@ -85,9 +82,9 @@ MeterFrames::MeterFrames(QWidget *window, const std::array<ZELPPMMeter *, 4> &me
       monotonicNs(clock), ballistics{{scale(), scale(), scale(), scale()}},
       framesPerSecond(DisplaySettings::mostFramesPerSecond)
 {
-    seenTargets.fill(ConsoleState::floorLevel);
+    seenTargets.fill(LevelScale::floor);
     for (std::atomic<double> &level : shownLevel)
-        level = ConsoleState::floorLevel;
+        level = LevelScale::floor;
     // Single shots aimed at the display's frames, stopped while every bar
     // rests.
     frameTimer = new QTimer(this);
@@ -349,7 +346,7 @@ void MeterFrames::rest()
     for (MeterBallistics &b : ballistics)
         b = scale();
     for (std::atomic<double> &level : shownLevel)
-        level = ConsoleState::floorLevel;
+        level = LevelScale::floor;
     for (ZELPPMMeter *bar : bars)
-        bar->showLevel(ConsoleState::floorLevel);
+        bar->showLevel(LevelScale::floor);
 }

@@ -35,9 +35,8 @@ public:
     // Programme left and right, control room left and right.
     using Levels = std::array<double, 4>;
 
-    // The meters' scale and release: a bar falls by at most one step in
-    // each interval, 13.3 dB a second; the floor is the console state's.
-    static constexpr double ceiling = 5.0;
+    // The meters' release: a bar falls by at most one step in each
+    // interval, 13.3 dB a second, down to the scale's floor.
     static constexpr double releaseStep = 0.133;
     static constexpr int64_t releaseIntervalNs = 10000000;
 

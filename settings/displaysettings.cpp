@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displaysettings.h"
 
+#include "levelscale.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ DisplaySettings DisplaySettings::read(const QSettings &s)
     d.peakReadoutResetSeconds =
         bounded(s, KeyPeakReadoutReset, d.peakReadoutResetSeconds, 0, 86400);
     d.overMark = flag(s, KeyOverMark, d.overMark);
-    d.overThresholdDb = bounded(s, KeyOverThreshold, d.overThresholdDb, -50.0, 20.0);
+    d.overThresholdDb = bounded(s, KeyOverThreshold, d.overThresholdDb, LevelScale::floor, 20.0);
     d.micWarningSeconds = bounded(s, KeyMicWarning, d.micWarningSeconds, 0, 86400);
     d.micFlashSeconds = bounded(s, KeyMicFlash, d.micFlashSeconds, 0, 86400);
     d.clockMaxErrorMs = bounded(s, KeyClockMaxError, d.clockMaxErrorMs, 0, 16000);

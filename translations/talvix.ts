@@ -454,6 +454,25 @@
     </message>
 </context>
 <context>
+    <name>ClockFace</name>
+    <message>
+        <location filename="../clockface/clockface.cpp" line="+40"/>
+        <source>Studio clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>END %1</source>
+        <extracomment>Beside the digital clock: the daily end time when it is more than an hour ahead.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <location filename="../app/startoptions.cpp" line="+45"/>
@@ -912,7 +931,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+69"/>
+        <location filename="../app/mainwindow.cpp" line="+61"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -922,7 +941,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+42"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -943,26 +962,11 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>Studio clock</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
-        <source>Microphone time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+144"/>
+        <location line="+170"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1068,12 +1072,30 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -1094,7 +1116,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1113,21 +1140,6 @@
         <source>Microphone on, %1, far too long</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
-        <source>End time reached</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Console link lost</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Microphone on too long</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>WindowPlace</name>
@@ -1140,15 +1152,66 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+25"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+26"/>
         <source>Analog Clock</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../widgets/zelaccessible.cpp" line="+186"/>
+        <source>End time %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n seconds left</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n minutes left</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hours left</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 left</source>
+        <extracomment>Hours and minutes left until the end time: &quot;2 hours 2 minutes left&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n hours</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n minutes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+34"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+35"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation type="unfinished"></translation>
@@ -1167,7 +1230,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
+        <location filename="../widgets/zelaccessible.cpp" line="-153"/>
         <source>below %1 dB</source>
         <translation type="unfinished"></translation>
     </message>

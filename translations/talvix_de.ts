@@ -454,6 +454,25 @@
     </message>
 </context>
 <context>
+    <name>ClockFace</name>
+    <message>
+        <location filename="../clockface/clockface.cpp" line="+40"/>
+        <source>Studio clock</source>
+        <translation>Studiouhr</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>END %1</source>
+        <extracomment>Beside the digital clock: the daily end time when it is more than an hour ahead.</extracomment>
+        <translation>ENDE %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <location filename="../app/startoptions.cpp" line="+45"/>
@@ -912,7 +931,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+69"/>
+        <location filename="../app/mainwindow.cpp" line="+61"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -922,7 +941,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+42"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -943,26 +962,11 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>Studio clock</source>
-        <translation>Studiouhr</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Time</source>
-        <translation>Uhrzeit</translation>
-    </message>
-    <message>
-        <location line="+1"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+36"/>
-        <source>Microphone time</source>
-        <translation>Mikrofonzeit</translation>
-    </message>
-    <message>
-        <location line="+144"/>
+        <location line="+170"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -1068,12 +1072,30 @@
         <translation>Kein Pult</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+36"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
+    <message>
+        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
+        <source>End time reached</source>
+        <translation>Endzeit erreicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Console link lost</source>
+        <translation>Verbindung zum Pult verloren</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Microphone on too long</source>
+        <translation>Mikrofon zu lange offen</translation>
+    </message>
+</context>
+<context>
+    <name>MicTimer</name>
     <message numerus="yes">
-        <location filename="../app/mainwindow_mictimer.cpp" line="+28"/>
+        <location filename="../mictimer/mictimer.cpp" line="+44"/>
         <source>%n hour(s)</source>
         <translation>
             <numerusform>%n Stunde</numerusform>
@@ -1097,7 +1119,12 @@
         </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+24"/>
+        <source>Microphone time</source>
+        <translation>Mikrofonzeit</translation>
+    </message>
+    <message>
+        <location line="+87"/>
         <source>Microphone off</source>
         <translation>Mikrofon aus</translation>
     </message>
@@ -1116,21 +1143,6 @@
         <source>Microphone on, %1, far too long</source>
         <translation>Mikrofon an, %1, viel zu lange</translation>
     </message>
-    <message>
-        <location filename="../app/mainwindow_announcements.cpp" line="-7"/>
-        <source>End time reached</source>
-        <translation>Endzeit erreicht</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Console link lost</source>
-        <translation>Verbindung zum Pult verloren</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Microphone on too long</source>
-        <translation>Mikrofon zu lange offen</translation>
-    </message>
 </context>
 <context>
     <name>WindowPlace</name>
@@ -1143,15 +1155,71 @@
 <context>
     <name>ZELAnalogClock</name>
     <message>
-        <location filename="../widgets/zelanalogclock.cpp" line="+25"/>
+        <location filename="../widgets/zelanalogclock.cpp" line="+26"/>
         <source>Analog Clock</source>
         <translation>Analoguhr</translation>
+    </message>
+    <message>
+        <location filename="../widgets/zelaccessible.cpp" line="+186"/>
+        <source>End time %1</source>
+        <translation>Endzeit %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>now</source>
+        <translation>jetzt</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n seconds left</source>
+        <translation>
+            <numerusform>noch %n Sekunde</numerusform>
+            <numerusform>noch %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n minutes left</source>
+        <translation>
+            <numerusform>noch %n Minute</numerusform>
+            <numerusform>noch %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hours left</source>
+        <translation>
+            <numerusform>noch %n Stunde</numerusform>
+            <numerusform>noch %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 left</source>
+        <extracomment>Hours and minutes left until the end time: &quot;2 hours 2 minutes left&quot;.</extracomment>
+        <translation>noch %1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n hours</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>ZELDigitalClock</name>
     <message>
-        <location filename="../widgets/zeldigitalclock.cpp" line="+34"/>
+        <location filename="../widgets/zeldigitalclock.cpp" line="+35"/>
         <source>ddd d MMM yyyy</source>
         <extracomment>The date&apos;s format, as QDate::toString takes it (Fri 18 Dec 2026).</extracomment>
         <translation>ddd d. MMM yyyy</translation>
@@ -1170,7 +1238,7 @@
         <translation>PPM-Aussteuerungsmesser</translation>
     </message>
     <message>
-        <location filename="../widgets/zelaccessible.cpp" line="+53"/>
+        <location filename="../widgets/zelaccessible.cpp" line="-153"/>
         <source>below %1 dB</source>
         <translation>unter %1 dB</translation>
     </message>

@@ -58,7 +58,10 @@ private:
     ZELPPMMeter *meter;
 };
 
-// Both clocks show the wall clock's time, so both read it where they do.
+// Both clocks show the wall clock's time, so both read it where they do, the
+// date too; the analogue clock adds the end it marks. Asked for, these names
+// send no event as the seconds or the time left run; the clocks tell a new
+// day or a new end.
 class ClockAccessible : public QAccessibleWidget
 {
 public:
@@ -67,10 +70,18 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString shown =
-            QLocale().toString(ZEL::currentDateTime().time(), QStringLiteral("hh:mm:ss"));
-        if (t == QAccessible::Name)
-            return joined(widget()->accessibleName(), shown);
+        const QDateTime now = ZEL::currentDateTime();
+        const QString shown = QLocale().toString(now.time(), QStringLiteral("hh:mm:ss"));
+        if (t == QAccessible::Name) {
+            QString said = joined(widget()->accessibleName(),
+                                  QLocale().toString(now.date(), QLocale::LongFormat));
+            said = joined(said, shown);
+            const auto *analog = qobject_cast<const ZELAnalogClock *>(widget());
+            if (analog && analog->nextEndTime().isValid())
+                said = joined(joined(said, ZEL::endTimeName(analog->nextEndTime())),
+                              ZEL::timeLeftName(analog->endSecondsLeft()));
+            return said;
+        }
         if (t == QAccessible::Value)
             return shown;
         return QAccessibleWidget::text(t);
@@ -151,6 +162,48 @@ QString decibelText(double db, int decimals)
     if (rounded > 0)
         return QLatin1Char('+') + digits;
     return digits;
+}
+
+namespace {
+
+void sendNameChanged(QWidget *widget)
+{
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void (*tellNameChanged)(QWidget *widget) = sendNameChanged;
+
+QString endTimeText(const QTime &end)
+{
+    return end.toString(end.second() ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+}
+
+QString endTimeName(const QTime &end)
+{
+    return QCoreApplication::translate("ZELAnalogClock", "End time %1").arg(endTimeText(end));
+}
+
+QString timeLeftName(qint64 seconds)
+{
+    if (seconds <= 0)
+        return QCoreApplication::translate("ZELAnalogClock", "now");
+    if (seconds < 60)
+        return QCoreApplication::translate("ZELAnalogClock", "%n seconds left", nullptr,
+                                           int(seconds));
+    const qint64 minutes = (seconds + 59) / 60;
+    const int hours = int(minutes / 60);
+    const int rest = int(minutes % 60);
+    if (hours == 0)
+        return QCoreApplication::translate("ZELAnalogClock", "%n minutes left", nullptr, rest);
+    if (rest == 0)
+        return QCoreApplication::translate("ZELAnalogClock", "%n hours left", nullptr, hours);
+    //: Hours and minutes left until the end time: "2 hours 2 minutes left".
+    return QCoreApplication::translate("ZELAnalogClock", "%1 %2 left")
+        .arg(QCoreApplication::translate("ZELAnalogClock", "%n hours", nullptr, hours),
+             QCoreApplication::translate("ZELAnalogClock", "%n minutes", nullptr, rest));
 }
 
 } // namespace ZEL

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zelanalogclock.h"
 
+#include "zelaccessible.h"
 #include "zelclocksource.h"
 #include "zelsecondticker.h"
 
@@ -204,7 +205,7 @@ void ZELAnalogClock::setEndTime(bool value)
 {
     if (value != EndTime) {
         EndTime = value;
-        faceChanged();
+        endTimeSet();
     }
 }
 
@@ -228,7 +229,7 @@ void ZELAnalogClock::setEndTimeHour(int value)
 {
     if (value != EndTimeHour) {
         EndTimeHour = value;
-        faceChanged();
+        endTimeSet();
     }
 }
 
@@ -236,7 +237,7 @@ void ZELAnalogClock::setEndTimeMinute(int value)
 {
     if (value != EndTimeMinute) {
         EndTimeMinute = value;
-        faceChanged();
+        endTimeSet();
     }
 }
 
@@ -244,7 +245,7 @@ void ZELAnalogClock::setEndTimeSecond(int value)
 {
     if (value != EndTimeSecond) {
         EndTimeSecond = value;
-        faceChanged();
+        endTimeSet();
     }
 }
 
@@ -299,7 +300,10 @@ void ZELAnalogClock::checkTime()
 void ZELAnalogClock::showTime(const QDateTime &moment)
 {
     const QTime now = moment.time();
-    if (now.second() == second)
+    // The whole time, not the second alone: a clock started in second 0 of
+    // a minute would otherwise show 00:00 until second 1, and its end the
+    // time left from midnight.
+    if (now.second() == second && now.minute() == minute && now.hour() == hour)
         return;
     const QRegion before = secondRegion();
     // Only the next second of the same minute adds or takes a single dot and
@@ -321,9 +325,68 @@ void ZELAnalogClock::showTime(const QDateTime &moment)
         update();
     else
         update(before | secondRegion());
-    if (EndTime &&
-        endTimeSecondsLeft(EndTimeHour, EndTimeMinute, EndTimeSecond, hour, minute, second) == 0)
+    if (endSecondsLeft() == 0)
         emit endTimeReached();
+    // One event where a new day brings a new end too.
+    bool renamed = tellEndTimeChange();
+    if (moment.date() != day) {
+        renamed = renamed || day.isValid();
+        day = moment.date();
+    }
+    if (renamed)
+        tellNameChanged();
+}
+
+qint64 ZELAnalogClock::endSecondsLeft() const
+{
+    if (!EndTime)
+        return -1;
+    const qint64 diff =
+        endTimeSecondsLeft(EndTimeHour, EndTimeMinute, EndTimeSecond, hour, minute, second);
+    // An hourly end passed this hour comes again in the next.
+    if (EndTimeHour >= 24 && diff < 0)
+        return diff + 3600;
+    return diff < 0 ? -1 : diff;
+}
+
+QTime ZELAnalogClock::nextEndTime() const
+{
+    const qint64 left = endSecondsLeft();
+    if (left < 0)
+        return QTime();
+    return QTime(hour, minute, second).addSecs(int(left));
+}
+
+bool ZELAnalogClock::endWithinHour() const
+{
+    const qint64 left = endSecondsLeft();
+    return left >= 0 && left < 3600;
+}
+
+void ZELAnalogClock::endTimeSet()
+{
+    faceChanged();
+    if (tellEndTimeChange())
+        tellNameChanged();
+}
+
+bool ZELAnalogClock::tellEndTimeChange()
+{
+    const QTime end = nextEndTime();
+    const bool within = endWithinHour();
+    if (end == toldEnd && within == toldWithinHour)
+        return false;
+    toldEnd = end;
+    toldWithinHour = within;
+    emit endTimeChanged();
+    return true;
+}
+
+// The name says the date and the end: a screen reader hears of a new day or
+// a new end, never of a second.
+void ZELAnalogClock::tellNameChanged()
+{
+    ZEL::tellNameChanged(this);
 }
 
 void ZELAnalogClock::setBackdrop(const QPixmap &picture, QPoint origin)
@@ -616,23 +679,20 @@ void ZELAnalogClock::paintEvent(QPaintEvent *event)
     }
     painter.setTransform(dialTransform());
 
-    if (EndTime) {
-        const qint64 diff =
-            endTimeSecondsLeft(EndTimeHour, EndTimeMinute, EndTimeSecond, hour, minute, second);
-        // An hourly end time is always marked; a daily one only until it passes.
-        if (EndTimeHour >= 24 || diff >= 0) {
-            const int w = EndTimeWidth;
-            painter.save();
-            painter.rotate((EndTimeMinute + EndTimeSecond / 60.0) * 6.0);
-            painter.setPen(linePen(EndTimeColor, w));
-            painter.drawLine(QPoint(0, w / 2 - 100), QPoint(0, EndTimeLength - 100));
-            if (diff >= 1 && diff <= 15) {
-                // The pen's outer edge meets the rim, as the marker's cap does.
-                const qreal r = 100.0 - w / 2.0;
-                painter.drawArc(QRectF(-r, -r, 2 * r, 2 * r), 1440, int(diff) * 96);
-            }
-            painter.restore();
+    // An hourly end time is always marked; a daily one only until it passes.
+    const qint64 diff = endSecondsLeft();
+    if (diff >= 0) {
+        const int w = EndTimeWidth;
+        painter.save();
+        painter.rotate((EndTimeMinute + EndTimeSecond / 60.0) * 6.0);
+        painter.setPen(linePen(EndTimeColor, w));
+        painter.drawLine(QPoint(0, w / 2 - 100), QPoint(0, EndTimeLength - 100));
+        if (diff >= 1 && diff <= 15) {
+            // The pen's outer edge meets the rim, as the marker's cap does.
+            const qreal r = 100.0 - w / 2.0;
+            painter.drawArc(QRectF(-r, -r, 2 * r, 2 * r), 1440, int(diff) * 96);
         }
+        painter.restore();
     }
 
     if (CountDownTime != 0.0f && !std::isnan(CountDownTime)) {

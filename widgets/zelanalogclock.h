@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QPixmap>
 #include <QPolygon>
@@ -161,9 +162,23 @@ public:
     QPixmap getBackdrop() const { return backdrop; }
     QPoint getBackdropOrigin() const { return backdropOrigin; }
 
+    // The end the marker stands for, seen at the displayed time: the seconds
+    // until it (0 in its own second), or -1 while none is marked (the marker
+    // off, or a daily end that has passed). An hourly end is always the next
+    // one, at most an hour ahead.
+    qint64 endSecondsLeft() const;
+    // That end's time of day; invalid while none is marked.
+    QTime nextEndTime() const;
+    // Less than an hour ahead, where the marker's place on the dial alone
+    // says which end it is; a daily end further ahead sits at the same place.
+    bool endWithinHour() const;
+
 signals:
     // The second of the end time has come, while the marker is shown.
     void endTimeReached();
+    // What the three above say has changed other than by the seconds
+    // running down: an end set, moved or gone, or come within the hour.
+    void endTimeChanged();
 
 public slots:
     // Shows the clock source's present.
@@ -176,6 +191,10 @@ protected:
 
 private:
     void faceChanged();
+    void endTimeSet();
+    // Returns whether it told one.
+    bool tellEndTimeChange();
+    void tellNameChanged();
     QTransform dialTransform() const;
     QRect dotShape() const;
     QVector<QRect> dotBounds() const;
@@ -202,6 +221,11 @@ private:
     bool dotsApart = false;
     QPixmap backdrop;
     QPoint backdropOrigin;
+    // What endTimeChanged last told: the end, invalid for none, and whether
+    // it was within the hour.
+    QTime toldEnd;
+    bool toldWithinHour = false;
+    QDate day;
 
     bool HourLines;
     int HourLinesLength;

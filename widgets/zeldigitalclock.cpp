@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "zeldigitalclock.h"
 
+#include "zelaccessible.h"
 #include "zelclocksource.h"
 #include "zelsecondticker.h"
 #include "zeltextpicture.h"
@@ -112,6 +113,11 @@ void ZELDigitalClock::showTime(const QDateTime &now)
     const QString date = now.date().toString(dateFormat);
     if (time == timeText && date == dateText)
         return;
+    if (date != dateText && !dateText.isEmpty()) {
+        // The name says the date: a screen reader hears of a new day, never
+        // of a second.
+        ZEL::tellNameChanged(this);
+    }
     if (date != dateText || !TimeDisplay || !inkValid) {
         timeText = time;
         dateText = date;

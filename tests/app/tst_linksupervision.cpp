@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "mictimer.h"
 #include "orvanefake.h"
 
 #include <QElapsedTimer>
@@ -153,7 +154,7 @@ void tst_LinkSupervision::lossAndReturn()
                  QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-grey.png);")
                      .arg(i + 1));
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
-    QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
@@ -185,7 +186,7 @@ void tst_LinkSupervision::lossAndReturn()
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
     QCOMPARE(OrvaneFake::requestCodes(), twice);
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(w.micTimer().displayTimer()->isActive());
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
     QVERIFY(!banner->isVisible());
     QCOMPARE(timeouts.count(), 1);

@@ -2,6 +2,7 @@
 #include "probe.h"
 
 #include "eventcounter.h"
+#include "mictimer.h"
 #include "orvanefake.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
@@ -195,7 +196,7 @@ void tst_MainWindow::stackingOrder()
                                "label_silence", "label_micon", "label_crmmute", "label_mictime",
                                "label_telring", "signalslabel",
                                // Made in code, hidden until wanted.
-                               "clockWarning",
+                               "clockWarning", "endTimeText",
                                // The screen reader's announcements: no pixel.
                                "announcer", "peakReadoutProgramme", "overProgramme",
                                "peakReadoutControlRoom", "overControlRoom"};
@@ -354,8 +355,8 @@ void tst_MainWindow::startUp()
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(MainWindowProbe::keepAliveTimer(w)->isSingleShot());
     QCOMPARE(MainWindowProbe::keepAliveTimer(w)->interval(), 1000);
-    QVERIFY(MainWindowProbe::micDisplayTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::micDisplayTimer(w)->interval(), 100);
+    QVERIFY(w.micTimer().displayTimer()->isActive());
+    QCOMPARE(w.micTimer().displayTimer()->interval(), 100);
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
@@ -378,7 +379,7 @@ void tst_MainWindow::openFails()
     QVERIFY(!w.link().handle());
     QVERIFY(!w.link().isOnline());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(!MainWindowProbe::micDisplayTimer(w)->isActive());
+    QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::artworkFile(w),
              QStringLiteral(":/resources/png/background_offline.png"));

@@ -67,8 +67,10 @@ void tst_Accessibility::offline()
     QCOMPARE(nameOf(ui->label_onair1), QStringLiteral("On air 1, off"));
     QCOMPARE(nameOf(P::moduleButtons(*w)[2]), QStringLiteral("Module 3, off, LINE"));
     QCOMPARE(nameOf(ui->ProgLeft), QStringLiteral("Programme left, below \u221250 dB"));
-    QCOMPARE(nameOf(ui->AnalogClock), QStringLiteral("Studio clock, 14:29:50"));
-    QCOMPARE(nameOf(ui->DigitalClock), QStringLiteral("Time, 14:29:50"));
+    // The date in the locale's long form (tst_clockface has its words).
+    const QString date = QLocale().toString(fixedMoment().date(), QLocale::LongFormat);
+    QCOMPARE(nameOf(ui->AnalogClock), "Studio clock, " + date + ", 14:29:50");
+    QCOMPARE(nameOf(ui->DigitalClock), "Time, " + date + ", 14:29:50");
     QCOMPARE(nameOf(P::settingsButton(*w)), QStringLiteral("Settings"));
 }
 

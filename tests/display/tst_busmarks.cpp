@@ -2,6 +2,8 @@
 // The peak hold marks, the peak readouts and the over marks in the window.
 #include "probe.h"
 
+#include "mictimer.h"
+
 #include "zelppmmeter.h"
 
 #include <QPaintEvent>
@@ -366,11 +368,11 @@ void tst_BusMarks::micWarning()
     QFETCH(qint64, openMs);
     QFETCH(QColor, colour);
     makeWindow(settings);
-    P::setMicElapsedSource(*w, readMicOpen);
-    P::micOn(*w) = 1;
+    w->micTimer().setElapsedSource(readMicOpen);
+    QVERIFY(consoleSends(ORVANE_MSG_MIC_ON, int32_t(1)));
     micOpenMs = openMs;
-    P::onShowMicTimer(*w);
-    QLabel *label = P::ui(*w)->label_mictime;
+    w->micTimer().tick();
+    QLabel *label = w->findChild<QLabel *>(QStringLiteral("label_mictime"));
     QVERIFY(label->isVisible());
     const QImage image = label->grab().toImage();
     for (const QColor &c : {QColor(255, 0, 0), QColor(255, 160, 0)}) {

@@ -3,11 +3,15 @@
 // end-time marker from the settings.
 #include "kernelanswer.h"
 #include "probe.h"
+#include "translator.h"
 
+#include "clockface.h"
+#include "zelaccessible.h"
 #include "zelanalogclock.h"
 #include "zelclocksource.h"
 #include "zeldigitalclock.h"
 
+#include <QAccessible>
 #include <QSettings>
 
 #include <QtTest>
@@ -24,6 +28,32 @@ QDateTime fixedMoment()
 KernelClock kernel;
 int kernelAsked = 0;
 
+// A wall clock the test sets.
+QDateTime heldMoment;
+QDateTime held()
+{
+    return heldMoment;
+}
+
+// The end time's red, as no other ink inside the dial is: the hour hand is
+// half transparent, the microphone time stays hidden while offline.
+bool endRed(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+}
+
+QString nameOf(QObject *object)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("(none)");
+}
+
+QList<QObject *> nameEvents;
+void countNameEvent(QWidget *widget)
+{
+    nameEvents.append(widget);
+}
+
 } // namespace
 
 using TestSupport::kernelClockAnswer;
@@ -33,6 +63,7 @@ class tst_ClockFace : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void warningShowsAndGoes();
@@ -43,17 +74,28 @@ private slots:
     void endTimeFromSettings();
     void clockCoversItsArtwork_data();
     void clockCoversItsArtwork();
+    void endTimeWritten_data();
+    void endTimeWritten();
+    void clockNames_data();
+    void clockNames();
+    void namesChangeOnlyBeyondTheSeconds();
 
 private:
     void makeWindow(QSize size);
     void kernelSays(const KernelClock &k)
     {
         kernel = k;
-        P::clockCheck(*w)->check();
+        w->clockFace().check().check();
     }
 
     std::unique_ptr<MainWindow> w;
 };
+
+void tst_ClockFace::initTestCase()
+{
+    // English with its plural forms: "1 hour left".
+    installTranslators(*QCoreApplication::instance());
+}
 
 void tst_ClockFace::init()
 {
@@ -79,7 +121,7 @@ void tst_ClockFace::makeWindow(QSize size)
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     P::stopTimers(*w);
     kernelAsked = 0;
-    P::clockCheck(*w)->setQuery([] {
+    w->clockFace().check().setQuery([] {
         ++kernelAsked;
         return kernel;
     });
@@ -90,7 +132,7 @@ void tst_ClockFace::makeWindow(QSize size)
 void tst_ClockFace::warningShowsAndGoes()
 {
     makeWindow(QSize(986, 650));
-    ZELBadge *warning = P::clockWarning(*w);
+    ZELBadge *warning = w->clockFace().warning();
     QVERIFY(!warning->isVisible());
     QList<QRect> form;
     for (QWidget *child : w->findChildren<QWidget *>())
@@ -203,7 +245,7 @@ void tst_ClockFace::warningLettersScale()
     QFETCH(double, scale);
     makeWindow(window);
     kernelSays(kernelClockAnswer(true, false, 16000000));
-    ZELBadge *warning = P::clockWarning(*w);
+    ZELBadge *warning = w->clockFace().warning();
     QFont font(QStringLiteral("DejaVu Sans"));
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
     font.setBold(true);
@@ -266,6 +308,225 @@ void tst_ClockFace::endTimeFromSettings()
     }
     // The count-down arc from 12 o'clock stays unused.
     QCOMPARE(clock->getCountDownTime(), 0.0f);
+}
+
+void tst_ClockFace::endTimeWritten_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("text");
+
+    const QVariantMap at1741{{"end_time_mode", "daily"}, {"end_time", "17:41:00"}};
+    const QSize design(986, 650);
+    const QSize scaled(1479, 975);
+    QTest::newRow("two hours ahead") << design << at1741 << QTime(15, 39) << "END 17:41";
+    QTest::newRow("two hours ahead, scaled") << scaled << at1741 << QTime(15, 39) << "END 17:41";
+    QTest::newRow("two minutes ahead")
+        << design << QVariantMap{{"end_time_mode", "daily"}, {"end_time", "15:41:00"}}
+        << QTime(15, 39) << "";
+    QTest::newRow("no end time") << design << QVariantMap() << QTime(15, 39) << "";
+    QTest::newRow("no end time, scaled") << scaled << QVariantMap() << QTime(15, 39) << "";
+    // Exactly an hour ahead, the marker stands under the minute hand as an
+    // end now would.
+    QTest::newRow("an hour ahead")
+        << design << QVariantMap{{"end_time_mode", "daily"}, {"end_time", "16:39:00"}}
+        << QTime(15, 39) << "END 16:39";
+    QTest::newRow("a second past the hour")
+        << scaled << QVariantMap{{"end_time_mode", "daily"}, {"end_time", "16:39:01"}}
+        << QTime(15, 39) << "END 16:39:01";
+    QTest::newRow("a second within the hour")
+        << design << QVariantMap{{"end_time_mode", "daily"}, {"end_time", "16:38:59"}}
+        << QTime(15, 39) << "";
+    QTest::newRow("passed today") << design
+                                  << QVariantMap{{"end_time_mode", "daily"},
+                                                 {"end_time", "15:30:00"}}
+                                  << QTime(15, 39) << "";
+    QTest::newRow("every hour") << design
+                                << QVariantMap{{"end_time_mode", "hourly"}, {"end_minute", 30}}
+                                << QTime(15, 39) << "";
+}
+
+// Written under the date where the marker alone cannot say which hour it
+// means; nothing else of the window changes for it.
+void tst_ClockFace::endTimeWritten()
+{
+    QFETCH(QSize, size);
+    QFETCH(QVariantMap, settings);
+    QFETCH(QTime, now);
+    QFETCH(QString, text);
+
+    heldMoment = QDateTime(QDate(2026, 12, 19), now);
+    ZEL::currentDateTime = held;
+    makeWindow(size);
+    QList<QRect> form;
+    for (QWidget *child : w->findChildren<QWidget *>())
+        form << child->geometry();
+    const QImage without = w->grab().toImage();
+    {
+        QSettings store;
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            store.setValue(it.key(), it.value());
+    }
+    P::applyDisplaySettings(*w, DisplaySettings::read(QSettings()));
+    QTRY_VERIFY(!P::backgroundRescale(*w));
+    const QImage with = w->grab().toImage();
+
+    // The place under the date, scaled as the window's widgets are; the rest
+    // of the dial's middle is compared whole.
+    const double s = size.width() / 986.0;
+    const QRect box(int(453 * s), int(366 * s), int(200 * s), int(24 * s));
+    const QRect middle(int(448 * s), int(180 * s), int(210 * s), int(230 * s));
+    QRect ink;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (endRed(with.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+            if (!box.contains(x, y))
+                QCOMPARE(with.pixel(x, y), without.pixel(x, y));
+        }
+    }
+    auto *written = w->findChild<ZELBadge *>(QStringLiteral("endTimeText"));
+    QVERIFY(written);
+    QCOMPARE(written->isVisible(), !text.isEmpty());
+    if (text.isEmpty()) {
+        QVERIFY2(ink.isNull(),
+                 qPrintable(QStringLiteral("red at %1,%2").arg(ink.x()).arg(ink.y())));
+        QCOMPARE(with.copy(box), without.copy(box));
+    } else {
+        QCOMPARE(written->text(), text);
+        // Letters of at least 12 design pixels, centred under the date.
+        QVERIFY(box.contains(ink));
+        QVERIFY2(ink.height() >= 9 * s && ink.width() >= 60 * s,
+                 qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+        QVERIFY(qAbs(ink.center().x() - 553 * s) <= 3 * s);
+        QCOMPARE(nameOf(written), QStringLiteral("End time ") + text.mid(4));
+    }
+    QList<QRect> after;
+    for (QWidget *child : w->findChildren<QWidget *>())
+        after << child->geometry();
+    QCOMPARE(after, form);
+}
+
+void tst_ClockFace::clockNames_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("studioClock");
+    QTest::addColumn<QString>("time");
+
+    const QString date = "Saturday, 19 December 2026";
+    QTest::newRow("no end time") << "en_GB" << QVariantMap() << QTime(15, 31, 38)
+                                 << "Studio clock, " + date + ", 15:31:38"
+                                 << "Time, " + date + ", 15:31:38";
+    QTest::newRow("German date") << "de_DE" << QVariantMap() << QTime(15, 31, 38)
+                                 << "Studio clock, Samstag, 19. Dezember 2026, 15:31:38"
+                                 << "Time, Samstag, 19. Dezember 2026, 15:31:38";
+    const QVariantMap at1741{{"end_time_mode", "daily"}, {"end_time", "17:41:00"}};
+    QTest::newRow("hours and minutes left")
+        << "en_GB" << at1741 << QTime(15, 39)
+        << "Studio clock, " + date + ", 15:39:00, End time 17:41, 2 hours 2 minutes left"
+        << "Time, " + date + ", 15:39:00";
+    // Counted up to the whole minute: never "0 minutes" before the end.
+    QTest::newRow("a minute, counted up")
+        << "en_GB" << at1741 << QTime(17, 39, 30)
+        << "Studio clock, " + date + ", 17:39:30, End time 17:41, 2 minutes left"
+        << "Time, " + date + ", 17:39:30";
+    QTest::newRow("one hour") << "en_GB" << at1741 << QTime(16, 41)
+                              << "Studio clock, " + date + ", 16:41:00, End time 17:41, 1 hour left"
+                              << "Time, " + date + ", 16:41:00";
+    QTest::newRow("the last seconds")
+        << "en_GB" << at1741 << QTime(17, 40, 59)
+        << "Studio clock, " + date + ", 17:40:59, End time 17:41, 1 second left"
+        << "Time, " + date + ", 17:40:59";
+    QTest::newRow("passed") << "en_GB" << at1741 << QTime(17, 41, 1)
+                            << "Studio clock, " + date + ", 17:41:01"
+                            << "Time, " + date + ", 17:41:01";
+    QTest::newRow("every hour") << "en_GB"
+                                << QVariantMap{{"end_time_mode", "hourly"}, {"end_minute", 0}}
+                                << QTime(15, 39)
+                                << "Studio clock, " + date +
+                                       ", 15:39:00, End time 16:00, 21 minutes left"
+                                << "Time, " + date + ", 15:39:00";
+}
+
+// The clocks say the date in the locale's long form, the studio clock its
+// end and the time left, in the role a Linux screen reader gets as a label.
+void tst_ClockFace::clockNames()
+{
+    QFETCH(QString, locale);
+    QFETCH(QVariantMap, settings);
+    QFETCH(QTime, now);
+    QFETCH(QString, studioClock);
+    QFETCH(QString, time);
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    heldMoment = QDateTime(QDate(2026, 12, 19), now);
+    ZEL::currentDateTime = held;
+    {
+        QSettings store;
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            store.setValue(it.key(), it.value());
+    }
+    w = std::make_unique<MainWindow>();
+    P::stopTimers(*w);
+    const QString analog = nameOf(P::ui(*w)->AnalogClock);
+    const QString digital = nameOf(P::ui(*w)->DigitalClock);
+    QLocale::setDefault(before);
+    QCOMPARE(analog, studioClock);
+    QCOMPARE(digital, time);
+    for (QWidget *clock : {static_cast<QWidget *>(P::ui(*w)->AnalogClock),
+                           static_cast<QWidget *>(P::ui(*w)->DigitalClock)}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(clock);
+        QCOMPARE(face->role(), QAccessible::StaticText);
+        QVERIFY(!face->valueInterface());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->clockFace().endTimeText())->role(),
+             QAccessible::StaticText);
+}
+
+// A screen reader hears of a new day or a new end, never of a second or of a
+// minute less left.
+void tst_ClockFace::namesChangeOnlyBeyondTheSeconds()
+{
+    heldMoment = QDateTime(QDate(2026, 12, 19), QTime(23, 58, 0));
+    ZEL::currentDateTime = held;
+    {
+        QSettings store;
+        store.setValue("end_time_mode", "daily");
+        store.setValue("end_time", "23:59:30");
+    }
+    w = std::make_unique<MainWindow>();
+    P::stopTimers(*w);
+    ZELAnalogClock *analog = P::ui(*w)->AnalogClock;
+    ZELDigitalClock *digital = P::ui(*w)->DigitalClock;
+    QList<QObject *> &events = nameEvents;
+    events.clear();
+    void (*tellBefore)(QWidget *) = ZEL::tellNameChanged;
+    ZEL::tellNameChanged = countNameEvent;
+    const auto step = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            heldMoment = heldMoment.addSecs(1);
+            analog->checkTime();
+            digital->checkTime();
+        }
+    };
+    // 23:58:00 to 23:59:29: the seconds and the minutes left run.
+    step(89);
+    const int running = events.size();
+    // The end reached and passed: the studio clock's name loses it.
+    step(2);
+    const QList<QObject *> passed = events.mid(running);
+    // Midnight: both names say the new day.
+    step(30);
+    const QList<QObject *> midnight = events.mid(running + passed.size());
+    ZEL::tellNameChanged = tellBefore;
+    QCOMPARE(running, 0);
+    QCOMPARE(passed, QList<QObject *>{analog});
+    QCOMPARE(midnight.size(), 2);
+    QVERIFY(midnight.contains(analog) && midnight.contains(digital));
 }
 
 QTEST_MAIN(tst_ClockFace)

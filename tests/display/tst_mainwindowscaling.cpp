@@ -190,7 +190,8 @@ void tst_MainWindowScaling::everyWidgetScales()
         design << QRect(820, y, 121, 41);
     design << QRect(509, 390, 90, 16);
     design << QRect(368, 214, 370, 40) << QRect(68, 82, 73, 20) << QRect(224, 82, 73, 20)
-           << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20) << QRect(40, 27, 850, 27);
+           << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20) << QRect(40, 27, 850, 27)
+           << QRect(453, 366, 200, 24);
 
     const auto &recorded = P::designRects(*w);
     QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
@@ -235,7 +236,8 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       w->findChild<QWidget *>("peakReadoutControlRoom"),
                                       w->findChild<QWidget *>("overProgramme"),
                                       w->findChild<QWidget *>("overControlRoom"),
-                                      w->findChild<QWidget *>("linkBanner")};
+                                      w->findChild<QWidget *>("linkBanner"),
+                                      w->findChild<QWidget *>("endTimeText")};
     QCOMPARE(widgets.size(), design.size());
     for (int i = 0; i < widgets.size(); ++i) {
         const QRect &d = design[i];

@@ -5,6 +5,7 @@
 
 #include "askedname.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "mylabel.h"
 #include "translator.h"
 
@@ -174,7 +175,7 @@ void tst_StateNames::offline()
 void tst_StateNames::micShown(qint64 ms)
 {
     fakeElapsed = ms;
-    P::onShowMicTimer(*w);
+    w->micTimer().tick();
 }
 
 void tst_StateNames::microphone_data()
@@ -208,10 +209,10 @@ void tst_StateNames::microphone()
     d.micWarningSeconds = 780;
     d.micFlashSeconds = 900;
     P::applyDisplaySettings(*w, d);
-    P::setMicElapsedSource(*w, readFakeElapsed);
+    w->micTimer().setElapsedSource(readFakeElapsed);
     QVERIFY(consoleSends(ORVANE_MSG_MIC_ON, micOn));
     micShown(ms);
-    QAccessibleInterface *face = faceOf(P::ui(*w)->label_mictime);
+    QAccessibleInterface *face = faceOf(w->findChild<QLabel *>(QStringLiteral("label_mictime")));
     QVERIFY(face);
     QCOMPARE(face->text(QAccessible::Name), name);
     QCOMPARE(face->role(), QAccessible::StaticText);
@@ -226,8 +227,8 @@ void tst_StateNames::microphoneNewsOnlyWhenItsStateChanges()
     d.micWarningSeconds = 60;
     d.micFlashSeconds = 120;
     P::applyDisplaySettings(*w, d);
-    P::setMicElapsedSource(*w, readFakeElapsed);
-    QLabel *label = P::ui(*w)->label_mictime;
+    w->micTimer().setElapsedSource(readFakeElapsed);
+    QLabel *label = w->findChild<QLabel *>(QStringLiteral("label_mictime"));
     QVERIFY(faceOf(label));
     AskedName::tellNameChanged = recordEvent;
 

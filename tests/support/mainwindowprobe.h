@@ -5,7 +5,9 @@
 #include "ui_mainwindow.h"
 
 #include "clockcheck.h"
+#include "clockface.h"
 #include "linkbanner.h"
+#include "mictimer.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 #include "zelppmmeter.h"
@@ -22,11 +24,14 @@ struct MainWindowProbe
 {
     // The form and the widgets the window makes itself.
     static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
+    // A widget of the form, by its object name.
+    template <typename T> static T *form(MainWindow &w, const char *name)
+    {
+        return w.findChild<T *>(QLatin1String(name));
+    }
     static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
     static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
     static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
-    static ClockCheck *clockCheck(MainWindow &w) { return w.clockCheck; }
-    static ZELBadge *clockWarning(MainWindow &w) { return w.clockWarning; }
 
     // The link.
     static orvane_link *consoleHandle(MainWindow &w) { return w.link().handle(); }
@@ -127,7 +132,6 @@ struct MainWindowProbe
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames().timer(); }
     static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
     static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
-    static QTimer *micDisplayTimer(MainWindow &w) { return w.micDisplayTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.link().keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
     static int64_t keepAliveArmedFor(MainWindow &w) { return w.link().keepAliveArmedFor; }
@@ -145,30 +149,24 @@ struct MainWindowProbe
     // The frames send their rows to an X11 window themselves.
     static bool putsRowsToX11(MainWindow &w) { return w.frames().putsRowsToX11(); }
     static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
-    static QElapsedTimer &micElapsed(MainWindow &w) { return w.micElapsed; }
-    // The microphone's start on the wall clock, as the feeds get it.
-    static qint64 feedMicSince(MainWindow &w) { return w.micSince; }
-    static void setMicElapsedSource(MainWindow &w, qint64 (*source)())
-    {
-        w.micElapsedSource = source;
-    }
     static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
 
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t : {w.frames().timer(), w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micDisplayTimer, w.link().keepAliveTimer, w.micAlertTimer})
+                          w.micTimer().displayTimer(), w.link().keepAliveTimer,
+                          w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
-        w.clockCheck->setQuery([] {
+        w.clockFace().check().setQuery([] {
             KernelClock good;
             good.answered = true;
             good.hasErrorBound = true;
             good.maxErrorUs = 1000;
             return good;
         });
-        w.clockCheck->check();
+        w.clockFace().check().check();
     }
 
     // The slots, called as their signals or timers would.
@@ -177,8 +175,6 @@ struct MainWindowProbe
     static void onModuleClicked(MainWindow &w) { w.onModuleClicked(); }
     static void onRedrawSignals(MainWindow &w) { w.onRedrawSignals(); }
     static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
-    static void onShowMicTimer(MainWindow &w) { w.onShowMicTimer(); }
-    static void onHandleMicTimer(MainWindow &w) { w.onHandleMicTimer(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.link().expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
     static void meterRelease(MainWindow &w) { w.frames().frame(); }

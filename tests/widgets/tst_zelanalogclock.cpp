@@ -74,7 +74,11 @@ private slots:
     void tickLines_data();
     void tickLines();
     void hands();
+    void hourFollowsFromTheFirstTick_data();
     void hourFollowsFromTheFirstTick();
+    void nextEnd_data();
+    void nextEnd();
+    void endTimeChangedBeyondTheSeconds();
     void defaultsDrawDotsAndHandsOnly();
     void repaintRules();
     void repaintOncePerSecond();
@@ -289,19 +293,122 @@ void tst_ZELAnalogClock::hands()
     QVERIFY(near(at(image, 90, 0), Qt::white));
 }
 
-// Started at minute 0 of any hour but midnight, the hour pointer must not
-// stand at 12 until the minute first changes.
+void tst_ZELAnalogClock::hourFollowsFromTheFirstTick_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<double>("degrees");
+    // Started at minute 0 of any hour but midnight, the hour pointer must
+    // not stand at 12 until the minute first changes.
+    QTest::newRow("minute 0") << QTime(10, 0, 5) << 300.0;
+    // Nor, started in second 0, until the second first changes.
+    QTest::newRow("second 0") << QTime(10, 20, 0) << 310.0;
+}
+
 void tst_ZELAnalogClock::hourFollowsFromTheFirstTick()
 {
+    QFETCH(QTime, time);
+    QFETCH(double, degrees);
+    clock.set(QDateTime(QDate(2026, 12, 18), time));
     BareClock face;
     face.setHands(true);
     face.setHourHandColor(red);
-    clock.set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 5)));
-    face.checkTime();
 
     const QImage image = renderOn(face, Qt::white);
-    QVERIFY(near(at(image, 80, 300), red));
+    QVERIFY(near(at(image, 80, degrees), red));
     QVERIFY(near(at(image, 80, 0), Qt::white));
+}
+
+void tst_ZELAnalogClock::nextEnd_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<bool>("hourly");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QTime>("next");
+    QTest::addColumn<bool>("withinHour");
+
+    const QTime none;
+    QTest::newRow("daily, two hours ahead")
+        << true << QTime(17, 41) << false << QTime(15, 39) << 7320 << QTime(17, 41) << false;
+    QTest::newRow("daily, exactly an hour ahead")
+        << true << QTime(16, 39) << false << QTime(15, 39) << 3600 << QTime(16, 39) << false;
+    QTest::newRow("daily, a second within the hour")
+        << true << QTime(16, 38, 59) << false << QTime(15, 39) << 3599 << QTime(16, 38, 59) << true;
+    QTest::newRow("daily, in its second")
+        << true << QTime(15, 39) << false << QTime(15, 39) << 0 << QTime(15, 39) << true;
+    QTest::newRow("daily, passed")
+        << true << QTime(15, 39) << false << QTime(15, 39, 1) << -1 << none << false;
+    QTest::newRow("daily, across midnight")
+        << true << QTime(0, 0, 10) << false << QTime(23, 59, 58) << 12 << QTime(0, 0, 10) << true;
+    QTest::newRow("hourly, later this hour")
+        << true << QTime(0, 30) << true << QTime(15, 10) << 1200 << QTime(15, 30) << true;
+    QTest::newRow("hourly, passed this hour")
+        << true << QTime(0, 30) << true << QTime(15, 39) << 3060 << QTime(16, 30) << true;
+    QTest::newRow("hourly, across the hour")
+        << true << QTime(0, 0) << true << QTime(15, 59, 50) << 10 << QTime(16, 0) << true;
+    QTest::newRow("marker off") << false << QTime(17, 41) << false << QTime(15, 39) << -1 << none
+                                << false;
+}
+
+// What the marker stands for, as the clock face's text and names say it.
+void tst_ZELAnalogClock::nextEnd()
+{
+    QFETCH(bool, marked);
+    QFETCH(QTime, end);
+    QFETCH(bool, hourly);
+    QFETCH(QTime, now);
+    QFETCH(int, left);
+    QFETCH(QTime, next);
+    QFETCH(bool, withinHour);
+
+    ZELAnalogClock face;
+    face.setEndTimeHour(hourly ? 24 : end.hour());
+    face.setEndTimeMinute(end.minute());
+    face.setEndTimeSecond(end.second());
+    face.setEndTime(marked);
+    face.showTime(QDateTime(QDate(2026, 12, 19), now));
+    QCOMPARE(face.endSecondsLeft(), qint64(left));
+    QCOMPARE(face.nextEndTime(), next);
+    QCOMPARE(face.endWithinHour(), withinHour);
+}
+
+// Told when the end is set, comes within the hour, passes or moves on to
+// the next hour; never as the seconds run down.
+void tst_ZELAnalogClock::endTimeChangedBeyondTheSeconds()
+{
+    ZELAnalogClock face;
+    QSignalSpy changed(&face, &ZELAnalogClock::endTimeChanged);
+    const auto show = [&face](const char *time) {
+        face.showTime(QDateTime(QDate(2026, 12, 19), QTime::fromString(time, "hh:mm:ss")));
+    };
+    show("15:38:58");
+    face.setEndTimeHour(16);
+    face.setEndTimeMinute(39);
+    QCOMPARE(changed.count(), 0);
+    face.setEndTime(true);
+    QCOMPARE(changed.count(), 1);
+    show("15:38:59");
+    show("15:39:00");
+    QCOMPARE(changed.count(), 1);
+    show("15:39:01");
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(face.endWithinHour());
+    for (const char *t : {"15:39:02", "16:00:00", "16:39:00"})
+        show(t);
+    QCOMPARE(changed.count(), 2);
+    show("16:39:01");
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(!face.nextEndTime().isValid());
+
+    face.setEndTimeHour(24);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(face.nextEndTime(), QTime(17, 39));
+    show("17:39:00");
+    QCOMPARE(changed.count(), 4);
+    show("17:39:01");
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(face.nextEndTime(), QTime(18, 39));
 }
 
 void tst_ZELAnalogClock::defaultsDrawDotsAndHandsOnly()
