@@ -20,6 +20,8 @@ LinkBanner::LinkBanner(QWidget *parent) : QWidget(parent)
     headingLetters.setFamily(QStringLiteral("DejaVu Sans"));
     headingLetters.setBold(true);
     detailLetters.setFamily(QStringLiteral("DejaVu Sans"));
+    nameLetters = detailLetters;
+    nameLetters.setBold(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Clicks go to the window beneath, as on the bare artwork.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -43,6 +45,15 @@ void LinkBanner::setDetail(const QString &text)
     update();
 }
 
+void LinkBanner::setName(const QString &name)
+{
+    if (name == nameText)
+        return;
+    nameText = name;
+    layoutTexts();
+    update();
+}
+
 void LinkBanner::resizeEvent(QResizeEvent *)
 {
     layoutTexts();
@@ -54,10 +65,17 @@ void LinkBanner::layoutTexts()
     // letters must not end up below their share of the design size.
     headingLetters.setPixelSize(qMax(1, qCeil(height() * headingShare)));
     detailLetters.setPixelSize(qMax(1, int(height() * detailShare)));
+    nameLetters.setPixelSize(detailLetters.pixelSize());
     const int gap = height();
     headingWidth = QFontMetrics(headingLetters).horizontalAdvance(headingText);
-    // The heading always shows whole; the detail takes what is left.
-    const int room = width() - 2 * gap - headingWidth - gap;
+    // The heading always shows whole, then the panel's name as far as it
+    // fits; the detail takes what is left.
+    int room = width() - 2 * gap - headingWidth - gap;
+    const QFontMetrics nameMetrics(nameLetters);
+    shownName = nameMetrics.elidedText(nameText, Qt::ElideRight, qMax(0, room));
+    nameWidth = shownName.isEmpty() ? 0 : nameMetrics.horizontalAdvance(shownName);
+    if (nameWidth > 0)
+        room -= nameWidth + gap;
     shownDetail = QFontMetrics(detailLetters).elidedText(detailText, Qt::ElideRight, qMax(0, room));
 }
 
@@ -71,7 +89,12 @@ void LinkBanner::paintEvent(QPaintEvent *)
     painter.setPen(headingColor);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, headingText);
     area.setLeft(area.left() + headingWidth + gap);
-    painter.setFont(detailLetters);
     painter.setPen(detailColor);
+    if (nameWidth > 0) {
+        painter.setFont(nameLetters);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shownName);
+        area.setLeft(area.left() + nameWidth + gap);
+    }
+    painter.setFont(detailLetters);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shownDetail);
 }

@@ -23,6 +23,10 @@ public:
     void setHeading(const QString &text);
     QString detail() const { return detailText; }
     void setDetail(const QString &text);
+    // The panel's own name, which the banner covers in the title band: set
+    // between the heading and the detail, and kept whole before the detail.
+    QString name() const { return nameText; }
+    void setName(const QString &name);
     // The font the heading is drawn with, at the current size.
     QFont headingFont() const { return headingLetters; }
 
@@ -36,8 +40,12 @@ private:
 
     QString headingText;
     QString detailText;
+    QString nameText;
     QFont headingLetters;
     QFont detailLetters;
+    QFont nameLetters;
+    QString shownName;
     QString shownDetail;
     int headingWidth = 0;
+    int nameWidth = 0;
 };

@@ -2,6 +2,7 @@
 // The window's construction and teardown, the decoding of console messages
 // and the supervision of the console link.
 #include "mainwindow.h"
+#include "backdrop.h"
 #include "lamps.h"
 #include "linkbanner.h"
 #include "mictimer.h"
@@ -94,9 +95,8 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     clock = new ClockFace(ui->AnalogClock, ui->DigitalClock, this);
     createAnnouncer();
     marks = new BusMarks(ui->centralWidget, meters(), this);
-    recordDesignRects();
+    createBackdrop();
 
-    backgroundRescale = false;
     resetMeters();
 
     for (ZELPPMMeter *meter : {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight})
@@ -148,13 +148,10 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     });
     connect(consoleLink, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
 
-    artworkFile = QString::fromLatin1(offlineArtwork);
-    fillFile = QStringLiteral(":/resources/png/VelmoraBackgroundEmpty.png");
+    windowBackdrop->setArtwork(QString::fromLatin1(offlineArtwork));
     // paintEvent covers every pixel itself, so the toolkit need not fill the
     // window with the palette first at every repaint beneath a child.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    scaledBackground = QPixmap();
-    scaledBackgroundFill = QPixmap();
 
     readSettings();
     applyDisplay();
@@ -308,12 +305,11 @@ void MainWindow::onLinkLost()
 void MainWindow::onlineStatusChanged()
 {
     if (consoleLink->isOnline()) {
-        artworkFile = QString::fromLatin1(onlineArtwork);
+        windowBackdrop->setArtwork(QString::fromLatin1(onlineArtwork));
     } else {
-        artworkFile = QString::fromLatin1(offlineArtwork);
+        windowBackdrop->setArtwork(QString::fromLatin1(offlineArtwork));
         console.dropMicrophone();
     }
-    backgroundRescale = true;
     // Both ways every lamp and button is drawn anew: dark and grey at a loss
     // (the telephone lamp keeps its state, a caller may still be waiting),
     // and the console's state again when the link is back.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "backdrop.h"
 #include "busmarks.h"
 #include "connectionsettings.h"
 #include "consolelink.h"
@@ -34,6 +35,7 @@ class Launcher;
 }
 class ClockFace;
 class LinkBanner;
+class TitleBand;
 class MicTimer;
 class QPainter;
 class QTimer;
@@ -78,6 +80,8 @@ public:
     MeterFrames &frames() { return *meterFrames; }
     BusMarks &busMarks() { return *marks; }
     MicTimer &micTimer() { return *mic; }
+    // The artwork beneath the widgets, scaled with them to the window.
+    Backdrop &backdrop() { return *windowBackdrop; }
     WindowPlace &place() { return windowPlace; }
     const ConnectionSettings &connectionSettings() const { return connection; }
     const DisplaySettings &displaySettings() const { return display; }
@@ -154,13 +158,12 @@ private:
     void setModuleColor(Module_t module, Color_t color);
     void showModules(const ShownState &shown);
 
-    // Proportional scaling (mainwindow_scaling.cpp).
-    void recordDesignRects();
-    void rescale();
-    void paintArtwork(QPainter &painter) const;
-    // The widgets of the form and those made in code, in designRects' order.
-    static constexpr size_t scaledWidgetCount = 39;
-    std::array<QWidget *, scaledWidgetCount> scaledWidgets() const;
+    // Proportional scaling (mainwindow_scaling.cpp): once every widget is
+    // at its design place.
+    void createBackdrop();
+    // In the title band, and under NO CONSOLE in the banner; empty for the
+    // product's own name.
+    void showPanelName(const QString &name);
 
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
@@ -186,25 +189,8 @@ private:
     // Programme left and right marked for silence detection.
     std::array<bool, 2> silenceMarks{};
     LinkBanner *linkBanner = nullptr;
-
-    std::array<QRect, scaledWidgetCount> designRects;
-    QSize windowSize;
-
-    // The artwork and the texture are read from their files at each rescale
-    // and dropped after it: kept unscaled they would hold 4.9 MB between
-    // rescales, which happen only on a resize, a new artwork or a new screen.
-    QString artworkFile;
-    QString fillFile;
-    QPixmap scaledBackground;
-    QPixmap scaledBackgroundFill;
-    // Beside an opaque artwork only the margins of the texture ever show:
-    // scaledBackgroundFill then stays empty and only these pieces of it are
-    // kept, each with its place in the window (the whole texture would cost
-    // 8 MB at 1920 x 1080 and 33 MB at 3840 x 2160).
-    std::vector<std::pair<QPoint, QPixmap>> scaledFillMargins;
-    // The window size the texture was last scaled to; empty if it never was.
-    QSize scaledFillSize;
-    bool backgroundRescale = false;
+    TitleBand *titleBand = nullptr;
+    Backdrop *windowBackdrop = nullptr;
 
     ConnectionSettings connection;
 

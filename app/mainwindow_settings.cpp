@@ -17,6 +17,7 @@ void MainWindow::readSettings()
     windowPlace.restore(*store);
     connection = ConnectionSettings::read(*store);
     display = DisplaySettings::read(*store);
+    showPanelName(PanelName::shown(*store, startOptions.profile));
 }
 
 // Called whenever something worth keeping changed, not only at exit: a
@@ -65,6 +66,7 @@ void MainWindow::openSettings()
         else
             store->setValue(QLatin1String(PanelName::key), chosenName);
         store->sync();
+        showPanelName(PanelName::shown(*store, startOptions.profile));
     }
     // Each opening makes a new dialog; one kept until the window goes would
     // also keep answering look-ups that were still running when it closed.

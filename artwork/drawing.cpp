@@ -219,11 +219,17 @@ void titleBand(QPainter &p, const QRectF &area)
     p.fillRect(band, down);
     p.fillRect(QRect(band.left(), band.top(), band.width(), 1), QColor(255, 255, 255, 70));
     p.fillRect(QRect(band.left(), band.bottom(), band.width(), 1), QColor(0, 0, 0, 70));
+}
+
+// The product's name on the title band. A panel with a name of its own
+// shows the band without it (Panel::band) and sets its name there instead.
+void title(QPainter &p, const QRectF &area)
+{
     QFont title = legendFont(17, true);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     p.setFont(title);
     p.setPen(QColor(236, 237, 240));
-    p.drawText(band, Qt::AlignCenter, QStringLiteral("Talvix Meters"));
+    p.drawText(area.toRect(), Qt::AlignCenter, QStringLiteral("Talvix Meters"));
 }
 
 // The well of a meter pair with one column of marks between its two meters.
@@ -329,6 +335,9 @@ void moduleFloor(QPainter &p, const QRectF &area)
 
 // The one part that differs between the two pictures.
 const QRect linkLight(821, 148, 117, 5);
+// No other part reaches into it, so the band without the title is these
+// pixels of the panel before the title is set.
+const QRect titleArea(40, 27, 904, 27);
 
 const struct
 {
@@ -337,7 +346,7 @@ const struct
     void (*draw)(QPainter &, const QRectF &);
 } panelParts[] = {
     {"edge", QRectF(0, 0, 986, 650), edge},
-    {"title band", QRectF(40, 27, 904, 27), titleBand},
+    {"title band", QRectF(titleArea), titleBand},
     {"programme meter scale", QRectF(44, 59, 121, 442), meterScale},
     {"control-room meter scale", QRectF(200, 59, 121, 442), meterScale},
     {"clock face", QRectF(339, 77, 427, 427), clockFace},
@@ -363,9 +372,11 @@ Panel panel()
     p.setRenderHint(QPainter::Antialiasing);
     for (const auto &part : panelParts)
         part.draw(p, part.area);
+    Panel result;
+    result.band = base.copy(titleArea);
+    title(p, QRectF(titleArea));
     p.end();
 
-    Panel result;
     result.offline = base;
     // Exact pixels, no antialiasing: the two pictures must differ here only.
     result.online = base.copy();

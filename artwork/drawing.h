@@ -19,6 +19,8 @@ struct Panel
 {
     QImage offline;
     QImage online;
+    // The title band as both show it, but without the product's name.
+    QImage band;
 };
 Panel panel();
 

@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
     const Artwork::Panel panel = Artwork::panel();
     ok &= out.write(QStringLiteral("png/background_offline.png"), panel.offline);
     ok &= out.write(QStringLiteral("png/background_online.png"), panel.online);
+    ok &= out.write(QStringLiteral("png/title_band.png"), panel.band);
     ok &= out.write(QStringLiteral("png/VelmoraBackgroundEmpty.png"),
                     Artwork::brushedMetal(1024, 580));
 

@@ -110,8 +110,7 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     // none it has stopped after its first tick.
     QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_online.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 }
 

@@ -362,8 +362,7 @@ void tst_MainWindow::startUp()
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
     QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
     QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_offline.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));
 }
 
 void tst_MainWindow::openFails()
@@ -381,8 +380,7 @@ void tst_MainWindow::openFails()
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.frames().timer()->isActive());
-    QCOMPARE(MainWindowProbe::artworkFile(w),
-             QStringLiteral(":/resources/png/background_offline.png"));
+    QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));
     // With no link the display tick never runs: the form's placeholder text
     // must not be what the clock face shows.
     QVERIFY(!label(w, "label_mictime")->isVisible());

@@ -67,6 +67,7 @@ private slots:
     void darkAreas_data();
     void darkAreas();
     void titleBand();
+    void bandWithoutTitle();
     void moduleFrames_data();
     void moduleFrames();
     void moduleNumbersDiffer();
@@ -81,6 +82,7 @@ void tst_Artwork::sizes_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("offline") << png + "background_offline.png" << QSize(986, 650);
     QTest::newRow("online") << png + "background_online.png" << QSize(986, 650);
+    QTest::newRow("title band") << png + "title_band.png" << QSize(904, 27);
     QTest::newRow("texture") << png + "VelmoraBackgroundEmpty.png" << QSize(1024, 580);
     QTest::newRow("settings") << png + "Settings.png" << QSize(256, 256);
     QTest::newRow("about") << png + "about.png" << QSize(322, 262);
@@ -252,6 +254,37 @@ void tst_Artwork::titleBand()
         for (int x = gear.left(); x <= gear.right(); ++x)
             QVERIFY(qGray(image.pixel(x, y)) > 130);
     }
+}
+
+// The band a panel with a name of its own shows: the artwork's band, pixel
+// for pixel, where the title does not cover it, and no title.
+void tst_Artwork::bandWithoutTitle()
+{
+    const QImage band = load(png + "title_band.png");
+    const QPoint at(40, 27);
+    for (const char *file : {"background_offline.png", "background_online.png"}) {
+        const QImage panel = load(png + QLatin1String(file));
+        int covered = 0;
+        for (int y = 0; y < band.height(); ++y) {
+            for (int x = 0; x < band.width(); ++x) {
+                const QRgb own = band.pixel(x, y);
+                const QRgb titled = panel.pixel(at + QPoint(x, y));
+                if (own == titled)
+                    continue;
+                // Only the light letters differ, and only in the dark middle.
+                QVERIFY2(qGray(titled) > qGray(own) && x > 199 && x < 705,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(file).arg(x).arg(y)));
+                ++covered;
+            }
+        }
+        QVERIFY(covered > 100);
+    }
+    int light = 0;
+    for (int y = 3; y <= 23; ++y) {
+        for (int x = 360; x <= 540; ++x)
+            light += qGray(band.pixel(x, y)) > 200;
+    }
+    QCOMPARE(light, 0);
 }
 
 void tst_Artwork::moduleFrames_data()

@@ -126,7 +126,7 @@ void tst_ClockFace::makeWindow(QSize size)
         return kernel;
     });
     kernelSays(kernelClockAnswer(false, true, 5000));
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
 }
 
 void tst_ClockFace::warningShowsAndGoes()
@@ -198,22 +198,21 @@ void tst_ClockFace::clockCoversItsArtwork()
     makeWindow(size);
     if (resizedTo.isValid()) {
         w->resize(resizedTo);
-        QTRY_VERIFY(!P::backgroundRescale(*w));
+        QTRY_VERIFY(!w->backdrop().rescalePending());
     }
     QTemporaryDir dir;
     if (seeThrough) {
-        QImage artwork = QImage(P::artworkFile(*w)).convertToFormat(QImage::Format_ARGB32);
+        QImage artwork = QImage(w->backdrop().artwork()).convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < artwork.height(); ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(artwork.scanLine(y));
             for (int x = 0; x < artwork.width(); ++x)
                 line[x] = (line[x] & 0x00ffffff) | 0x80000000;
         }
         QVERIFY(dir.isValid());
-        P::artworkFile(*w) = dir.filePath("see-through.png");
-        QVERIFY(artwork.save(P::artworkFile(*w), "PNG"));
-        P::backgroundRescale(*w) = true;
+        w->backdrop().setArtwork(dir.filePath("see-through.png"));
+        QVERIFY(artwork.save(w->backdrop().artwork(), "PNG"));
         w->update();
-        QTRY_VERIFY(!P::backgroundRescale(*w));
+        QTRY_VERIFY(!w->backdrop().rescalePending());
     }
     ZELAnalogClock *clock = P::ui(*w)->AnalogClock;
     QVERIFY(clock->testAttribute(Qt::WA_OpaquePaintEvent));
@@ -222,7 +221,7 @@ void tst_ClockFace::clockCoversItsArtwork()
                 .contains(QRect(clock->getBackdropOrigin(), clock->size())));
     // An opaque artwork is shared, not copied: a copy of the clock's size
     // would be 1.8 MB at 1920 x 1080.
-    QCOMPARE(backdrop.cacheKey() == P::scaledBackground(*w).cacheKey(), !seeThrough);
+    QCOMPARE(backdrop.cacheKey() == w->backdrop().scaledArtwork().cacheKey(), !seeThrough);
     const QRect place(clock->mapTo(w.get(), QPoint()), clock->size());
     const QImage opaque = w->grab(place).toImage();
 
@@ -369,7 +368,7 @@ void tst_ClockFace::endTimeWritten()
             store.setValue(it.key(), it.value());
     }
     P::applyDisplaySettings(*w, DisplaySettings::read(QSettings()));
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     const QImage with = w->grab().toImage();
 
     // The place under the date, scaled as the window's widgets are; the rest

@@ -6,8 +6,11 @@
 #include "csettingsdialog.h"
 #include "linkbanner.h"
 #include "mylabel.h"
+#include "panelname.h"
+#include "titleband.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 
 #include <QtTest>
@@ -59,7 +62,60 @@ void goOnline(MainWindow &w)
         OrvaneFake::Payload().f32(-20).f32(-20).zeros(8).f32(-20).f32(-20).bytes();
     QVERIFY(OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels));
     QTRY_VERIFY(P::online(w));
-    QTRY_VERIFY(!P::backgroundRescale(w));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
+}
+
+// Where the light letters lie in a part of a picture: the box of its pixels
+// lighter than any of the band's own.
+QRect lightLetters(const QImage &image, const QRect &area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The dark middle of the title band, where its title is printed.
+QRect bandMiddle(double scale)
+{
+    return QRect(int(260 * scale), int(30 * scale), int(460 * scale), int(21 * scale));
+}
+
+// The columns of light letters right of the heading's red ones, in groups
+// that gaps of at least minGap columns part.
+QVector<QPair<int, int>> letterGroups(const QImage &image, const QRect &area, int minGap)
+{
+    int right = area.left();
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 140 && c.blue() < 140)
+                right = x;
+        }
+    }
+    QVector<QPair<int, int>> groups;
+    int gap = minGap;
+    for (int x = right + 1; x <= area.right(); ++x) {
+        bool light = false;
+        for (int y = area.top(); y <= area.bottom() && !light; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            light = c.red() > 150 && c.green() > 150 && c.blue() > 150;
+        }
+        if (!light) {
+            ++gap;
+            continue;
+        }
+        if (gap >= minGap)
+            groups.append({x, x});
+        groups.last().second = x;
+        gap = 0;
+    }
+    return groups;
 }
 
 } // namespace
@@ -74,6 +130,9 @@ private slots:
     void offlineStateScales_data();
     void offlineStateScales();
     void feedsOffBelowTheConsole();
+    void panelNameInTheBand_data();
+    void panelNameInTheBand();
+    void panelNamedInTheDialog();
 };
 
 void tst_LinkBanner::init()
@@ -103,7 +162,7 @@ void tst_LinkBanner::onlineWindowUnchanged()
              qPrintable(difference));
 
     P::onKeepAliveTimeout(w);
-    QTRY_VERIFY(!P::backgroundRescale(w));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
     const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!sameImage(offline.copy(band), artwork.copy(band), 2, &difference));
     QCOMPARE(childPlaces(w), places);
@@ -136,7 +195,7 @@ void tst_LinkBanner::offlineStateScales()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(size);
-    QTRY_VERIFY(!P::backgroundRescale(w));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
 
     auto *banner = w.findChild<LinkBanner *>("linkBanner");
     QVERIFY(banner);
@@ -213,6 +272,157 @@ void tst_LinkBanner::feedsOffBelowTheConsole()
 
     P::onKeepAliveTimeout(w);
     QTRY_COMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
+}
+
+void tst_LinkBanner::panelNameInTheBand_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("default profile") << "default" << QString() << QString() << 1.0;
+    QTest::newRow("default profile, double") << "default" << QString() << QString() << 2.0;
+    QTest::newRow("second profile") << "studio2" << QString() << "studio2" << 1.0;
+    QTest::newRow("second profile, one and a half") << "studio2" << QString() << "studio2" << 1.5;
+    QTest::newRow("named panel, double") << "default"
+                                         << "Studio 2"
+                                         << "Studio 2" << 2.0;
+}
+
+// The panel's own name stands in the title band in place of the product's,
+// online as large as the product's name, and under NO CONSOLE in the banner.
+// The product's panel keeps its band as the artwork has it.
+void tst_LinkBanner::panelNameInTheBand()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
+    QFETCH(double, scale);
+
+    StartOptions options;
+    options.profile = Profile(profile);
+    const std::unique_ptr<QSettings> store = options.profile.openSettings();
+    const auto restore = qScopeGuard([&] {
+        store->clear();
+        store->sync();
+    });
+    if (!stored.isEmpty()) {
+        store->setValue(QLatin1String(PanelName::key), stored);
+        store->sync();
+    }
+
+    // The product's title, as the artwork prints it: its letters' box.
+    const QImage artwork =
+        QImage(":/resources/png/background_online.png").convertToFormat(QImage::Format_RGB32);
+    const QRect title = lightLetters(artwork, bandMiddle(1.0));
+    QVERIFY(title.width() > 120);
+
+    MainWindow w(options);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize size(int(986 * scale), int(650 * scale));
+    w.resize(size);
+    QCOMPARE(w.size(), size);
+    goOnline(w);
+
+    auto *titleBand = w.findChild<TitleBand *>("titleBand");
+    QVERIFY(titleBand);
+    const QImage online = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect letters = lightLetters(online, bandMiddle(scale));
+    if (name.isEmpty()) {
+        // Where the artwork lands pixel for pixel, the band beside the
+        // settings button is its own.
+        if (scale == 1.0) {
+            QString difference;
+            QVERIFY2(sameImage(online.copy(band), artwork.copy(band), 2, &difference),
+                     qPrintable(difference));
+        }
+        QVERIFY2(qAbs(letters.left() - title.left() * scale) <= 2 * scale &&
+                     qAbs(letters.right() - title.right() * scale) <= 2 * scale,
+                 qPrintable(QStringLiteral("%1 to %2").arg(letters.left()).arg(letters.right())));
+    } else {
+        QCOMPARE(QFontInfo(titleBand->nameFont()).family(), QStringLiteral("DejaVu Sans"));
+        // Not the product's name: nothing light where its first and last
+        // letters stood, and the name much narrower than it, centred in the
+        // band and as tall as the product's name at this size.
+        QVERIFY2(!letters.isEmpty() && letters.left() > (title.left() + 8) * scale &&
+                     letters.right() < (title.right() - 8) * scale,
+                 qPrintable(QStringLiteral("%1 to %2").arg(letters.left()).arg(letters.right())));
+        QVERIFY(qAbs(letters.center().x() - 492 * scale) <= 3 * scale);
+        QVERIFY2(letters.height() >= int((title.height() - 1) * scale),
+                 qPrintable(QString::number(letters.height())));
+    }
+
+    // Offline the banner covers the band; the name follows its heading.
+    P::onKeepAliveTimeout(w);
+    QTRY_VERIFY(!w.backdrop().rescalePending());
+    auto *banner = w.findChild<LinkBanner *>("linkBanner");
+    QVERIFY(banner->isVisible());
+    const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QVector<QPair<int, int>> groups =
+        letterGroups(offline, banner->geometry(), banner->height() * 3 / 4);
+    QVERIFY(!groups.isEmpty());
+    const int firstWidth = groups.first().second - groups.first().first + 1;
+    if (name.isEmpty()) {
+        // The reason comes at once, one run of words to the banner's end.
+        QVERIFY2(groups.size() == 1, qPrintable(QString::number(groups.size())));
+    } else {
+        // The name first, in bold letters of the detail's size, then the reason.
+        QFont bold(QStringLiteral("DejaVu Sans"));
+        bold.setBold(true);
+        bold.setPixelSize(int(banner->height() * 18.0 / 27.0));
+        const int expected = QFontMetrics(bold).boundingRect(name).width();
+        QVERIFY2(groups.size() == 2 && qAbs(firstWidth - expected) <= 2 + int(scale),
+                 qPrintable(QStringLiteral("%1 groups, the first %2 wide, %3 expected")
+                                .arg(groups.size())
+                                .arg(firstWidth)
+                                .arg(expected)));
+    }
+}
+
+// A name given in the settings dialog replaces the product's at once, and
+// one taken away gives the artwork's band back.
+void tst_LinkBanner::panelNamedInTheDialog()
+{
+    QSettings store(QStringLiteral("Zelmark"), QStringLiteral("Talvix Meters"));
+    const auto restore = qScopeGuard([&] {
+        store.clear();
+        store.sync();
+    });
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(986, 650);
+    goOnline(w);
+    const auto nameInDialog = [&w](const QString &name) {
+        QTimer::singleShot(0, &w, [&w, name] {
+            auto *dialog = w.findChild<CSettingsDialog *>();
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_panelName"))->setText(name);
+            dialog->accept();
+        });
+        P::openSettings(w);
+    };
+    auto *titleBand = w.findChild<TitleBand *>("titleBand");
+    const QImage artwork =
+        QImage(":/resources/png/background_online.png").convertToFormat(QImage::Format_RGB32);
+
+    nameInDialog(QStringLiteral("  Studio   2 "));
+    store.sync();
+    QCOMPARE(store.value(QLatin1String(PanelName::key)).toString(), QStringLiteral("Studio 2"));
+    QCOMPARE(titleBand->name(), QStringLiteral("Studio 2"));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
+    QString difference;
+    QVERIFY(!sameImage(w.grab(band).toImage().convertToFormat(QImage::Format_RGB32),
+                       artwork.copy(band), 2, &difference));
+
+    nameInDialog(QString());
+    store.sync();
+    QVERIFY(!store.contains(QLatin1String(PanelName::key)));
+    QTRY_VERIFY(!w.backdrop().rescalePending());
+    QVERIFY2(sameImage(w.grab(band).toImage().convertToFormat(QImage::Format_RGB32),
+                       artwork.copy(band), 2, &difference),
+             qPrintable(difference));
 }
 
 QTEST_MAIN(tst_LinkBanner)

@@ -24,6 +24,12 @@ QString solidFile(const QTemporaryDir &dir, const QString &name, QSize size, con
     return path;
 }
 
+// A widget of the window, by its name.
+template <typename T = QWidget> T *part(MainWindow &w, const char *name)
+{
+    return w.findChild<T *>(QLatin1String(name));
+}
+
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 &&
@@ -64,9 +70,11 @@ void tst_MainWindowScaling::init()
     P::stopTimers(*w);
     // Plain fixture images make it plain where each one lands.
     QVERIFY(dir.isValid());
-    P::artworkFile(*w) = solidFile(dir, "artwork.png", QSize(986, 650), artworkColor);
-    P::fillFile(*w) = solidFile(dir, "fill.png", QSize(1024, 580), fillColor);
-    QVERIFY(!P::artworkFile(*w).isEmpty() && !P::fillFile(*w).isEmpty());
+    const QString artwork = solidFile(dir, "artwork.png", QSize(986, 650), artworkColor);
+    const QString fill = solidFile(dir, "fill.png", QSize(1024, 580), fillColor);
+    QVERIFY(!artwork.isEmpty() && !fill.isEmpty());
+    w->backdrop().setArtwork(artwork);
+    w->backdrop().setTexture(fill);
 }
 
 void tst_MainWindowScaling::cleanup()
@@ -80,7 +88,7 @@ void tst_MainWindowScaling::showAt(QSize size)
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(size);
     QCOMPARE(w->size(), size);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
 }
 
 void tst_MainWindowScaling::geometryFontsAndArtwork_data()
@@ -134,31 +142,31 @@ void tst_MainWindowScaling::geometryFontsAndArtwork()
     QFETCH(QPoint, artwork);
 
     showAt(size);
-    Ui::MainWindow *ui = P::ui(*w);
 
-    QCOMPARE(ui->ProgLeft->geometry(), progLeft);
-    QCOMPARE(ui->AnalogClock->geometry(), analogClock);
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), progLeft);
+    QCOMPARE(part(*w, "AnalogClock")->geometry(), analogClock);
     QCOMPARE(P::moduleButtons(*w)[0]->geometry(), module1);
     QCOMPARE(P::settingsButton(*w)->geometry(), settings);
-    QCOMPARE(ui->label_src_6->geometry(), caption6);
+    QCOMPARE(part(*w, "label_src_6")->geometry(), caption6);
     // The meters' bars follow their new height at once.
-    QCOMPARE(ui->ProgLeft->height(), progLeft.height());
+    QCOMPARE(part(*w, "ProgLeft")->height(), progLeft.height());
 
-    const QList<int> actual = {ui->proglabel->font().pointSize(),
-                               ui->footerlabel->font().pointSize(),
-                               ui->label_src_1->font().pointSize(),
-                               ui->label_mictime->font().pointSize(),
-                               ui->DigitalClock->getTimeDisplayFont().pointSize(),
-                               ui->DigitalClock->getDateDisplayFont().pointSize()};
+    const QList<int> actual = {
+        part(*w, "proglabel")->font().pointSize(),
+        part(*w, "footerlabel")->font().pointSize(),
+        part(*w, "label_src_1")->font().pointSize(),
+        part(*w, "label_mictime")->font().pointSize(),
+        part<ZELDigitalClock>(*w, "DigitalClock")->getTimeDisplayFont().pointSize(),
+        part<ZELDigitalClock>(*w, "DigitalClock")->getDateDisplayFont().pointSize()};
     QCOMPARE(actual, fonts);
-    for (QLabel *l : {ui->crmlabel, ui->timelabel, ui->signalslabel})
-        QCOMPARE(l->font().pointSize(), fonts[0]);
-    QCOMPARE(ui->label_src_6->font().pointSize(), fonts[2]);
+    for (const char *heading : {"crmlabel", "timelabel", "signalslabel"})
+        QCOMPARE(part(*w, heading)->font().pointSize(), fonts[0]);
+    QCOMPARE(part(*w, "label_src_6")->font().pointSize(), fonts[2]);
 
     // The artwork keeps its proportions and stands between the two textured
     // margins; the bottom-left corner of the design carries no widget.
     const QSize shown = QSize(986, 650).scaled(size, Qt::KeepAspectRatio);
-    QCOMPARE(P::scaledBackground(*w).size(), shown);
+    QCOMPARE(w->backdrop().scaledArtwork().size(), shown);
     const QImage image = w->grab().toImage();
     QCOMPARE(image.size(), size);
     const int bottom = artwork.y() + shown.height() - 1;
@@ -191,25 +199,24 @@ void tst_MainWindowScaling::everyWidgetScales()
     design << QRect(509, 390, 90, 16);
     design << QRect(368, 214, 370, 40) << QRect(68, 82, 73, 20) << QRect(224, 82, 73, 20)
            << QRect(68, 106, 73, 20) << QRect(224, 106, 73, 20) << QRect(40, 27, 850, 27)
-           << QRect(453, 366, 200, 24);
+           << QRect(453, 366, 200, 24) << QRect(40, 27, 904, 27);
 
-    const auto &recorded = P::designRects(*w);
+    const auto &recorded = w->backdrop().designRects();
     QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
 
     showAt(QSize(1972, 1300));
-    Ui::MainWindow *ui = P::ui(*w);
     const auto &m = P::moduleButtons(*w);
-    const QList<QWidget *> widgets = {ui->ProgLeft,
-                                      ui->ProgRight,
-                                      ui->CrmLeft,
-                                      ui->CrmRight,
-                                      ui->AnalogClock,
-                                      ui->DigitalClock,
-                                      ui->proglabel,
-                                      ui->crmlabel,
-                                      ui->timelabel,
-                                      ui->signalslabel,
-                                      ui->footerlabel,
+    const QList<QWidget *> widgets = {part(*w, "ProgLeft"),
+                                      part(*w, "ProgRight"),
+                                      part(*w, "CrmLeft"),
+                                      part(*w, "CrmRight"),
+                                      part(*w, "AnalogClock"),
+                                      part(*w, "DigitalClock"),
+                                      part(*w, "proglabel"),
+                                      part(*w, "crmlabel"),
+                                      part(*w, "timelabel"),
+                                      part(*w, "signalslabel"),
+                                      part(*w, "footerlabel"),
                                       P::settingsButton(*w),
                                       m[0],
                                       m[1],
@@ -217,27 +224,28 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       m[3],
                                       m[4],
                                       m[5],
-                                      ui->label_src_1,
-                                      ui->label_src_2,
-                                      ui->label_src_3,
-                                      ui->label_src_4,
-                                      ui->label_src_5,
-                                      ui->label_src_6,
-                                      ui->label_telring,
-                                      ui->label_onair1,
-                                      ui->label_onair2,
+                                      part(*w, "label_src_1"),
+                                      part(*w, "label_src_2"),
+                                      part(*w, "label_src_3"),
+                                      part(*w, "label_src_4"),
+                                      part(*w, "label_src_5"),
+                                      part(*w, "label_src_6"),
+                                      part(*w, "label_telring"),
+                                      part(*w, "label_onair1"),
+                                      part(*w, "label_onair2"),
                                       P::nonStopButton(*w),
-                                      ui->label_silence,
-                                      ui->label_micon,
-                                      ui->label_crmmute,
-                                      ui->label_mictime,
+                                      part(*w, "label_silence"),
+                                      part(*w, "label_micon"),
+                                      part(*w, "label_crmmute"),
+                                      part(*w, "label_mictime"),
                                       w->findChild<QWidget *>("clockWarning"),
                                       w->findChild<QWidget *>("peakReadoutProgramme"),
                                       w->findChild<QWidget *>("peakReadoutControlRoom"),
                                       w->findChild<QWidget *>("overProgramme"),
                                       w->findChild<QWidget *>("overControlRoom"),
                                       w->findChild<QWidget *>("linkBanner"),
-                                      w->findChild<QWidget *>("endTimeText")};
+                                      w->findChild<QWidget *>("endTimeText"),
+                                      w->findChild<QWidget *>("titleBand")};
     QCOMPARE(widgets.size(), design.size());
     for (int i = 0; i < widgets.size(); ++i) {
         const QRect &d = design[i];
@@ -249,25 +257,24 @@ void tst_MainWindowScaling::everyWidgetScales()
 void tst_MainWindowScaling::resizeOnlyMarksStale()
 {
     showAt(QSize(986, 650));
-    Ui::MainWindow *ui = P::ui(*w);
     // The repaint that a resize causes comes later; until then nothing moves.
     w->resize(1972, 1300);
-    QVERIFY(P::backgroundRescale(*w));
-    QCOMPARE(ui->ProgLeft->geometry(), QRect(54, 73, 12, 415));
-    QCOMPARE(ui->proglabel->font().pointSize(), 15);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
-    QCOMPARE(ui->ProgLeft->geometry(), QRect(108, 146, 24, 830));
+    QVERIFY(w->backdrop().rescalePending());
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), QRect(54, 73, 12, 415));
+    QCOMPARE(part(*w, "proglabel")->font().pointSize(), 15);
+    QTRY_VERIFY(!w->backdrop().rescalePending());
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), QRect(108, 146, 24, 830));
 }
 
 void tst_MainWindowScaling::twoResizesRescaleOnce()
 {
     showAt(QSize(986, 650));
-    EventCounter resizes(P::ui(*w)->ProgLeft, QEvent::Resize);
+    EventCounter resizes(part(*w, "ProgLeft"), QEvent::Resize);
     w->resize(1500, 900);
     w->resize(1972, 1300);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
-    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(108, 146, 24, 830));
-    QCOMPARE(P::scaledBackground(*w).size(), QSize(1972, 1300));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), QRect(108, 146, 24, 830));
+    QCOMPARE(w->backdrop().scaledArtwork().size(), QSize(1972, 1300));
     QCOMPARE(resizes.seen(), 1);
 }
 
@@ -275,13 +282,12 @@ void tst_MainWindowScaling::artworkChangeRescalesWithoutResize()
 {
     showAt(QSize(1500, 900));
     const QColor online(30, 220, 60);
-    P::artworkFile(*w) = solidFile(dir, "online.png", QSize(986, 650), online);
-    P::backgroundRescale(*w) = true;
+    w->backdrop().setArtwork(solidFile(dir, "online.png", QSize(986, 650), online));
     // Any paint of the window does, here the one beneath a label's repaint.
-    P::ui(*w)->label_mictime->update();
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    part(*w, "label_mictime")->update();
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     QCOMPARE(w->size(), QSize(1500, 900));
-    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(141, 101, 16, 574));
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), QRect(141, 101, 16, 574));
     const QImage image = w->grab().toImage();
     QVERIFY(near(image.pixelColor(67, 899), online));
     QVERIFY(near(image.pixelColor(66, 899), fillColor));
@@ -290,19 +296,19 @@ void tst_MainWindowScaling::artworkChangeRescalesWithoutResize()
 void tst_MainWindowScaling::nullArtworkKeepsLayoutAndFlag()
 {
     showAt(QSize(986, 650));
-    P::artworkFile(*w) = dir.filePath("missing.png");
+    w->backdrop().setArtwork(dir.filePath("missing.png"));
     EventCounter paints(w.get());
     w->resize(1500, 900);
     QTRY_VERIFY(paints.seen() > 0);
-    QVERIFY(P::backgroundRescale(*w));
-    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(54, 73, 12, 415));
-    QCOMPARE(P::scaledBackground(*w).size(), QSize(986, 650));
+    QVERIFY(w->backdrop().rescalePending());
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), QRect(54, 73, 12, 415));
+    QCOMPARE(w->backdrop().scaledArtwork().size(), QSize(986, 650));
 
     // Once the artwork is back, the pending rescale happens at the next paint.
-    P::artworkFile(*w) = solidFile(dir, "artwork.png", QSize(986, 650), artworkColor);
+    w->backdrop().setArtwork(solidFile(dir, "artwork.png", QSize(986, 650), artworkColor));
     w->update();
-    QTRY_VERIFY(!P::backgroundRescale(*w));
-    QCOMPARE(P::ui(*w)->ProgLeft->geometry(), QRect(141, 101, 16, 574));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
+    QCOMPARE(part(*w, "ProgLeft")->geometry(), QRect(141, 101, 16, 574));
 }
 
 QTEST_MAIN(tst_MainWindowScaling)

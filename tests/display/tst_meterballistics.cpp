@@ -372,7 +372,7 @@ void tst_MeterBallistics::fallAtTheLossOnTheServer()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     const int h = meter->height();
     const int x = meter->width() / 2;
@@ -595,7 +595,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(window);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     ZELPPMMeter model;
     model.resize(meter->size());
@@ -666,7 +666,7 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     Ui::MainWindow *ui = P::ui(*w);
 
     report(-40.0, -20.0, -20.0, -20.0);
@@ -708,7 +708,7 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     report(-40.0);
     QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -40.0);
     takeReport();
@@ -723,7 +723,7 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     // The real clock's frames would come at the fake clock's time.
     QSignalBlocker noFrames(P::meterReleaseTimer(*w));
     w->resize(1972, 1300);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     QVERIFY(P::nextFrameNs(*w) < aimed);
     QCOMPARE(P::nextFrameNs(*w), P::frameSlots(*w).after(now));
     QVERIFY(P::nextFrameNs(*w) - now <= period);
@@ -866,7 +866,7 @@ void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     EventCounter paints(meter);
     QSignalSpy drawn(w.get(), &MainWindow::metersDrawn);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     // The rescale asks for one more paint of the whole window.
     paints.take();
 
@@ -895,7 +895,7 @@ void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
     ZELPPMMeter model;
     model.resize(meter->size());
@@ -993,7 +993,7 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     Ui::MainWindow *ui = P::ui(*w);
     QList<EventCounter *> paints;
     for (ZELPPMMeter *m : meters())
@@ -1028,7 +1028,7 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     // At twice the size the line moves with the scale, to 71 rows above the
     // bottom of 830, not to where the old height put it (795).
     w->resize(1972, 1300);
-    QTRY_VERIFY(!P::backgroundRescale(*w));
+    QTRY_VERIFY(!w->backdrop().rescalePending());
     QCOMPARE(ui->ProgLeft->height(), 830);
     for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight}) {
         const QImage image = m->grab().toImage();

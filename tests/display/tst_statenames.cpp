@@ -161,10 +161,10 @@ void tst_StateNames::offline()
         {"module 1", P::moduleButtons(*w)[0]},
         {"on air 1", P::ui(*w)->label_onair1},
         {"telephone", P::ui(*w)->label_telring},
-        {"banner", P::linkBanner(*w)},
+        {"banner", w->findChild<LinkBanner *>("linkBanner")},
     };
     if (object == QLatin1String("banner")) {
-        const QString reason = P::linkBanner(*w)->detail();
+        const QString reason = w->findChild<LinkBanner *>("linkBanner")->detail();
         QVERIFY2(reason.startsWith(QLatin1String("No levels from the console at 127.0.0.1")),
                  qPrintable(reason));
         name = name.arg(reason);

@@ -51,13 +51,7 @@ struct MainWindowProbe
     }
     static void openSettings(MainWindow &w) { w.openSettings(); }
 
-    // Painting and scaling.
-    static QString &artworkFile(MainWindow &w) { return w.artworkFile; }
-    static QString &fillFile(MainWindow &w) { return w.fillFile; }
-    static QPixmap &scaledBackground(MainWindow &w) { return w.scaledBackground; }
-    static bool &backgroundRescale(MainWindow &w) { return w.backgroundRescale; }
-    static const auto &designRects(MainWindow &w) { return w.designRects; }
-    // What the screen shows of one of the window's widgets: its rectangle
+    // Painting: what the screen shows of one of the window's widgets: its rectangle
     // of the window as last flushed, which the meters' frames paint without
     // a paint event. grab() would paint the widget anew instead.
     static QImage onScreen(MainWindow &w, const QWidget *widget)
