@@ -3,15 +3,16 @@
 // and the supervision of the console link.
 #include "mainwindow.h"
 #include "backdrop.h"
-#include "lamps.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
 #include "mictimer.h"
+#include "modulestrip.h"
+#include "screenreadertexts.h"
 #include "ui_mainwindow.h"
 
 #include "launcher.h"
 
 #include "clockface.h"
-#include "mylabel.h"
 #include "placewatcher.h"
 #include "zelaccessible.h"
 #include "zelppmmeter.h"
@@ -25,8 +26,6 @@
 #include <cstring>
 
 namespace {
-
-const int voicetrackInterval = 400;
 
 const char *const onlineArtwork = ":/resources/png/background_online.png";
 const char *const offlineArtwork = ":/resources/png/background_offline.png";
@@ -64,36 +63,17 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     ui->footerlabel->setText(
         tr("Zelmark Broadcast Systems - version %1.%2.%3.%4").arg(1).arg(0).arg(2).arg(0));
 
-    settingsButton = new myLabel(QString(), this);
-    settingsButton->setGeometry(900, 28, 25, 25);
-    settingsButton->setStyleSheet(QStringLiteral("image: url(:/resources/png/Settings.png);"));
-    settingsButton->setButton(true);
-    nonStopButton = new myLabel(QString(), this);
-    nonStopButton->setButton(true);
-    nonStopButton->setGeometry(820, 310, 121, 41);
-    nonStopButton->setStyleSheet(lampSheet(Shown::NonStopLamp, false));
-
-    QLabel *const captionLabels[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                                      ui->label_src_4, ui->label_src_5, ui->label_src_6};
-    for (int i = 0; i < 6; ++i) {
-        captions[i] = captionLabels[i]->text();
-        moduleButtons[i] = new myLabel(QString(), this);
-        moduleButtons[i]->setGeometry(53 + 164 * i, 546, 61, 61);
-        moduleButtons[i]->setButton(true);
-        captionLabels[i]->setGeometry(76 + 164 * i, 581, 31, 20);
-        connect(moduleButtons[i], &myLabel::clicked, this, &MainWindow::onModuleClicked);
-    }
+    createPanel();
 
     // Over the title band, beneath the settings button, which stays usable.
     linkBanner = new LinkBanner(this);
     linkBanner->setObjectName(QStringLiteral("linkBanner"));
     linkBanner->setGeometry(40, 27, 850, 27);
-    linkBanner->stackUnder(settingsButton);
+    linkBanner->stackUnder(lampsShown->settingsButton());
     linkBanner->hide();
 
-    initModuleIcons();
     clock = new ClockFace(ui->AnalogClock, ui->DigitalClock, this);
-    createAnnouncer();
+    createScreenReaderTexts();
     marks = new BusMarks(ui->centralWidget, meters(), this);
     createBackdrop();
 
@@ -107,30 +87,23 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     ui->ProgRight->setAccessibleName(tr("Programme right"));
     ui->CrmLeft->setAccessibleName(tr("Control room left"));
     ui->CrmRight->setAccessibleName(tr("Control room right"));
-    settingsButton->setAccessibleName(tr("Settings"));
 
     const QString heading = QStringLiteral("QLabel\n{\ncolor: rgb(255, 255, 255);\n}");
     for (QLabel *label : {ui->proglabel, ui->crmlabel, ui->timelabel, ui->signalslabel})
         label->setStyleSheet(heading);
 
-    connect(settingsButton, &myLabel::clicked, this, &MainWindow::openSettings);
-    connect(nonStopButton, &myLabel::clicked, this, &MainWindow::onNonStopClicked);
     connect(this, &MainWindow::doRedrawModules, this, &MainWindow::onRedrawModules);
     connect(this, &MainWindow::doRedrawSignals, this, &MainWindow::onRedrawSignals);
     connect(this, &MainWindow::doHandleMicTimer, mic, &MicTimer::micReported);
     connect(mic, &MicTimer::counted, this, [this] { publishFeedState(shownNow()); });
-    connect(mic, &MicTimer::warningChanged, this, &MainWindow::announceMicWarning);
+    connect(mic, &MicTimer::warningChanged, screenReaderTexts,
+            &ScreenReaderTexts::micWarningChanged);
     connect(this, &MainWindow::doConfigSilenceDetection, this,
             &MainWindow::onConfigSilenceDetection);
 
     meterFrames = new MeterFrames(this, meters(), console, &monotonicNow, this);
     meterFrames->setBusMarks(marks);
     connect(meterFrames, &MeterFrames::drawn, this, &MainWindow::metersDrawn);
-    silenceAlarmTimer = new QTimer(this);
-    connect(silenceAlarmTimer, &QTimer::timeout, this, &MainWindow::onSilenceAlarm);
-    voicetrackTimer = new QTimer(this);
-    voicetrackTimer->setInterval(voicetrackInterval);
-    connect(voicetrackTimer, &QTimer::timeout, this, &MainWindow::onVoicetrack);
     consoleLink = new ConsoleLink(myCallback, this, &monotonicNow, this);
     // The frames run on this thread anyway: they keep the watchdog's expiry
     // ahead, which the link owns.
@@ -143,7 +116,7 @@ MainWindow::MainWindow(const StartOptions &options, QWidget *parent)
     connect(consoleLink, &ConsoleLink::stateRequested, mic,
             [this] { mic->stateRequested(consoleLink->quietNs()); });
     connect(consoleLink, &ConsoleLink::online, this, [this] {
-        voicetrackTimer->start();
+        modules->linkUp();
         onlineStatusChanged();
     });
     connect(consoleLink, &ConsoleLink::lost, this, &MainWindow::onLinkLost);
@@ -213,7 +186,12 @@ void MainWindow::Callback(Callback_st *record)
         // Labels belong to the GUI thread. Bound to the window, the call is
         // dropped if the window is gone before the event loop gets to it.
         QMetaObject::invokeMethod(
-            this, [this, flags] { setSourceCaptions(flags); }, Qt::QueuedConnection);
+            this,
+            [this, flags] {
+                modules->setSources(flags);
+                tellShownState(shownNow());
+            },
+            Qt::QueuedConnection);
         break;
     }
     case ConsoleState::RedrawSignals:
@@ -226,7 +204,9 @@ void MainWindow::Callback(Callback_st *record)
     case ConsoleState::VoicetrackFlags:
         // No redraw of its own: the next module redraw or voice-track tick
         // picks the flags up; the tick rests while no module is flagged.
-        QMetaObject::invokeMethod(this, &MainWindow::onVoicetrackFlags, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { modules->voicetrackFlagsChanged(consoleLink->isOnline()); },
+            Qt::QueuedConnection);
         break;
     case ConsoleState::LevelsReported:
         // Once per report, on the library's thread: the feeds, the over
@@ -245,18 +225,6 @@ void MainWindow::Callback(Callback_st *record)
     case ConsoleState::Nothing:
         break;
     }
-}
-
-void MainWindow::setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags)
-{
-    static const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
-    QLabel *const labels[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                               ui->label_src_4, ui->label_src_5, ui->label_src_6};
-    for (size_t i = 0; i < flags.size(); ++i) {
-        captions[i] = QLatin1String(flags[i] ? sources[i] : "LINE");
-        labels[i]->setText(captions[i]);
-    }
-    tellShownState(shownNow());
 }
 
 void MainWindow::startCommunication()
@@ -285,7 +253,7 @@ void MainWindow::showLinkState()
     linkBanner->setDetail(shown.linkReason);
     linkBanner->show();
     // The banner's name says why, also when an open fails again.
-    updateAccessibleTexts(shown);
+    screenReaderTexts->tell(shown);
 }
 
 void MainWindow::onLinkLost()
@@ -293,8 +261,8 @@ void MainWindow::onLinkLost()
     onlineStatusChanged();
 
     mic->linkLost();
-    silenceAlarmTimer->stop();
-    voicetrackTimer->stop();
+    lampsShown->linkLost();
+    modules->linkLost();
 
     resetMeters();
     // The lamps and buttons went dark with the link (onlineStatusChanged);
@@ -314,8 +282,8 @@ void MainWindow::onlineStatusChanged()
     // (the telephone lamp keeps its state, a caller may still be waiting),
     // and the console's state again when the link is back.
     const ShownState shown = shownNow();
-    showLamps(shown);
-    showModules(shown);
+    lampsShown->show(shown);
+    modules->show(shown);
     tellShownState(shown);
     showLinkState();
 }

@@ -34,23 +34,19 @@ namespace Feeds {
 class Launcher;
 }
 class ClockFace;
+class LampColumn;
 class LinkBanner;
+class ModuleStrip;
+class ScreenReaderTexts;
 class TitleBand;
 class MicTimer;
 class QPainter;
 class QTimer;
 class ZELBadge;
-class myLabel;
-class ZELAnnouncer;
 class ZELPPMMeter;
 namespace Ui {
 class MainWindow;
 }
-
-// Zero-based index of a console module (0 to 7; only 0 to 5 have a button).
-typedef int Module_t;
-// A module colour code as the console sends it: 1 red, 2 green, else grey.
-typedef int Color_t;
 
 // Hands a console message from the library's thread to the window.
 void myCallback(Callback_st *record, void *context);
@@ -85,6 +81,9 @@ public:
     WindowPlace &place() { return windowPlace; }
     const ConnectionSettings &connectionSettings() const { return connection; }
     const DisplaySettings &displaySettings() const { return display; }
+    ModuleStrip &moduleStrip() { return *modules; }
+    LampColumn &lampColumn() { return *lampsShown; }
+    ScreenReaderTexts &screenReader() { return *screenReaderTexts; }
     // The monotonic clock, in nanoseconds, of the level reports' times, the
     // link's watchdog and the meters' frames: the machine's, unless a test
     // sets its own.
@@ -119,11 +118,6 @@ private slots:
     void onConfigSilenceDetection();
     void onRedrawModules();
     void onRedrawSignals();
-    void onModuleClicked();
-    void onSilenceAlarm();
-    void onVoicetrack();
-    void onVoicetrackFlags();
-    void onNonStopClicked();
     void onLinkLost();
     void onlineStatusChanged();
 
@@ -132,7 +126,6 @@ private:
     void startCommunication();
     // Shows the link's state in the title band while offline.
     void showLinkState();
-    void setSourceCaptions(const std::array<bool, ORVANE_SOURCE_COUNT> &flags);
 
     // Settings store (mainwindow_settings.cpp).
     void readSettings();
@@ -149,14 +142,10 @@ private:
     ShownState shownNow();
     void tellShownState(const ShownState &shown);
 
-    // Signal lamps (mainwindow_lamps.cpp), in the column's order.
-    std::array<QWidget *, Shown::LampCount> lamps() const;
-    void showLamps(const ShownState &shown);
-
-    // Module strip (mainwindow_modules.cpp).
-    void initModuleIcons();
-    void setModuleColor(Module_t module, Color_t color);
-    void showModules(const ShownState &shown);
+    // The module strip, the lamp column and the screen reader's texts, and
+    // what the window hands them (mainwindow_shown.cpp).
+    void createPanel();
+    void createScreenReaderTexts();
 
     // Proportional scaling (mainwindow_scaling.cpp): once every widget is
     // at its design place.
@@ -168,26 +157,13 @@ private:
     // The web view and MQTT feed (mainwindow_feeds.cpp).
     void publishFeedState(const ShownState &shown);
 
-    // What a screen reader says (mainwindow_accessibility.cpp).
-    void updateAccessibleTexts(const ShownState &shown);
-    // What a screen reader must tell at once (mainwindow_announcements.cpp).
-    void createAnnouncer();
-    void announceLink(bool online);
-    void announceMicWarning(bool warning);
-
     Ui::MainWindow *ui = nullptr;
 
     DisplaySettings display;
 
-    myLabel *settingsButton = nullptr;
-    myLabel *nonStopButton = nullptr;
-    std::array<myLabel *, 6> moduleButtons{};
-    // The modules' source captions as the console last gave them.
-    std::array<QString, 6> captions;
-    // The voice-track flash's phase, one for all modules.
-    bool voicetrackPhase = false;
-    // Programme left and right marked for silence detection.
-    std::array<bool, 2> silenceMarks{};
+    ModuleStrip *modules = nullptr;
+    LampColumn *lampsShown = nullptr;
+    ScreenReaderTexts *screenReaderTexts = nullptr;
     LinkBanner *linkBanner = nullptr;
     TitleBand *titleBand = nullptr;
     Backdrop *windowBackdrop = nullptr;
@@ -204,13 +180,6 @@ private:
     MicTimer *mic = nullptr;
 
     ClockFace *clock = nullptr;
-
-    ZELAnnouncer *announcer = nullptr;
-    bool announcedOnline = false;
-    bool announcedMicWarning = false;
-
-    QTimer *silenceAlarmTimer = nullptr;
-    QTimer *voicetrackTimer = nullptr;
 
     StartOptions startOptions;
     Feeds::Launcher *feeds = nullptr;

@@ -4,6 +4,7 @@
 // GUI thread. Nothing comes back.
 #include "mainwindow.h"
 
+#include "lampcolumn.h"
 #include "launcher.h"
 
 void MainWindow::publishFeedState(const ShownState &shown)
@@ -22,7 +23,7 @@ void MainWindow::publishFeedState(const ShownState &shown)
     s.lamps = shown.lamps;
     s.micSince = shown.micSince;
     s.silenceThreshold = shown.silenceThreshold;
-    s.silenceLeft = silenceMarks[0];
-    s.silenceRight = silenceMarks[1];
+    s.silenceLeft = lampsShown->silenceMarks()[0];
+    s.silenceRight = lampsShown->silenceMarks()[1];
     feeds->setState(s);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "lampcolumn.h"
 #include "zelppmmeter.h"
 
 std::array<ZELPPMMeter *, 4> MainWindow::meters() const
@@ -26,9 +27,9 @@ void MainWindow::onConfigSilenceDetection()
     const double threshold = double(s.silenceThreshold);
     ui->ProgLeft->setSilenceDetectiondBPosition(threshold);
     ui->ProgRight->setSilenceDetectiondBPosition(threshold);
-    silenceMarks = Shown::silenceMarks(s.silenceEnabled, s.silenceChannel, silenceMarks);
-    ui->ProgLeft->setSilenceDetectionEnable(silenceMarks[0]);
-    ui->ProgRight->setSilenceDetectionEnable(silenceMarks[1]);
+    const std::array<bool, 2> marks = lampsShown->markSilence(s.silenceEnabled, s.silenceChannel);
+    ui->ProgLeft->setSilenceDetectionEnable(marks[0]);
+    ui->ProgRight->setSilenceDetectionEnable(marks[1]);
     ui->ProgLeft->update();
     ui->ProgRight->update();
     publishFeedState(shownNow());

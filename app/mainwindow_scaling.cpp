@@ -6,7 +6,9 @@
 
 #include "backdrop.h"
 #include "clockface.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "titleband.h"
 #include "zelanalogclock.h"
@@ -50,13 +52,13 @@ void MainWindow::createBackdrop()
                     ui->timelabel,
                     ui->signalslabel,
                     ui->footerlabel,
-                    settingsButton,
-                    moduleButtons[0],
-                    moduleButtons[1],
-                    moduleButtons[2],
-                    moduleButtons[3],
-                    moduleButtons[4],
-                    moduleButtons[5],
+                    lampsShown->settingsButton(),
+                    modules->button(0),
+                    modules->button(1),
+                    modules->button(2),
+                    modules->button(3),
+                    modules->button(4),
+                    modules->button(5),
                     ui->label_src_1,
                     ui->label_src_2,
                     ui->label_src_3,
@@ -66,7 +68,7 @@ void MainWindow::createBackdrop()
                     ui->label_telring,
                     ui->label_onair1,
                     ui->label_onair2,
-                    nonStopButton,
+                    lampsShown->nonStopButton(),
                     ui->label_silence,
                     ui->label_micon,
                     ui->label_crmmute,

@@ -3,6 +3,8 @@
 // module messages: how late the GUI's 10 ms meter tick gets, how much memory
 // the flood costs, and whether the last signal and module states are shown.
 #include "benchcommon.h"
+
+#include "modulestrip.h"
 #include "probe.h"
 
 #include "orvanefake.h"
@@ -126,10 +128,10 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
         Ui::MainWindow *ui = MainWindowProbe::ui(window);
         if (ui->label_onair1->styleSheet() != onAirSheet.arg(lastOnAir ? "active" : "inactive"))
             return false;
-        const auto &buttons = MainWindowProbe::moduleButtons(window);
         for (int m = 0; m < 6; ++m) {
             const bool on = (lastPattern >> m) & 1;
-            if (buttons[m]->styleSheet() != sunken.arg(m + 1).arg(on ? "red" : "grey"))
+            if (window.moduleStrip().button(m)->styleSheet() !=
+                sunken.arg(m + 1).arg(on ? "red" : "grey"))
                 return false;
         }
         return true;

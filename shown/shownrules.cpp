@@ -7,14 +7,17 @@ namespace Shown {
 
 const LampFacts &lampFacts(Lamp lamp)
 {
+    using S = ConsoleState::Snapshot;
     static const LampFacts lamps[LampCount] = {
-        {"phone", QT_TRANSLATE_NOOP("MainWindow", "Telephone"), "telephone"},
-        {"onair1", QT_TRANSLATE_NOOP("MainWindow", "On air 1"), "onAir1"},
-        {"onair2", QT_TRANSLATE_NOOP("MainWindow", "On air 2"), "onAir2"},
-        {"nonstop", QT_TRANSLATE_NOOP("MainWindow", "Non-stop"), "nonStop"},
-        {"silence", QT_TRANSLATE_NOOP("MainWindow", "Silence alarm"), "silenceAlarm"},
-        {"micon", QT_TRANSLATE_NOOP("MainWindow", "Microphone on"), "micOn"},
-        {"crmmute", QT_TRANSLATE_NOOP("MainWindow", "Control room mute"), "crmMute"},
+        {"phone", QT_TRANSLATE_NOOP("ScreenReaderTexts", "Telephone"), "telephone", &S::telRing},
+        {"onair1", QT_TRANSLATE_NOOP("ScreenReaderTexts", "On air 1"), "onAir1", &S::onAir1},
+        {"onair2", QT_TRANSLATE_NOOP("ScreenReaderTexts", "On air 2"), "onAir2", &S::onAir2},
+        {"nonstop", QT_TRANSLATE_NOOP("ScreenReaderTexts", "Non-stop"), "nonStop", &S::nonStop},
+        {"silence", QT_TRANSLATE_NOOP("ScreenReaderTexts", "Silence alarm"), "silenceAlarm",
+         &S::silenceAlarm},
+        {"micon", QT_TRANSLATE_NOOP("ScreenReaderTexts", "Microphone on"), "micOn", &S::micOn},
+        {"crmmute", QT_TRANSLATE_NOOP("ScreenReaderTexts", "Control room mute"), "crmMute",
+         &S::crmMute},
     };
     return lamps[lamp];
 }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "consolestate.h"
+
 #include <array>
 #include <cstdint>
 
 namespace Shown {
 
 // The seven signal lamps, top to bottom of the window's column: the one order
-// that the images, the accessible names and the feeds' keys are listed in.
+// that the images, the accessible names, the feeds' keys and the console's
+// flags are listed in, in one table (lampFacts).
 enum Lamp
 {
     TelephoneLamp,
@@ -24,10 +27,12 @@ struct LampFacts
 {
     // The images' name: signals/<image>-active.png and -inactive.png.
     const char *image;
-    // For tr() in the window's context (QT_TRANSLATE_NOOP).
+    // For the screen reader's tr() (QT_TRANSLATE_NOOP).
     const char *name;
     // The lamp's key in the feeds' documents.
     const char *key;
+    // The console's flag that lights it.
+    int32_t ConsoleState::Snapshot::*field;
 };
 
 const LampFacts &lampFacts(Lamp lamp);

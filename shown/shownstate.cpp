@@ -7,12 +7,6 @@ namespace {
 
 using Snapshot = ConsoleState::Snapshot;
 
-// The field that drives each lamp, in the column's order.
-const int32_t Snapshot::*const lampFields[Shown::LampCount] = {
-    &Snapshot::telRing,      &Snapshot::onAir1, &Snapshot::onAir2,  &Snapshot::nonStop,
-    &Snapshot::silenceAlarm, &Snapshot::micOn,  &Snapshot::crmMute,
-};
-
 QString linkReason(const ShownLink &link)
 {
     if (link.online)
@@ -51,8 +45,8 @@ ShownState shownState(const Snapshot &console, const ShownLink &link, qint64 mic
     // confirms. The telephone alone keeps its state, for a caller who may
     // still be waiting.
     for (int i = 0; i < Shown::LampCount; ++i)
-        s.lamps[i] =
-            (link.online || i == Shown::TelephoneLamp) && Shown::flagSet(console.*lampFields[i]);
+        s.lamps[i] = (link.online || i == Shown::TelephoneLamp) &&
+                     Shown::flagSet(console.*Shown::lampFacts(Shown::Lamp(i)).field);
     for (size_t i = 0; i < s.modules.size(); ++i) {
         ShownModule &m = s.modules[i];
         m.caption = captions[i];

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "lampcolumn.h"
+#include "modulestrip.h"
 #include "zelppmmeter.h"
 
 #include <QProcess>
@@ -117,8 +119,8 @@ void tst_EndToEnd::liveLink()
     QTRY_COMPARE(captions(w), (QStringList{"MIC", "MIC", "USB", "LINE", "USB", "VOIP"}));
     QTRY_COMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
     QCOMPARE(label(w, "label_onair2")->styleSheet(), lampSheet("onair2", false));
-    QTRY_COMPARE(MainWindowProbe::moduleButtons(w)[2]->styleSheet(), moduleSheet(3, "green"));
-    QCOMPARE(MainWindowProbe::moduleButtons(w)[0]->styleSheet(), moduleSheet(1, "grey"));
+    QTRY_COMPARE(w.moduleStrip().button(2)->styleSheet(), moduleSheet(3, "green"));
+    QCOMPARE(w.moduleStrip().button(0)->styleSheet(), moduleSheet(1, "grey"));
     QTRY_VERIFY(qAbs(meter(w, "ProgLeft")->getdBPosition() + 9.0) < 0.5);
 
     command("signal phone 1");
@@ -129,14 +131,14 @@ void tst_EndToEnd::liveLink()
     QTRY_VERIFY_WITH_TIMEOUT(!w.link().isOnline(), 3000);
     QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", false));
     QCOMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
-    QCOMPARE(MainWindowProbe::moduleButtons(w)[2]->styleSheet(), moduleSheet(3, "grey"));
+    QCOMPARE(w.moduleStrip().button(2)->styleSheet(), moduleSheet(3, "grey"));
     QTRY_COMPARE(meter(w, "ProgLeft")->getdBPosition(), -50.0);
 
     // Back again: only the state asked for anew lights on air 1 again.
     command("levels start");
     QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 3000);
     QTRY_COMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
-    QTRY_COMPARE(MainWindowProbe::moduleButtons(w)[2]->styleSheet(), moduleSheet(3, "green"));
+    QTRY_COMPARE(w.moduleStrip().button(2)->styleSheet(), moduleSheet(3, "green"));
     QTRY_VERIFY(qAbs(meter(w, "ProgLeft")->getdBPosition() + 9.0) < 0.5);
     QStringList once;
     for (int code : {100, 96, 98, 73, 75, 111, 104, 101, 105, 102, 107, 112})
@@ -155,7 +157,7 @@ void tst_EndToEnd::moduleClickRoundTrip()
     MainWindow w;
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 5000);
-    myLabel *module1 = MainWindowProbe::moduleButtons(w)[0];
+    myLabel *module1 = w.moduleStrip().button(0);
     QTRY_COMPARE(MainWindowProbe::state(w).value("moduleColor").toList().value(0),
                  QVariant(QVariantList{1, 2, 0}));
     QCOMPARE(module1->styleSheet(), moduleSheet(1, "grey"));
@@ -164,8 +166,8 @@ void tst_EndToEnd::moduleClickRoundTrip()
     // button turn red, module 1's on colour.
     QTest::mouseClick(module1, Qt::LeftButton);
     QTRY_COMPARE(module1->styleSheet(), moduleSheet(1, "red"));
-    QTest::mouseClick(MainWindowProbe::nonStopButton(w), Qt::LeftButton);
-    QTRY_COMPARE(MainWindowProbe::nonStopButton(w)->styleSheet(), lampSheet("nonstop", true));
+    QTest::mouseClick(w.lampColumn().nonStopButton(), Qt::LeftButton);
+    QTRY_COMPARE(w.lampColumn().nonStopButton()->styleSheet(), lampSheet("nonstop", true));
 }
 
 // The telephone is asked for with the rest of the state: a start while it

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "lampcolumn.h"
 #include "mictimer.h"
+#include "modulestrip.h"
 #include "orvanefake.h"
 
 #include <QElapsedTimer>
@@ -108,8 +110,8 @@ void tst_LinkSupervision::steadyLevelsStayOnline()
     QVERIFY(w.link().isOnline());
     // The voice-track tick runs at 400 ms while a module is flagged; with
     // none it has stopped after its first tick.
-    QCOMPARE(MainWindowProbe::voicetrackTimer(w)->interval(), 400);
-    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
+    QCOMPARE(w.moduleStrip().flashTimer()->interval(), 400);
+    QVERIFY(!w.moduleStrip().flashTimer()->isActive());
     QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_online.png"));
     QCOMPARE(OrvaneFake::requestCodes(), stateRequests);
 }
@@ -132,7 +134,7 @@ void tst_LinkSupervision::lossAndReturn()
     QTRY_COMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
     QTRY_VERIFY(label(w, "label_mictime")->isVisible());
     QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", true));
-    QCOMPARE(MainWindowProbe::moduleButtons(w)[0]->styleSheet(),
+    QCOMPARE(w.moduleStrip().button(0)->styleSheet(),
              QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/1-green.png);"));
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
 
@@ -143,18 +145,18 @@ void tst_LinkSupervision::lossAndReturn()
     QCOMPARE(label(w, "label_telring")->styleSheet(), lampSheet("phone", true));
     QCOMPARE(label(w, "label_onair1")->styleSheet(), lampSheet("onair1", false));
     QCOMPARE(label(w, "label_onair2")->styleSheet(), lampSheet("onair2", false));
-    QCOMPARE(MainWindowProbe::nonStopButton(w)->styleSheet(), lampSheet("nonstop", false));
+    QCOMPARE(w.lampColumn().nonStopButton()->styleSheet(), lampSheet("nonstop", false));
     QCOMPARE(label(w, "label_silence")->styleSheet(), lampSheet("silence", false));
     QCOMPARE(label(w, "label_micon")->styleSheet(), lampSheet("micon", false));
     QCOMPARE(label(w, "label_crmmute")->styleSheet(), lampSheet("crmmute", false));
     QVERIFY(!label(w, "label_mictime")->isVisible());
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(MainWindowProbe::moduleButtons(w)[i]->styleSheet(),
+        QCOMPARE(w.moduleStrip().button(i)->styleSheet(),
                  QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-grey.png);")
                      .arg(i + 1));
-    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
+    QVERIFY(!w.moduleStrip().flashTimer()->isActive());
     QVERIFY(!w.micTimer().displayTimer()->isActive());
-    QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
+    QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
     QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
     LinkBanner *banner = linkBanner(w);

@@ -2,7 +2,9 @@
 #include "probe.h"
 
 #include "eventcounter.h"
+#include "lampcolumn.h"
 #include "mictimer.h"
+#include "modulestrip.h"
 #include "orvanefake.h"
 #include "zelanalogclock.h"
 #include "zeldigitalclock.h"
@@ -35,11 +37,11 @@ QString moduleSheet(int module, const char *colour)
 QWidget *widgetNamed(MainWindow &w, const QString &name)
 {
     if (name == QLatin1String("settingsButton"))
-        return MainWindowProbe::settingsButton(w);
+        return w.lampColumn().settingsButton();
     if (name == QLatin1String("nonStopButton"))
-        return MainWindowProbe::nonStopButton(w);
+        return w.lampColumn().nonStopButton();
     if (name.startsWith(QLatin1String("moduleButtons")))
-        return MainWindowProbe::moduleButtons(w)[name.mid(14, 1).toInt()];
+        return w.moduleStrip().button(name.mid(14, 1).toInt());
     return w.findChild<QWidget *>(name);
 }
 
@@ -211,9 +213,9 @@ void tst_MainWindow::stackingOrder()
         else if (pastCentral && qobject_cast<myLabel *>(child))
             above << static_cast<QWidget *>(child);
     }
-    QList<QWidget *> buttons{MainWindowProbe::settingsButton(w), MainWindowProbe::nonStopButton(w)};
-    for (myLabel *b : MainWindowProbe::moduleButtons(w))
-        buttons << b;
+    QList<QWidget *> buttons{w.lampColumn().settingsButton(), w.lampColumn().nonStopButton()};
+    for (int i = 0; i < ModuleStrip::moduleCount; ++i)
+        buttons << w.moduleStrip().button(i);
     QCOMPARE(above, buttons);
 }
 
@@ -360,8 +362,8 @@ void tst_MainWindow::startUp()
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
     QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
-    QVERIFY(!MainWindowProbe::voicetrackTimer(w)->isActive());
-    QVERIFY(!MainWindowProbe::silenceAlarmTimer(w)->isActive());
+    QVERIFY(!w.moduleStrip().flashTimer()->isActive());
+    QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
     QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));
 }
 
@@ -387,8 +389,8 @@ void tst_MainWindow::openFails()
 
     // The clicks still go out, with the null handle the library ignores.
     OrvaneFake::clearCalls();
-    QTest::mouseClick(MainWindowProbe::moduleButtons(w)[3], Qt::LeftButton);
-    QTest::mouseClick(MainWindowProbe::nonStopButton(w), Qt::LeftButton);
+    QTest::mouseClick(w.moduleStrip().button(3), Qt::LeftButton);
+    QTest::mouseClick(w.lampColumn().nonStopButton(), Qt::LeftButton);
     const std::vector<Call> clicks = OrvaneFake::calls();
     QCOMPARE(clicks.size(), size_t(2));
     QCOMPARE(clicks[0].function, Function::RemoteOn);

@@ -4,12 +4,16 @@
 // while the real simulator drives the console: the roles, the keyboard's
 // way to the buttons, and the announcements of a link loss and of the
 // microphone's warning.
+#include "busroles.h"
 #include "desktop.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QAccessible::Role)
 
 namespace {
 
@@ -85,11 +89,13 @@ private:
     }
 };
 
-// The first object whose name starts so.
+// The first object of the window whose name starts so (the application,
+// first in the tree, has the window's title too).
 QJsonObject named(const QJsonArray &tree, const QString &name)
 {
     for (const QJsonValue &o : tree) {
-        if (o[QLatin1String("name")].toString().startsWith(name))
+        if (o[QLatin1String("role")] != QLatin1String("application") &&
+            o[QLatin1String("name")].toString().startsWith(name))
             return o.toObject();
     }
     return QJsonObject();
@@ -274,45 +280,53 @@ void tst_ScreenReader::cleanupTestCase()
 void tst_ScreenReader::rolesReachTheBus_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("qtRole");
     QTest::addColumn<QString>("role");
     QTest::addColumn<QStringList>("actions");
 
+    // Each row also checks a row of the table of Qt's roles as they reach
+    // the bus, through which the in-process tests assert their roles.
     // A meter is a label with its level: no value, so none of the bridge's
     // "Increase" and "Decrease" actions, which do nothing.
-    QTest::newRow("meter") << "Programme left, "
-                           << "label" << QStringList();
-    QTest::newRow("badge") << "Programme peak, "
-                           << "label" << QStringList();
-    QTest::newRow("lamp") << "On air 1, "
-                          << "label" << QStringList();
-    QTest::newRow("module") << "Module 1, "
-                            << "push button" << QStringList{"Press", "SetFocus"};
-    QTest::newRow("non-stop") << "Non-stop, "
-                              << "push button" << QStringList{"Press", "SetFocus"};
-    QTest::newRow("settings") << "Settings"
-                              << "push button" << QStringList{"Press", "SetFocus"};
+    QTest::newRow("window") << "Talvix Meters" << QAccessible::Window << "frame" << QStringList();
+    QTest::newRow("meter") << "Programme left, " << QAccessible::StaticText << "label"
+                           << QStringList();
+    QTest::newRow("badge") << "Programme peak, " << QAccessible::StaticText << "label"
+                           << QStringList();
+    QTest::newRow("lamp") << "On air 1, " << QAccessible::StaticText << "label" << QStringList();
+    QTest::newRow("module") << "Module 1, " << QAccessible::Button << "push button"
+                            << QStringList{"Press", "SetFocus"};
+    QTest::newRow("non-stop") << "Non-stop, " << QAccessible::Button << "push button"
+                              << QStringList{"Press", "SetFocus"};
+    QTest::newRow("settings") << "Settings" << QAccessible::Button << "push button"
+                              << QStringList{"Press", "SetFocus"};
 }
 
 void tst_ScreenReader::rolesReachTheBus()
 {
     QFETCH(QString, name);
+    QFETCH(QAccessible::Role, qtRole);
     QFETCH(QString, role);
     QFETCH(QStringList, actions);
     const QJsonObject object = named(startTree, name);
     QVERIFY2(!object.isEmpty(), qPrintable(QJsonDocument(startTree).toJson()));
     QCOMPARE(object["role"].toString(), role);
+    QCOMPARE(busRole(qtRole), role);
     QStringList has;
     for (const QJsonValue &a : object["actions"].toArray())
         has << a.toString();
     QCOMPARE(has, actions);
 
-    // The clocks' names hold the time, which moves.
+    // The clocks' names hold the date and the time, which move.
+    const QRegularExpression dated(
+        QStringLiteral("^(Studio clock|Time), \\S.* \\d{4}, \\d\\d:\\d\\d:\\d\\d$"));
     int clocks = 0;
     for (const QJsonValue &o : startTree) {
         const QString n = o["name"].toString();
         if (n.startsWith("Studio clock, ") || n.startsWith("Time, ")) {
             ++clocks;
             QCOMPARE(o["role"].toString(), QStringLiteral("label"));
+            QVERIFY2(dated.match(n).hasMatch(), qPrintable(n));
         }
         // Nothing a screen reader cannot say what it is.
         QVERIFY2(o["role"] != QLatin1String("unknown"), qPrintable(n));
@@ -401,6 +415,11 @@ void tst_ScreenReader::announcements()
     simulator.write("levels stop\n");
     QTRY_VERIFY_WITH_TIMEOUT(announced(reader->events()).contains("Console link lost"),
                              stepTimeout);
+    // The banner says why, read as the label it is drawn as.
+    QJsonObject banner;
+    QTRY_VERIFY_WITH_TIMEOUT(!(banner = named(reader->tree(), "No console: No levels")).isEmpty(),
+                             stepTimeout);
+    QCOMPARE(banner["role"].toString(), busRole(QAccessible::StaticText));
     simulator.write("levels start\n");
     QTRY_COMPARE_WITH_TIMEOUT(announced(reader->events()).count("Console connected"), 2,
                               stepTimeout);

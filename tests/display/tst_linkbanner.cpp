@@ -4,6 +4,7 @@
 
 #include "config.h"
 #include "csettingsdialog.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
 #include "mylabel.h"
 #include "panelname.h"
@@ -203,7 +204,7 @@ void tst_LinkBanner::offlineStateScales()
     const QRect place = banner->geometry();
     QCOMPARE(place, QRect(int(band.x() * scale), int(band.y() * scale), int(band.width() * scale),
                           int(band.height() * scale)));
-    QVERIFY(!place.intersects(P::settingsButton(w)->geometry()));
+    QVERIFY(!place.intersects(w.lampColumn().settingsButton()->geometry()));
     QVERIFY2(banner->headingFont().pixelSize() >= int(24 * scale),
              qPrintable(QString::number(banner->headingFont().pixelSize())));
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "lampcolumn.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "zeldigitalclock.h"
 #include "zelppmmeter.h"
@@ -145,8 +147,8 @@ void tst_MainWindowScaling::geometryFontsAndArtwork()
 
     QCOMPARE(part(*w, "ProgLeft")->geometry(), progLeft);
     QCOMPARE(part(*w, "AnalogClock")->geometry(), analogClock);
-    QCOMPARE(P::moduleButtons(*w)[0]->geometry(), module1);
-    QCOMPARE(P::settingsButton(*w)->geometry(), settings);
+    QCOMPARE(w->moduleStrip().button(0)->geometry(), module1);
+    QCOMPARE(w->lampColumn().settingsButton()->geometry(), settings);
     QCOMPARE(part(*w, "label_src_6")->geometry(), caption6);
     // The meters' bars follow their new height at once.
     QCOMPARE(part(*w, "ProgLeft")->height(), progLeft.height());
@@ -205,7 +207,7 @@ void tst_MainWindowScaling::everyWidgetScales()
     QCOMPARE(QList<QRect>(recorded.begin(), recorded.end()), design);
 
     showAt(QSize(1972, 1300));
-    const auto &m = P::moduleButtons(*w);
+    const auto m = [this](int module) { return w->moduleStrip().button(module); };
     const QList<QWidget *> widgets = {part(*w, "ProgLeft"),
                                       part(*w, "ProgRight"),
                                       part(*w, "CrmLeft"),
@@ -217,13 +219,13 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       part(*w, "timelabel"),
                                       part(*w, "signalslabel"),
                                       part(*w, "footerlabel"),
-                                      P::settingsButton(*w),
-                                      m[0],
-                                      m[1],
-                                      m[2],
-                                      m[3],
-                                      m[4],
-                                      m[5],
+                                      w->lampColumn().settingsButton(),
+                                      m(0),
+                                      m(1),
+                                      m(2),
+                                      m(3),
+                                      m(4),
+                                      m(5),
                                       part(*w, "label_src_1"),
                                       part(*w, "label_src_2"),
                                       part(*w, "label_src_3"),
@@ -233,7 +235,7 @@ void tst_MainWindowScaling::everyWidgetScales()
                                       part(*w, "label_telring"),
                                       part(*w, "label_onair1"),
                                       part(*w, "label_onair2"),
-                                      P::nonStopButton(*w),
+                                      w->lampColumn().nonStopButton(),
                                       part(*w, "label_silence"),
                                       part(*w, "label_micon"),
                                       part(*w, "label_crmmute"),

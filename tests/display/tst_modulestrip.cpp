@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "modulestrip.h"
 #include "mylabel.h"
 
 #include <QtTest>
+
+#include <cstring>
 
 using P = MainWindowProbe;
 
@@ -59,16 +62,31 @@ private slots:
     void allGreyAfterLoss();
 
 private:
+    // The console's module state: each setter sends its message, as the
+    // console does.
     void setColours(int module, int on, int alt, int off);
-    QString shown(int module) const { return P::moduleButtons(*w)[module]->styleSheet(); }
+    void setOn(int module, int32_t value);
+    void setAlt(int module, int32_t value);
+    // The flags start the flash's tick; the test takes the ticks itself.
+    void setVoicetrack(int module, int32_t value);
+    QString shown(int module) const { return w->moduleStrip().button(module)->styleSheet(); }
+    void tick() { w->moduleStrip().flash(); }
 
     std::unique_ptr<MainWindow> w;
+    int32_t colours[8][3] = {};
+    int32_t on[8] = {};
+    int32_t alt[8] = {};
+    int32_t voicetrack[8] = {};
 };
 
 void tst_ModuleStrip::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
+    // A new console: nothing sent yet.
+    std::memset(colours, 0, sizeof colours);
+    for (int32_t *sent : {on, alt, voicetrack})
+        std::fill(sent, sent + 8, 0);
     QVERIFY(linkComesUp(*w));
     P::stopTimers(*w);
 }
@@ -78,11 +96,32 @@ void tst_ModuleStrip::cleanup()
     w.reset();
 }
 
-void tst_ModuleStrip::setColours(int module, int on, int alt, int off)
+void tst_ModuleStrip::setColours(int module, int whenOn, int whenAlt, int whenOff)
 {
-    P::moduleColor(*w)[module][0] = on;
-    P::moduleColor(*w)[module][1] = alt;
-    P::moduleColor(*w)[module][2] = off;
+    colours[module][0] = whenOn;
+    colours[module][1] = whenAlt;
+    colours[module][2] = whenOff;
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_COLOURS, colours));
+}
+
+void tst_ModuleStrip::setOn(int module, int32_t value)
+{
+    on[module] = value;
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
+}
+
+void tst_ModuleStrip::setAlt(int module, int32_t value)
+{
+    alt[module] = value;
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ALT, alt));
+}
+
+void tst_ModuleStrip::setVoicetrack(int module, int32_t value)
+{
+    voicetrack[module] = value;
+    QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, voicetrack));
+    QTRY_VERIFY(w->moduleStrip().flashTimer()->isActive());
+    w->moduleStrip().flashTimer()->stop();
 }
 
 void tst_ModuleStrip::startsGrey()
@@ -94,7 +133,7 @@ void tst_ModuleStrip::startsGrey()
 void tst_ModuleStrip::steadyColour_data()
 {
     QTest::addColumn<int>("module");
-    QTest::addColumn<QList<int>>("colours");
+    QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<int>("on");
     QTest::addColumn<int>("alt");
     QTest::addColumn<QString>("expected");
@@ -114,7 +153,7 @@ void tst_ModuleStrip::steadyColour_data()
 void tst_ModuleStrip::steadyColour()
 {
     QFETCH(int, module);
-    QFETCH(QList<int>, colours);
+    QFETCH(QList<int>, codes);
     QFETCH(int, on);
     QFETCH(int, alt);
     QFETCH(QString, expected);
@@ -122,10 +161,9 @@ void tst_ModuleStrip::steadyColour()
     // Every module gets a distinct state, so a redraw that mixes up indices shows.
     for (int i = 0; i < 8; ++i)
         setColours(i, 1, 1, 1);
-    setColours(module, colours[0], colours[1], colours[2]);
-    P::moduleOn(*w)[module] = on;
-    P::moduleAlt(*w)[module] = alt;
-    P::onRedrawModules(*w);
+    setColours(module, codes[0], codes[1], codes[2]);
+    setOn(module, on);
+    setAlt(module, alt);
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(shown(i), i == module ? expected : sheet(i + 1, "red"));
@@ -135,13 +173,11 @@ void tst_ModuleStrip::imageDrawn()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    myLabel *button = P::moduleButtons(*w)[0];
+    myLabel *button = w->moduleStrip().button(0);
     setColours(0, 2, 1, 0);
-    P::moduleOn(*w)[0] = 1;
-    P::onRedrawModules(*w);
+    setOn(0, 1);
     const QImage green = button->grab().toImage();
-    P::moduleAlt(*w)[0] = 1;
-    P::onRedrawModules(*w);
+    setAlt(0, 1);
     const QImage red = button->grab().toImage();
 
     QVERIFY2(share(green, isGreen) > 0.05, "the green frame is drawn");
@@ -173,16 +209,15 @@ void tst_ModuleStrip::voicetrackFlashes()
 
     for (int i = 0; i < 8; ++i) {
         setColours(i, 2, 1, 0);
-        P::moduleOn(*w)[i] = 1;
+        setOn(i, 1);
     }
-    P::moduleOn(*w)[module] = on;
-    P::moduleVoicetrack(*w)[module] = 2; // any non-zero value sets the flag
-    P::onRedrawModules(*w);
+    setOn(module, on);
+    setVoicetrack(module, 2); // any non-zero value sets the flag
 
     // The phase is shared by all modules of a window and starts lit.
-    for (int tick = 0; tick < 5; ++tick) {
-        P::onVoicetrack(*w);
-        QCOMPARE(shown(module), tick % 2 == 0 ? lit : dark);
+    for (int step = 0; step < 5; ++step) {
+        tick();
+        QCOMPARE(shown(module), step % 2 == 0 ? lit : dark);
         // Modules without the flag keep their steady colour through the flash.
         for (int i = 0; i < 6; ++i)
             if (i != module)
@@ -193,70 +228,68 @@ void tst_ModuleStrip::voicetrackFlashes()
 void tst_ModuleStrip::moduleMessageDoesNotInterruptFlash()
 {
     setColours(0, 2, 1, 0);
-    P::moduleOn(*w)[0] = 1;
-    P::moduleVoicetrack(*w)[0] = 1;
-    P::onVoicetrack(*w);
+    setOn(0, 1);
+    setVoicetrack(0, 1);
+    tick();
     QCOMPARE(shown(0), sheet(1, "green"));
-    P::onVoicetrack(*w);
+    tick();
     QCOMPARE(shown(0), sheet(1, "grey"));
 
-    const int32_t on[8] = {1, 1, 0, 0, 0, 0, 0, 0};
-    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
-    const int32_t alt[8] = {};
-    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ALT, alt));
+    setOn(1, 1);
+    setAlt(0, 0);
     QCOMPARE(shown(0), sheet(1, "grey"));
     QCOMPARE(shown(1), sheet(2, "grey")); // no colours for module 2: code 0
-    P::onVoicetrack(*w);
+    tick();
     QCOMPARE(shown(0), sheet(1, "green"));
 }
 
 void tst_ModuleStrip::clearedFlagReturnsToSteady()
 {
     setColours(0, 2, 1, 0);
-    P::moduleOn(*w)[0] = 1;
-    P::moduleVoicetrack(*w)[0] = 1;
-    P::onVoicetrack(*w);
+    setOn(0, 1);
+    setVoicetrack(0, 1);
+    tick();
     QCOMPARE(shown(0), sheet(1, "green"));
-    P::onVoicetrack(*w);
+    tick();
     QCOMPARE(shown(0), sheet(1, "grey"));
 
     const int32_t flags[8] = {};
     QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, flags));
     QCOMPARE(shown(0), sheet(1, "grey")); // message 111 redraws nothing itself
-    P::onVoicetrack(*w);
+    tick();
     QCOMPARE(shown(0), sheet(1, "green"));
-    P::onVoicetrack(*w);
+    tick();
     QCOMPARE(shown(0), sheet(1, "green"));
 }
 
 // The flash's tick wakes the program only while a module is voice-tracked.
 void tst_ModuleStrip::tickRestsWithoutVoicetrack()
 {
-    QTimer *tick = P::voicetrackTimer(*w);
+    QTimer *tick = w->moduleStrip().flashTimer();
     // The link comes up again: the tick starts with it.
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QVERIFY(!tick->isActive());
     QVERIFY(linkComesUp(*w));
     QVERIFY(tick->isActive());
-    P::onVoicetrack(*w);
+    this->tick();
     QVERIFY(!tick->isActive());
 
     setColours(2, 2, 1, 0);
-    P::moduleOn(*w)[2] = 1;
+    setOn(2, 1);
     const int32_t flags[8] = {0, 0, 1, 0, 0, 0, 0, 0};
     QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, flags));
     QTRY_VERIFY(tick->isActive());
     QCOMPARE(tick->interval(), 400);
-    P::onVoicetrack(*w);
+    this->tick();
     QVERIFY(tick->isActive());
     const QString first = shown(2);
-    P::onVoicetrack(*w);
+    this->tick();
     QVERIFY(shown(2) != first);
 
     // Cleared: one more tick brings the steady colour back, then it rests.
     const int32_t none[8] = {};
     QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, none));
-    P::onVoicetrack(*w);
+    this->tick();
     QCOMPARE(shown(2), sheet(3, "green"));
     QVERIFY(!tick->isActive());
 }
@@ -264,38 +297,41 @@ void tst_ModuleStrip::tickRestsWithoutVoicetrack()
 void tst_ModuleStrip::clickSendsRemoteOnOnly()
 {
     setColours(3, 2, 1, 0);
-    P::moduleOn(*w)[3] = 1;
-    P::onRedrawModules(*w);
+    setOn(3, 1);
     OrvaneFake::clearCalls();
 
-    QTest::mouseClick(P::moduleButtons(*w)[3], Qt::LeftButton);
+    QTest::mouseClick(w->moduleStrip().button(3), Qt::LeftButton);
 
     const auto calls = callsOf(OrvaneFake::Function::RemoteOn);
     QCOMPARE(calls.size(), size_t(1));
     QVERIFY(calls[0].link != nullptr);
-    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].link, w->link().handle());
     QCOMPARE(calls[0].value, int64_t(3));
     QCOMPARE(calls[0].action, 2);
     QCOMPARE(shown(3), sheet(4, "green"));
 }
 
+// Only the strip's six modules are ever switched: the console has eight,
+// and a press for any other would switch a module nobody sees.
 void tst_ModuleStrip::clickFromOtherSenderIgnored()
 {
     OrvaneFake::clearCalls();
-    P::onModuleClicked(*w); // no sender at all
+    for (int module : {-1, 6, 7, 8})
+        w->moduleStrip().press(module);
     QCOMPARE(callsOf(OrvaneFake::Function::RemoteOn).size(), size_t(0));
+    w->moduleStrip().press(5);
+    QCOMPARE(callsOf(OrvaneFake::Function::RemoteOn).size(), size_t(1));
 }
 
 void tst_ModuleStrip::allGreyAfterLoss()
 {
     for (int i = 0; i < 6; ++i) {
         setColours(i, 2, 1, 0);
-        P::moduleOn(*w)[i] = 1;
-        P::moduleAlt(*w)[i] = i % 2;
+        setOn(i, 1);
+        setAlt(i, i % 2);
     }
-    P::onRedrawModules(*w);
     QCOMPARE(shown(1), sheet(2, "red"));
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     for (int i = 0; i < 6; ++i)
         QCOMPARE(shown(i), sheet(i + 1, "grey"));
     // A module message without the console changes nothing shown.
@@ -303,7 +339,7 @@ void tst_ModuleStrip::allGreyAfterLoss()
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(shown(i), sheet(i + 1, "grey"));
-        QCOMPARE(P::moduleButtons(*w)[i]->accessibleName().section(QLatin1Char(','), 1, 1),
+        QCOMPARE(w->moduleStrip().button(i)->accessibleName().section(QLatin1Char(','), 1, 1),
                  QStringLiteral(" off"));
     }
     // The state is kept for when the link returns.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
+#include "lampcolumn.h"
 #include "mylabel.h"
 
 #include <QtTest>
@@ -39,17 +40,22 @@ private:
     {
         const char *name;
         QWidget *label;
-        std::atomic<int32_t> *field;
     };
+    // In the column's order, each found by its own name.
     QList<Lamp> lamps();
+    // The console sends the lamp's message; the two on-air lamps share one.
+    void send(int lamp, int32_t value);
 
     std::unique_ptr<MainWindow> w;
+    // What the console last sent for each lamp.
+    int32_t sent[7] = {};
 };
 
 void tst_SignalLamps::init()
 {
     OrvaneFake::reset();
     w = std::make_unique<MainWindow>();
+    std::fill(std::begin(sent), std::end(sent), 0);
     QVERIFY(linkComesUp(*w));
     P::stopTimers(*w);
 }
@@ -61,14 +67,24 @@ void tst_SignalLamps::cleanup()
 
 QList<tst_SignalLamps::Lamp> tst_SignalLamps::lamps()
 {
-    Ui::MainWindow *ui = P::ui(*w);
-    return {{"phone", ui->label_telring, &P::telRing(*w)},
-            {"onair1", ui->label_onair1, &P::onAir1(*w)},
-            {"onair2", ui->label_onair2, &P::onAir2(*w)},
-            {"nonstop", P::nonStopButton(*w), &P::nonStop(*w)},
-            {"silence", ui->label_silence, &P::silenceAlarm(*w)},
-            {"micon", ui->label_micon, &P::micOn(*w)},
-            {"crmmute", ui->label_crmmute, &P::crmMute(*w)}};
+    const auto form = [this](const char *name) { return w->findChild<QWidget *>(name); };
+    return {{"phone", form("label_telring")},   {"onair1", form("label_onair1")},
+            {"onair2", form("label_onair2")},   {"nonstop", w->lampColumn().nonStopButton()},
+            {"silence", form("label_silence")}, {"micon", form("label_micon")},
+            {"crmmute", form("label_crmmute")}};
+}
+
+void tst_SignalLamps::send(int lamp, int32_t value)
+{
+    sent[lamp] = value;
+    const int32_t onAir[2] = {sent[1], sent[2]};
+    const uint32_t codes[7] = {ORVANE_MSG_TEL_RING, ORVANE_MSG_ON_AIR,        ORVANE_MSG_ON_AIR,
+                               ORVANE_MSG_NON_STOP, ORVANE_MSG_SILENCE_ALARM, ORVANE_MSG_MIC_ON,
+                               ORVANE_MSG_CRM_MUTE};
+    if (codes[lamp] == ORVANE_MSG_ON_AIR)
+        QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, onAir));
+    else
+        QVERIFY(consoleSends(codes[lamp], value));
 }
 
 void tst_SignalLamps::lampFollowsItsField_data()
@@ -94,8 +110,7 @@ void tst_SignalLamps::lampFollowsItsField()
     const QList<Lamp> all = lamps();
     for (const Lamp &l : all)
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, false));
-    *all[lamp].field = value;
-    P::onRedrawSignals(*w);
+    send(lamp, value);
     for (int i = 0; i < all.size(); ++i)
         QCOMPARE(all[i].label->styleSheet(), lampSheet(all[i].name, i == lamp && active));
 }
@@ -105,13 +120,13 @@ void tst_SignalLamps::onAirMessageLightsOnlyOnAir1()
     const int32_t onAir[2] = {1, 0};
     QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, onAir));
     for (const Lamp &l : lamps())
-        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.field == &P::onAir1(*w)));
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.name == QLatin1String("onair1")));
 }
 
 void tst_SignalLamps::silenceAlarmTimer()
 {
-    QTimer *timer = P::silenceAlarmTimer(*w);
-    QLabel *silence = P::ui(*w)->label_silence;
+    QTimer *timer = w->lampColumn().silenceBlinkTimer();
+    QWidget *silence = w->findChild<QWidget *>("label_silence");
     const int32_t on = 1;
     const int32_t off = 0;
 
@@ -133,50 +148,49 @@ void tst_SignalLamps::silenceAlarmTimer()
 
 void tst_SignalLamps::silenceLampFlashes()
 {
-    QLabel *silence = P::ui(*w)->label_silence;
-    P::silenceAlarm(*w) = 1;
-    P::onRedrawSignals(*w);
-    P::silenceAlarmTimer(*w)->stop();
+    QWidget *silence = w->findChild<QWidget *>("label_silence");
+    LampColumn &column = w->lampColumn();
+    send(4, 1);
+    column.silenceBlinkTimer()->stop();
 
-    P::onSilenceAlarm(*w);
+    column.blinkSilence();
     QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
-    P::onSilenceAlarm(*w);
+    column.blinkSilence();
     QCOMPARE(silence->styleSheet(), lampSheet("silence", true));
-    P::onSilenceAlarm(*w);
+    column.blinkSilence();
     // A redraw in the dark phase lights the lamp again, and the blink starts over.
-    P::onRedrawSignals(*w);
+    send(3, 0);
     QCOMPARE(silence->styleSheet(), lampSheet("silence", true));
-    P::onSilenceAlarm(*w);
+    column.blinkSilence();
     QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
 
     // A tick that comes after the alarm ended, before its redraw, lights nothing.
-    P::silenceAlarm(*w) = 0;
-    P::onSilenceAlarm(*w);
+    column.setShownSource([] { return ShownState(); });
+    column.blinkSilence();
     QCOMPARE(silence->styleSheet(), lampSheet("silence", false));
 }
 
 void tst_SignalLamps::nonStopClick()
 {
     OrvaneFake::clearCalls();
-    QTest::mouseClick(P::nonStopButton(*w), Qt::LeftButton);
+    QTest::mouseClick(w->lampColumn().nonStopButton(), Qt::LeftButton);
     const auto calls = callsOf(OrvaneFake::Function::RemoteNonStop);
     QCOMPARE(calls.size(), size_t(1));
     QVERIFY(calls[0].link != nullptr);
-    QCOMPARE(calls[0].link, P::consoleHandle(*w));
+    QCOMPARE(calls[0].link, w->link().handle());
     QCOMPARE(calls[0].value, int64_t(2));
-    QCOMPARE(P::nonStopButton(*w)->styleSheet(), lampSheet("nonstop", false));
+    QCOMPARE(w->lampColumn().nonStopButton()->styleSheet(), lampSheet("nonstop", false));
 }
 
 void tst_SignalLamps::telephoneKeptAfterLoss()
 {
     const QList<Lamp> all = lamps();
+    for (int i = 0; i < all.size(); ++i)
+        send(i, 1);
+    w->link().expire();
     for (const Lamp &l : all)
-        *l.field = 1;
-    P::onRedrawSignals(*w);
-    P::onKeepAliveTimeout(*w);
-    for (const Lamp &l : all)
-        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.label == P::ui(*w)->label_telring));
-    QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, l.name == QLatin1String("phone")));
+    QVERIFY(!w->lampColumn().silenceBlinkTimer()->isActive());
 }
 
 void tst_SignalLamps::darkUnderNoConsole_data()
@@ -194,36 +208,31 @@ void tst_SignalLamps::darkUnderNoConsole()
 {
     QFETCH(bool, lostBefore);
     if (lostBefore) {
-        P::onKeepAliveTimeout(*w);
+        w->link().expire();
     } else {
         w.reset();
         OrvaneFake::reset();
         w = std::make_unique<MainWindow>();
         P::stopTimers(*w);
     }
-    QVERIFY(!P::online(*w));
-    const int32_t on = 1;
-    const int32_t both[2] = {1, 1};
-    QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, both));
-    QVERIFY(consoleSends(ORVANE_MSG_NON_STOP, on));
-    QVERIFY(consoleSends(ORVANE_MSG_SILENCE_ALARM, on));
-    QVERIFY(consoleSends(ORVANE_MSG_MIC_ON, on));
-    QVERIFY(consoleSends(ORVANE_MSG_CRM_MUTE, on));
-    QVERIFY(consoleSends(ORVANE_MSG_TEL_RING, on));
+    QVERIFY(!w->link().isOnline());
     const QList<Lamp> all = lamps();
+    for (int i = 1; i < all.size(); ++i)
+        send(i, 1);
+    send(0, 1);
     for (const Lamp &l : all) {
-        const bool telephone = l.label == P::ui(*w)->label_telring;
+        const bool telephone = l.name == QLatin1String("phone");
         QCOMPARE(l.label->styleSheet(), lampSheet(l.name, telephone));
         const QString state = telephone ? QStringLiteral(", lit") : QStringLiteral(", off");
         QVERIFY2(l.label->accessibleName().endsWith(state), qPrintable(l.label->accessibleName()));
     }
-    QVERIFY(!P::silenceAlarmTimer(*w)->isActive());
+    QVERIFY(!w->lampColumn().silenceBlinkTimer()->isActive());
 
     // Back: the lamps show the console's state at once.
     QVERIFY(linkComesUp(*w));
     for (const Lamp &l : all)
-        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, *l.field == 1));
-    QVERIFY(P::silenceAlarmTimer(*w)->isActive());
+        QCOMPARE(l.label->styleSheet(), lampSheet(l.name, true));
+    QVERIFY(w->lampColumn().silenceBlinkTimer()->isActive());
 }
 
 QTEST_MAIN(tst_SignalLamps)

@@ -4,8 +4,10 @@
 #include "probe.h"
 
 #include "askedname.h"
+#include "busroles.h"
 #include "linkbanner.h"
 #include "mictimer.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "translator.h"
 
@@ -91,14 +93,17 @@ void tst_StateNames::module_data()
     QTest::addColumn<int>("on");
     QTest::addColumn<int>("alt");
     QTest::addColumn<int>("voicetrack");
+    QTest::addColumn<bool>("microphone");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("on") << 1 << 0 << 0 << "Module 2, on, LINE";
-    QTest::newRow("second state") << 1 << 1 << 0 << "Module 2, on, second state, LINE";
-    QTest::newRow("voice track") << 1 << 0 << 1 << "Module 2, on, voice track, LINE";
-    QTest::newRow("both") << 1 << 1 << 1 << "Module 2, on, second state, voice track, LINE";
+    QTest::newRow("on") << 1 << 0 << 0 << false << "Module 2, on, LINE";
+    QTest::newRow("second state") << 1 << 1 << 0 << false << "Module 2, on, second state, LINE";
+    QTest::newRow("voice track") << 1 << 0 << 1 << false << "Module 2, on, voice track, LINE";
+    QTest::newRow("both") << 1 << 1 << 1 << false
+                          << "Module 2, on, second state, voice track, LINE";
     // Off, the button shows its off colour steadily: neither counts.
-    QTest::newRow("off") << 0 << 1 << 1 << "Module 2, off, LINE";
+    QTest::newRow("off") << 0 << 1 << 1 << false << "Module 2, off, LINE";
+    QTest::newRow("its source") << 1 << 0 << 0 << true << "Module 2, on, MIC";
 }
 
 void tst_StateNames::module()
@@ -106,8 +111,14 @@ void tst_StateNames::module()
     QFETCH(int, on);
     QFETCH(int, alt);
     QFETCH(int, voicetrack);
+    QFETCH(bool, microphone);
     QFETCH(QString, name);
 
+    if (microphone) {
+        const int32_t sources[6] = {0, 1, 0, 0, 0, 0};
+        QVERIFY(consoleSends(ORVANE_MSG_SOURCE_TYPES, sources));
+        QTRY_COMPARE(w->moduleStrip().captions()[1], QStringLiteral("MIC"));
+    }
     int32_t flags[8] = {};
     flags[1] = on;
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, flags));
@@ -117,28 +128,36 @@ void tst_StateNames::module()
     QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, flags));
     // The voice-track flags change no colour of their own: the next tick or
     // module message shows them, and names them.
-    P::onVoicetrack(*w);
-    QCOMPARE(nameOf(P::moduleButtons(*w)[1]), name);
+    w->moduleStrip().flash();
+    QCOMPARE(nameOf(w->moduleStrip().button(1)), name);
+    QCOMPARE(busRole(faceOf(w->moduleStrip().button(1))->role()), QStringLiteral("push button"));
 
     // The flash's phase is no news: another tick leaves the name as it is,
     // and a name is only set when it changes.
-    P::onVoicetrack(*w);
-    QCOMPARE(nameOf(P::moduleButtons(*w)[1]), name);
+    w->moduleStrip().flash();
+    QCOMPARE(nameOf(w->moduleStrip().button(1)), name);
 }
 
 void tst_StateNames::offline_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("role");
 
+    // Neither the module's second state nor its voice track while it is
+    // drawn off.
     QTest::newRow("module as drawn") << "module 1"
-                                     << "Module 1, off, LINE";
+                                     << "Module 1, off, LINE"
+                                     << "push button";
     QTest::newRow("lamp as drawn") << "on air 1"
-                                   << "On air 1, off";
+                                   << "On air 1, off"
+                                   << "label";
     QTest::newRow("telephone kept") << "telephone"
-                                    << "Telephone, lit";
+                                    << "Telephone, lit"
+                                    << "label";
     QTest::newRow("banner's reason") << "banner"
-                                     << "No console: %1";
+                                     << "No console: %1"
+                                     << "label";
 }
 
 // Under NO CONSOLE the names say what is drawn, also after the console's
@@ -147,20 +166,23 @@ void tst_StateNames::offline()
 {
     QFETCH(QString, object);
     QFETCH(QString, name);
+    QFETCH(QString, role);
 
     P::setRemoteHost(*w, QStringLiteral("127.0.0.1"));
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     const int32_t on[8] = {1, 1, 1, 1, 1, 1, 0, 0};
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
+    QVERIFY(consoleSends(ORVANE_MSG_MODULE_ALT, on));
+    QVERIFY(consoleSends(ORVANE_MSG_VOICETRACK, on));
     const int32_t onAir[2] = {1, 1};
     QVERIFY(consoleSends(ORVANE_MSG_ON_AIR, onAir));
     const int32_t ringing = 1;
     QVERIFY(consoleSends(ORVANE_MSG_TEL_RING, ringing));
 
     const QMap<QString, QObject *> objects{
-        {"module 1", P::moduleButtons(*w)[0]},
-        {"on air 1", P::ui(*w)->label_onair1},
-        {"telephone", P::ui(*w)->label_telring},
+        {"module 1", w->moduleStrip().button(0)},
+        {"on air 1", w->findChild<QObject *>("label_onair1")},
+        {"telephone", w->findChild<QObject *>("label_telring")},
         {"banner", w->findChild<LinkBanner *>("linkBanner")},
     };
     if (object == QLatin1String("banner")) {
@@ -170,6 +192,7 @@ void tst_StateNames::offline()
         name = name.arg(reason);
     }
     QCOMPARE(nameOf(objects.value(object)), name);
+    QCOMPARE(busRole(faceOf(objects.value(object))->role()), role);
 }
 
 void tst_StateNames::micShown(qint64 ms)
@@ -216,6 +239,7 @@ void tst_StateNames::microphone()
     QVERIFY(face);
     QCOMPARE(face->text(QAccessible::Name), name);
     QCOMPARE(face->role(), QAccessible::StaticText);
+    QCOMPARE(busRole(face->role()), QStringLiteral("label"));
 }
 
 // The time is read out when asked; only the microphone's state is news: on,

@@ -7,6 +7,8 @@
 
 #include "mainwindowprobe.h"
 
+#include "lampcolumn.h"
+#include "modulestrip.h"
 #include "simulatedconsole.h"
 
 #include "mylabel.h"
@@ -97,7 +99,7 @@ inline QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleStat
           sheet("onair1", c.signal[Signal::OnAir1]));
     check(QStringLiteral("on air 2 lamp"), ui->label_onair2->styleSheet(),
           sheet("onair2", c.signal[Signal::OnAir2]));
-    check(QStringLiteral("non-stop lamp"), P::nonStopButton(w)->styleSheet(),
+    check(QStringLiteral("non-stop lamp"), w.lampColumn().nonStopButton()->styleSheet(),
           sheet("nonstop", c.signal[Signal::NonStop]));
     check(QStringLiteral("microphone lamp"), ui->label_micon->styleSheet(),
           sheet("micon", c.signal[Signal::MicOn]));
@@ -113,7 +115,7 @@ inline QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleStat
                              : c.moduleAlt[m] == 1 ? colour[1]
                                                    : colour[0];
         const char *word = code == 1 ? "red" : code == 2 ? "green" : "grey";
-        check(QStringLiteral("module %1 button").arg(m), P::moduleButtons(w)[m]->styleSheet(),
+        check(QStringLiteral("module %1 button").arg(m), w.moduleStrip().button(m)->styleSheet(),
               QStringLiteral("image: url(:/resources/png/OrvaneMeterIcons2/sunken/%1-%2.png);")
                   .arg(m + 1)
                   .arg(QLatin1String(word)));

@@ -6,8 +6,10 @@
 
 #include "clockcheck.h"
 #include "clockface.h"
+#include "lampcolumn.h"
 #include "linkbanner.h"
 #include "mictimer.h"
+#include "modulestrip.h"
 #include "mylabel.h"
 #include "zelbadge.h"
 #include "zelppmmeter.h"
@@ -29,9 +31,6 @@ struct MainWindowProbe
     {
         return w.findChild<T *>(QLatin1String(name));
     }
-    static std::array<myLabel *, 6> &moduleButtons(MainWindow &w) { return w.moduleButtons; }
-    static myLabel *nonStopButton(MainWindow &w) { return w.nonStopButton; }
-    static myLabel *settingsButton(MainWindow &w) { return w.settingsButton; }
 
     // The link.
     static orvane_link *consoleHandle(MainWindow &w) { return w.link().handle(); }
@@ -124,8 +123,6 @@ struct MainWindowProbe
     // Every bar and its ballistics on the floor at once, no fall to wait for.
     static void restMeters(MainWindow &w) { w.frames().rest(); }
     static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames().timer(); }
-    static QTimer *silenceAlarmTimer(MainWindow &w) { return w.silenceAlarmTimer; }
-    static QTimer *voicetrackTimer(MainWindow &w) { return w.voicetrackTimer; }
     static QTimer *keepAliveTimer(MainWindow &w) { return w.link().keepAliveTimer; }
     // The report the watchdog's expiry was last set from.
     static int64_t keepAliveArmedFor(MainWindow &w) { return w.link().keepAliveArmedFor; }
@@ -148,9 +145,9 @@ struct MainWindowProbe
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
-        for (QTimer *t : {w.frames().timer(), w.silenceAlarmTimer, w.voicetrackTimer,
-                          w.micTimer().displayTimer(), w.link().keepAliveTimer,
-                          w.micTimer().alertTimer()})
+        for (QTimer *t :
+             {w.frames().timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
+              w.micTimer().displayTimer(), w.link().keepAliveTimer, w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockFace().check().setQuery([] {
@@ -164,11 +161,6 @@ struct MainWindowProbe
     }
 
     // The slots, called as their signals or timers would.
-    static void onRedrawModules(MainWindow &w) { w.onRedrawModules(); }
-    static void onVoicetrack(MainWindow &w) { w.onVoicetrack(); }
-    static void onModuleClicked(MainWindow &w) { w.onModuleClicked(); }
-    static void onRedrawSignals(MainWindow &w) { w.onRedrawSignals(); }
-    static void onSilenceAlarm(MainWindow &w) { w.onSilenceAlarm(); }
     static void onKeepAliveTimeout(MainWindow &w) { w.link().expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
     static void meterRelease(MainWindow &w) { w.frames().frame(); }
