@@ -289,7 +289,7 @@ class FrameWatch : public QObject
 public:
     FrameWatch(MainWindow &window) : window(window)
     {
-        MainWindowProbe::meterReleaseTimer(window)->installEventFilter(this);
+        window.frames().timer()->installEventFilter(this);
     }
     std::vector<double> late;
     bool on = false;
@@ -298,8 +298,8 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (on && event->type() == QEvent::Timer) {
-            const int64_t aimed = MainWindowProbe::nextFrameNs(window);
-            late.push_back(double(MainWindowProbe::monotonicNs(window) - aimed) / 1e6);
+            const int64_t aimed = window.frames().nextFrameNs();
+            late.push_back(double(window.monotonicNs() - aimed) / 1e6);
         }
         return false;
     }
@@ -456,9 +456,9 @@ int main(int argc, char *argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    for (int i = 0; i < 200 && !(MainWindowProbe::online(window) && portOpen(webPort)); ++i)
+    for (int i = 0; i < 200 && !(window.link().isOnline() && portOpen(webPort)); ++i)
         waitMs(50);
-    if (!MainWindowProbe::online(window) || !portOpen(webPort)) {
+    if (!window.link().isOnline() || !portOpen(webPort)) {
         std::fprintf(stderr, "bench_feedattack: the window is not online or the web view not up\n");
         return 1;
     }
@@ -535,7 +535,7 @@ int main(int argc, char *argv[])
     }
     waitMs(2000);
     const double rssAfter = Bench::statusMb(0, "VmRSS");
-    const bool stillOnline = MainWindowProbe::online(window);
+    const bool stillOnline = window.link().isOnline();
     window.close();
     sim.write("quit\n");
     Bench::stopProcess(sim);

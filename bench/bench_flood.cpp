@@ -63,7 +63,7 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
 
     std::vector<double> ticks;
     ticks.reserve(size_t(seconds * 200) + 100);
-    QObject::connect(MainWindowProbe::meterReleaseTimer(window), &QTimer::timeout, &window,
+    QObject::connect(window.frames().timer(), &QTimer::timeout, &window,
                      [&] { ticks.push_back(Bench::nowMs()); });
 
     const double rssBefore = Bench::statusMb(0, "VmRSS");
@@ -142,7 +142,7 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     r.stateShown = shown();
     r.drain = Bench::nowMs() - floodEnd;
-    r.stayedOnline = MainWindowProbe::online(window);
+    r.stayedOnline = window.link().isOnline();
     r.memoryGrowth = Bench::statusMb(0, "VmHWM") - rssBefore;
 
     // A flood that stops the ticks altogether shows as one long gap up to

@@ -50,7 +50,7 @@ std::vector<double> run(int reports, QSize size, bool falling, int *lost)
     // is not the steady path being measured.
     OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-50, -50));
     QTest::qWait(300);
-    if (!MainWindowProbe::online(window))
+    if (!window.link().isOnline())
         return {};
 
     Measurement m;
@@ -86,8 +86,7 @@ std::vector<double> run(int reports, QSize size, bool falling, int *lost)
                 // report is a visible rise and its bar follows at the next tick.
                 OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels(-50, -50));
                 QMetaObject::invokeMethod(
-                    &window, [&] { MainWindowProbe::restMeters(window); },
-                    Qt::BlockingQueuedConnection);
+                    &window, [&] { window.frames().rest(); }, Qt::BlockingQueuedConnection);
                 // A random phase against the frame clock, as a console's clock has.
                 std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
             }

@@ -26,9 +26,6 @@ class ConsoleLink : public QObject
 {
     Q_OBJECT
 
-    // Tests reach the timers through the window's probe.
-    friend struct MainWindowProbe;
-
 public:
     static constexpr int keepAliveInterval = 1000;
     static constexpr int64_t keepAliveNs = int64_t(keepAliveInterval) * 1000000;
@@ -96,6 +93,11 @@ public:
 
     // Declares the link lost at once, as the watchdog does.
     void expire();
+
+    // Tests: the watchdog's timer, and that of an open waiting to be tried
+    // again.
+    QTimer *watchdog() const { return keepAliveTimer; }
+    QTimer *retryTimer() const { return reopenTimer; }
 
 signals:
     // The state requests go out now; the microphone's count and its display

@@ -77,12 +77,12 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
     QElapsedTimer clock;
     clock.start();
     MainWindow w;
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy timeouts(w.link().watchdog(), &QTimer::timeout);
 
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 3000);
     // A second without level reports, never less: a coarse timer would
     // declare the link lost up to 5 % early.
-    QCOMPARE(MainWindowProbe::keepAliveTimer(w)->timerType(), Qt::PreciseTimer);
+    QCOMPARE(w.link().watchdog()->timerType(), Qt::PreciseTimer);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w.link().isOnline());
     // No console was ever heard: no time since which levels are missing.
@@ -97,7 +97,7 @@ void tst_LinkSupervision::unreachableConsoleTimesOutOnce()
 void tst_LinkSupervision::steadyLevelsStayOnline()
 {
     MainWindow w;
-    QSignalSpy changes(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy changes(w.link().watchdog(), &QTimer::timeout);
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     QTRY_VERIFY(w.link().isOnline());
@@ -121,7 +121,7 @@ void tst_LinkSupervision::lossAndReturn()
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(w), &QTimer::timeout);
+    QSignalSpy timeouts(w.link().watchdog(), &QTimer::timeout);
 
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-6)));
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_MODULE_COLOURS, colours(2, 1, 0)));
@@ -157,7 +157,7 @@ void tst_LinkSupervision::lossAndReturn()
     QVERIFY(!w.moduleStrip().flashTimer()->isActive());
     QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
-    QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(!w.link().watchdog()->isActive());
     QVERIFY(onlineBarPixel(w) != QColor(0, 255, 0));
     LinkBanner *banner = linkBanner(w);
     QVERIFY(banner->isVisible());
@@ -166,7 +166,7 @@ void tst_LinkSupervision::lossAndReturn()
                  "No levels from the console at 127.0.0.1 on receive port 18150 since "),
              qPrintable(banner->detail()));
     // The open link is kept: the console is waited for, nothing is reopened.
-    QVERIFY(!MainWindowProbe::reopenTimer(w)->isActive());
+    QVERIFY(!w.link().retryTimer()->isActive());
     QCOMPARE(OrvaneFake::count(Function::Open), 1);
 
     // Only the microphone and the levels are reset; the rest is kept for the
@@ -186,7 +186,7 @@ void tst_LinkSupervision::lossAndReturn()
     std::vector<uint32_t> twice = stateRequests;
     twice.insert(twice.end(), stateRequests.begin(), stateRequests.end());
     QCOMPARE(OrvaneFake::requestCodes(), twice);
-    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(w.link().watchdog()->isActive());
     QVERIFY(w.micTimer().displayTimer()->isActive());
     QCOMPARE(onlineBarPixel(w), QColor(0, 255, 0));
     QVERIFY(!banner->isVisible());
@@ -228,7 +228,7 @@ void tst_LinkSupervision::failedOpenIsTriedAgain()
     QElapsedTimer clock;
     clock.start();
     MainWindow w;
-    QTimer *reopen = MainWindowProbe::reopenTimer(w);
+    QTimer *reopen = w.link().retryTimer();
     QVERIFY(reopen->isActive());
     QCOMPARE(reopen->interval(), 2000);
 

@@ -354,14 +354,14 @@ void tst_MainWindow::startUp()
     // Waiting for the first level report: offline, watchdog running, the
     // meters' frame clock resting until a bar moves.
     QVERIFY(!w.link().isOnline());
-    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isActive());
-    QVERIFY(MainWindowProbe::keepAliveTimer(w)->isSingleShot());
-    QCOMPARE(MainWindowProbe::keepAliveTimer(w)->interval(), 1000);
+    QVERIFY(w.link().watchdog()->isActive());
+    QVERIFY(w.link().watchdog()->isSingleShot());
+    QCOMPARE(w.link().watchdog()->interval(), 1000);
     QVERIFY(w.micTimer().displayTimer()->isActive());
     QCOMPARE(w.micTimer().displayTimer()->interval(), 100);
     QVERIFY(!w.frames().timer()->isActive());
-    QCOMPARE(MainWindowProbe::meterReleaseInterval(w), 10);
-    QCOMPARE(MainWindowProbe::meterReleaseStep(w), 0.133);
+    QCOMPARE(int(MeterFrames::releaseIntervalNs / 1000000), 10);
+    QCOMPARE(MeterFrames::releaseStep, 0.133);
     QVERIFY(!w.moduleStrip().flashTimer()->isActive());
     QVERIFY(!w.lampColumn().silenceBlinkTimer()->isActive());
     QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));
@@ -379,7 +379,7 @@ void tst_MainWindow::openFails()
     QCOMPARE(calls[0].function, Function::Open);
     QVERIFY(!w.link().handle());
     QVERIFY(!w.link().isOnline());
-    QVERIFY(!MainWindowProbe::keepAliveTimer(w)->isActive());
+    QVERIFY(!w.link().watchdog()->isActive());
     QVERIFY(!w.micTimer().displayTimer()->isActive());
     QVERIFY(!w.frames().timer()->isActive());
     QCOMPARE(w.backdrop().artwork(), QStringLiteral(":/resources/png/background_offline.png"));

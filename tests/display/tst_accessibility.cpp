@@ -92,7 +92,7 @@ void tst_Accessibility::online()
     QVERIFY(consoleSends(ORVANE_MSG_MODULE_ON, on));
     const int32_t phone = 1;
     QVERIFY(consoleSends(ORVANE_MSG_TEL_RING, phone));
-    P::meterRelease(*w);
+    w->frames().frame();
 
     const struct
     {

@@ -92,7 +92,7 @@ private:
         const float levels[6] = {progLeft, progRight, 0.0f, 0.0f, crmLeft, crmRight};
         QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
     }
-    void tick() { P::meterRelease(*w); }
+    void tick() { w->frames().frame(); }
 
     std::unique_ptr<MainWindow> w;
 };
@@ -120,7 +120,7 @@ void tst_BusMarks::makeWindow(const QVariantMap &values)
             settings.setValue(it.key(), it.value());
     }
     w = std::make_unique<MainWindow>();
-    P::setMonotonicNs(*w, readNow);
+    w->setMonotonicClock(readNow);
     w->resize(986, 650);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -136,7 +136,7 @@ void tst_BusMarks::offByDefault()
         QVERIFY(!w->busMarks().overMark(bus)->isVisible());
         QVERIFY(!w->busMarks().peakReadoutMark(bus)->isVisible());
     }
-    QVERIFY(P::ui(*w)->ProgLeft->peakHoldRows().isEmpty());
+    QVERIFY(w->findChild<ZELPPMMeter *>("ProgLeft")->peakHoldRows().isEmpty());
 }
 
 void tst_BusMarks::overCount_data()
@@ -196,7 +196,7 @@ void tst_BusMarks::clickResetsItsBusOnly()
     makeWindow({{"over_mark", true}, {"peak_readout", true}});
     report(2, 2, 2, 2);
     tick();
-    QTest::mouseClick(P::ui(*w)->CrmLeft, Qt::LeftButton);
+    QTest::mouseClick(w->findChild<ZELPPMMeter *>("CrmLeft"), Qt::LeftButton);
     tick();
     QCOMPARE(w->busMarks().overMark(1)->text(), QStringLiteral("OVER"));
     QCOMPARE(w->busMarks().peakReadoutMark(1)->text(), QStringLiteral("\u2014"));
@@ -204,7 +204,7 @@ void tst_BusMarks::clickResetsItsBusOnly()
     QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("+2.0 dB"));
 
     // Either meter of the bus resets it; a level still over counts anew.
-    QTest::mouseClick(P::ui(*w)->ProgRight, Qt::LeftButton);
+    QTest::mouseClick(w->findChild<ZELPPMMeter *>("ProgRight"), Qt::LeftButton);
     report(1, -40, -40, -40);
     tick();
     QCOMPARE(w->busMarks().overMark(0)->text(), QStringLiteral("OVER 1"));
@@ -253,7 +253,7 @@ void tst_BusMarks::readoutResetsAfterSetTime()
 void tst_BusMarks::holdMarkRowsAndFall()
 {
     makeWindow({{"peak_hold", true}});
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = w->findChild<ZELPPMMeter *>("ProgLeft");
     const int h = meter->height();
     // Where the bar's top row stands for a level: the mark's top row.
     const auto topRowFor = [&](double db) {
@@ -268,7 +268,7 @@ void tst_BusMarks::holdMarkRowsAndFall()
     report(-10, -50, -50, -50);
     tick();
     QCOMPARE(meter->peakHoldRows(), QRect(0, topRowFor(-10), meter->width(), 2));
-    QVERIFY(P::ui(*w)->ProgRight->peakHoldRows().isEmpty());
+    QVERIFY(w->findChild<ZELPPMMeter *>("ProgRight")->peakHoldRows().isEmpty());
 
     // The bar falls away beneath the held mark.
     PaintedRegion fall(meter, w.get());
@@ -332,7 +332,7 @@ void tst_BusMarks::framesRestWithTheMarks()
     QFETCH(QVariantMap, settings);
     QFETCH(qint64, busyUntilMs);
     makeWindow(settings);
-    QTimer *frames = P::meterReleaseTimer(*w);
+    QTimer *frames = w->frames().timer();
     report(-10, -10, -10, -10);
     tick();
     report(-50, -50, -50, -50);

@@ -148,13 +148,13 @@ void tst_ClockFace::warningShowsAndGoes()
     // Drawn on the clock face, above the digital time's letters.
     const QImage wrong = w->grab().toImage();
     QVERIFY(wrong != good);
-    ZELDigitalClock *digital = P::ui(*w)->DigitalClock;
+    ZELDigitalClock *digital = P::form<ZELDigitalClock>(*w, "DigitalClock");
     const QFontMetrics time(digital->getTimeDisplayFont());
     const int timeTop = digital->y() + (digital->height() / 2 - time.height()) / 2 + time.ascent() -
                         time.capHeight();
     QVERIFY2(warning->geometry().bottom() < timeTop,
              qPrintable(QStringLiteral("%1 / %2").arg(warning->geometry().bottom()).arg(timeTop)));
-    QVERIFY(P::ui(*w)->AnalogClock->geometry().contains(warning->geometry()));
+    QVERIFY(P::form<ZELAnalogClock>(*w, "AnalogClock")->geometry().contains(warning->geometry()));
     for (int y = warning->y(); y <= warning->geometry().bottom(); ++y)
         QVERIFY(wrong.pixel(warning->x() + warning->width() / 2, y) !=
                 good.pixel(warning->x() + warning->width() / 2, y));
@@ -214,7 +214,7 @@ void tst_ClockFace::clockCoversItsArtwork()
         w->update();
         QTRY_VERIFY(!w->backdrop().rescalePending());
     }
-    ZELAnalogClock *clock = P::ui(*w)->AnalogClock;
+    ZELAnalogClock *clock = P::form<ZELAnalogClock>(*w, "AnalogClock");
     QVERIFY(clock->testAttribute(Qt::WA_OpaquePaintEvent));
     const QPixmap backdrop = clock->getBackdrop();
     QVERIFY(QRect(QPoint(), backdrop.size())
@@ -261,7 +261,7 @@ void tst_ClockFace::notAskedOnTheTick()
 {
     makeWindow(QSize(986, 650));
     for (int i = 0; i < 500; ++i)
-        P::meterRelease(*w);
+        w->frames().frame();
     QCOMPARE(kernelAsked, 1);
 }
 
@@ -298,7 +298,7 @@ void tst_ClockFace::endTimeFromSettings()
             store.setValue(it.key(), it.value());
     }
     makeWindow(QSize(986, 650));
-    ZELAnalogClock *clock = P::ui(*w)->AnalogClock;
+    ZELAnalogClock *clock = P::form<ZELAnalogClock>(*w, "AnalogClock");
     QCOMPARE(clock->getEndTime(), shown);
     if (shown) {
         QCOMPARE(clock->getEndTimeHour(), hour);
@@ -471,13 +471,13 @@ void tst_ClockFace::clockNames()
     }
     w = std::make_unique<MainWindow>();
     P::stopTimers(*w);
-    const QString analog = nameOf(P::ui(*w)->AnalogClock);
-    const QString digital = nameOf(P::ui(*w)->DigitalClock);
+    const QString analog = nameOf(P::form<ZELAnalogClock>(*w, "AnalogClock"));
+    const QString digital = nameOf(P::form<ZELDigitalClock>(*w, "DigitalClock"));
     QLocale::setDefault(before);
     QCOMPARE(analog, studioClock);
     QCOMPARE(digital, time);
-    for (QWidget *clock : {static_cast<QWidget *>(P::ui(*w)->AnalogClock),
-                           static_cast<QWidget *>(P::ui(*w)->DigitalClock)}) {
+    for (QWidget *clock : {static_cast<QWidget *>(P::form<ZELAnalogClock>(*w, "AnalogClock")),
+                           static_cast<QWidget *>(P::form<ZELDigitalClock>(*w, "DigitalClock"))}) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(clock);
         QCOMPARE(face->role(), QAccessible::StaticText);
         QVERIFY(!face->valueInterface());
@@ -499,8 +499,8 @@ void tst_ClockFace::namesChangeOnlyBeyondTheSeconds()
     }
     w = std::make_unique<MainWindow>();
     P::stopTimers(*w);
-    ZELAnalogClock *analog = P::ui(*w)->AnalogClock;
-    ZELDigitalClock *digital = P::ui(*w)->DigitalClock;
+    ZELAnalogClock *analog = P::form<ZELAnalogClock>(*w, "AnalogClock");
+    ZELDigitalClock *digital = P::form<ZELDigitalClock>(*w, "DigitalClock");
     QList<QObject *> &events = nameEvents;
     events.clear();
     void (*tellBefore)(QWidget *) = ZEL::tellNameChanged;

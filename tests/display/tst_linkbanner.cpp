@@ -62,7 +62,7 @@ void goOnline(MainWindow &w)
     const std::vector<uint8_t> levels =
         OrvaneFake::Payload().f32(-20).f32(-20).zeros(8).f32(-20).f32(-20).bytes();
     QVERIFY(OrvaneFake::deliver(ORVANE_MSG_LEVELS, levels));
-    QTRY_VERIFY(P::online(w));
+    QTRY_VERIFY(w.link().isOnline());
     QTRY_VERIFY(!w.backdrop().rescalePending());
 }
 
@@ -162,7 +162,7 @@ void tst_LinkBanner::onlineWindowUnchanged()
     QVERIFY2(sameImage(online.copy(band), artwork.copy(band), 2, &difference),
              qPrintable(difference));
 
-    P::onKeepAliveTimeout(w);
+    w.link().expire();
     QTRY_VERIFY(!w.backdrop().rescalePending());
     const QImage offline = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!sameImage(offline.copy(band), artwork.copy(band), 2, &difference));
@@ -271,7 +271,7 @@ void tst_LinkBanner::feedsOffBelowTheConsole()
     P::openSettings(w);
     QCOMPARE(shownInTab, banner->detail());
 
-    P::onKeepAliveTimeout(w);
+    w.link().expire();
     QTRY_COMPARE(banner->heading(), QStringLiteral("NO CONSOLE"));
 }
 
@@ -355,7 +355,7 @@ void tst_LinkBanner::panelNameInTheBand()
     }
 
     // Offline the banner covers the band; the name follows its heading.
-    P::onKeepAliveTimeout(w);
+    w.link().expire();
     QTRY_VERIFY(!w.backdrop().rescalePending());
     auto *banner = w.findChild<LinkBanner *>("linkBanner");
     QVERIFY(banner->isVisible());

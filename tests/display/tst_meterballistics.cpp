@@ -53,24 +53,20 @@ private slots:
     void silenceMarkerDrawn();
 
 private:
+    // A meter of the form, by its object name.
+    ZELPPMMeter *bar(const char *name) const { return w->findChild<ZELPPMMeter *>(name); }
     QList<ZELPPMMeter *> meters() const
     {
-        Ui::MainWindow *ui = P::ui(*w);
-        return {ui->ProgLeft, ui->ProgRight, ui->CrmLeft, ui->CrmRight};
+        return {bar("ProgLeft"), bar("ProgRight"), bar("CrmLeft"), bar("CrmRight")};
     }
-    void setTargets(double db)
-    {
-        P::levelProgLeft(*w) = db;
-        P::levelProgRight(*w) = db;
-        P::levelCrmLeft(*w) = db;
-        P::levelCrmRight(*w) = db;
-    }
+    // The console state's level, as the feeds read it.
+    double level(int channel) const { return w->consoleState().snapshot().levels[channel]; }
     // Frames 10 ms apart, the old tick's pace.
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i) {
             now += 10000000;
-            P::meterRelease(*w);
+            w->frames().frame();
         }
     }
     // A level report of one level on every meter, at the fake clock's time.
@@ -86,21 +82,21 @@ private:
     void takeReport()
     {
         QCoreApplication::processEvents();
-        P::meterReleaseTimer(*w)->stop();
+        w->frames().timer()->stop();
     }
     // The first frame after a loss, which the loss posts behind its repaint.
     void lossFrame()
     {
         QCoreApplication::processEvents();
-        P::meterReleaseTimer(*w)->stop();
+        w->frames().timer()->stop();
     }
     // The frame the frame clock aims at, at its time.
     void frameAsAimed()
     {
-        QVERIFY(P::framesRunning(*w));
-        now = P::nextFrameNs(*w);
-        P::meterRelease(*w);
-        P::meterReleaseTimer(*w)->stop();
+        QVERIFY(w->frames().running());
+        now = w->frames().nextFrameNs();
+        w->frames().frame();
+        w->frames().timer()->stop();
     }
     // A meter painted whole, as the screen holds it.
     static QImage whole(QWidget &meter)
@@ -119,7 +115,7 @@ void tst_MeterBallistics::init()
     OrvaneFake::reset();
     now = ms(100000);
     w = std::make_unique<MainWindow>();
-    P::setMonotonicNs(*w, &fakeNow);
+    w->setMonotonicClock(&fakeNow);
     P::stopTimers(*w);
 }
 
@@ -130,15 +126,13 @@ void tst_MeterBallistics::cleanup()
 
 void tst_MeterBallistics::resetSetsFloorTargets()
 {
-    QVERIFY(P::meterReleaseTimer(*w) != nullptr);
-    setTargets(3.0);
+    QVERIFY(w->frames().timer() != nullptr);
+    report(3.0);
     ticks(1);
-    P::resetMeters(*w);
+    w->link().expire();
     lossFrame();
-    QCOMPARE(P::levelProgLeft(*w).load(), -50.0);
-    QCOMPARE(P::levelProgRight(*w).load(), -50.0);
-    QCOMPARE(P::levelCrmLeft(*w).load(), -50.0);
-    QCOMPARE(P::levelCrmRight(*w).load(), -50.0);
+    for (int channel = 0; channel < 4; ++channel)
+        QCOMPARE(level(channel), -50.0);
     // The meters themselves are left to fall, from where they stood.
     for (ZELPPMMeter *m : meters())
         QCOMPARE(m->getdBPosition(), 3.0);
@@ -161,12 +155,12 @@ void tst_MeterBallistics::riseInOneTick()
 
 void tst_MeterBallistics::fallOfTwentyDb()
 {
-    setTargets(-10.0);
+    report(-10.0);
     ticks(1);
-    // Targets set without a report start their fall at the next frame, which
-    // shows no step yet.
-    setTargets(-30.0);
-    ticks(151);
+    // A report starts its fall at its own time: each frame 10 ms later
+    // shows one more step.
+    report(-30.0);
+    ticks(150);
     for (ZELPPMMeter *m : meters())
         QVERIFY2(m->getdBPosition() > -30.0 + 0.01, "still falling after 150 ticks");
     ticks(1);
@@ -179,11 +173,11 @@ void tst_MeterBallistics::fallOfTwentyDb()
 
 void tst_MeterBallistics::fullScaleFall()
 {
-    setTargets(5.0);
+    report(5.0);
     ticks(1);
     for (ZELPPMMeter *m : meters())
         QCOMPARE(m->getdBPosition(), 5.0);
-    P::resetMeters(*w);
+    w->link().expire();
     lossFrame();
     ticks(413);
     for (ZELPPMMeter *m : meters())
@@ -195,9 +189,9 @@ void tst_MeterBallistics::fullScaleFall()
 
 void tst_MeterBallistics::smallFallInOneStep()
 {
-    setTargets(-10.0);
+    report(-10.0);
     ticks(1);
-    setTargets(-10.1);
+    report(-10.1);
     ticks(2);
     for (ZELPPMMeter *m : meters())
         QVERIFY(qAbs(m->getdBPosition() + 10.1) < 1e-6);
@@ -233,35 +227,32 @@ void tst_MeterBallistics::fallAtFrameTimes()
 
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     ZELPPMMeter model;
     model.resize(meter->size());
     model.setGradientForground(true);
     if (silenceLine) {
-        P::silenceThreshold(*w) = int8_t(-20);
-        P::silenceChannel(*w) = 2;
-        P::silenceEnabled(*w) = 1;
-        P::onConfigSilenceDetection(*w);
+        QVERIFY(consoleSendsSilence(-20, 2, 1));
         model.setSilenceDetectiondBPosition(-20.0);
         model.setSilenceDetectionEnable(true);
     }
 
     report(from);
     now += ms(3);
-    P::meterRelease(*w);
+    w->frames().frame();
     QCOMPARE(meter->getdBPosition(), double(float(from)));
 
     const int64_t t0 = now += ms(40);
     report(to);
     for (double t = period; t <= until + 1e-9; t += period) {
         now = t0 + ms(t);
-        P::meterRelease(*w);
+        w->frames().frame();
         const int64_t n = (now - t0) / 10000000;
         // The levels travel as float.
         const double expected =
             std::max(double(float(to)), double(float(from)) - double(n) * double(0.133f));
         QCOMPARE(meter->getdBPosition(), expected);
-        QCOMPARE(P::ui(*w)->CrmRight->getdBPosition(), expected);
+        QCOMPARE(bar("CrmRight")->getdBPosition(), expected);
         if (n % 50 == 0 || t + period > until) {
             model.showLevel(expected);
             QCOMPARE(P::onScreen(*w, meter), whole(model));
@@ -271,34 +262,34 @@ void tst_MeterBallistics::fallAtFrameTimes()
 
 void tst_MeterBallistics::reportsDuringFall()
 {
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     report(5.0);
-    P::meterRelease(*w);
+    w->frames().frame();
     const int64_t t0 = now += ms(5);
     report(-50.0);
 
     // Still below the bar: the fall goes on from where and when it began.
     // (The running frame clock reads each report within a frame.)
     now = t0 + ms(14);
-    P::meterRelease(*w);
+    w->frames().frame();
     now = t0 + ms(504);
     report(-40.0);
     now = t0 + ms(707);
-    P::meterRelease(*w);
+    w->frames().frame();
     QCOMPARE(meter->getdBPosition(), 5.0 - 70 * double(0.133f));
 
     // Above the bar: shown at once, and the fall is over.
     now = t0 + ms(800);
     report(0.0);
     now += ms(1);
-    P::meterRelease(*w);
+    w->frames().frame();
     QCOMPARE(meter->getdBPosition(), 0.0);
 
     // The next fall starts at its own report.
     const int64_t t1 = now = t0 + ms(903);
     report(-50.0);
     now = t1 + ms(29.9);
-    P::meterRelease(*w);
+    w->frames().frame();
     QCOMPARE(meter->getdBPosition(), 0.0 - 2 * double(0.133f));
 }
 
@@ -319,24 +310,24 @@ void tst_MeterBallistics::fallStartsAtTheLoss_data()
 void tst_MeterBallistics::fallStartsAtTheLoss()
 {
     QFETCH(double, after);
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     report(-3.0);
     takeReport();
-    QTRY_VERIFY(P::online(*w));
+    QTRY_VERIFY(w->link().isOnline());
     QCOMPARE(meter->getdBPosition(), -3.0);
     for (int i = 0; i < 9; ++i) {
         now += ms(100);
         report(-3.0);
         QCoreApplication::processEvents();
     }
-    QVERIFY(!P::framesRunning(*w));
+    QVERIFY(!w->frames().running());
 
     // The watchdog's expiry, one interval after the last report.
     now += ms(1000);
     const int64_t lost = now;
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     lossFrame();
-    QCOMPARE(P::levelProgLeft(*w).load(), -50.0);
+    QCOMPARE(level(0), -50.0);
     const double target = qIsNaN(after) ? -50.0 : after;
     if (!qIsNaN(after)) {
         report(after);
@@ -347,15 +338,15 @@ void tst_MeterBallistics::fallStartsAtTheLoss()
     // on, down to the target; or the new report's level at once.
     for (const int64_t t : {0, 10, 100, 1000, 4000}) {
         now = lost + ms(t);
-        P::meterRelease(*w);
-        P::meterReleaseTimer(*w)->stop();
+        w->frames().frame();
+        w->frames().timer()->stop();
         const double expected = std::max(target, target >= -3.0 ? target : -3.0 - t / 10 * 0.133);
         QVERIFY2(qAbs(meter->getdBPosition() - expected) < 1e-5,
                  qPrintable(QStringLiteral("%1 ms after the loss: %2 dB, not %3 dB")
                                 .arg(t)
                                 .arg(meter->getdBPosition())
                                 .arg(expected)));
-        QCOMPARE(P::ui(*w)->CrmRight->getdBPosition(), meter->getdBPosition());
+        QCOMPARE(bar("CrmRight")->getdBPosition(), meter->getdBPosition());
     }
 }
 
@@ -368,12 +359,12 @@ void tst_MeterBallistics::fallAtTheLossOnTheServer()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("reads the screen back from an X server");
-    P::setMonotonicNs(*w, &monotonicNow);
+    w->setMonotonicClock(&monotonicNow);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     const int h = meter->height();
     const int x = meter->width() / 2;
     const QPoint at = meter->mapTo(w.get(), QPoint(x, 0));
@@ -585,18 +576,18 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     QFETCH(bool, paced);
     QFETCH(int, limit);
 
-    const DisplaySettings before = P::displaySettings(*w);
+    const DisplaySettings before = w->displaySettings();
     DisplaySettings limited = before;
     limited.meterFramesPerSecond = limit;
-    P::applyDisplaySettings(*w, limited);
+    w->applyDisplaySettings(limited);
     // The window keeps its settings when it closes: the next test's window
     // would read the limit.
-    const auto unlimited = qScopeGuard([&] { P::applyDisplaySettings(*w, before); });
+    const auto unlimited = qScopeGuard([&] { w->applyDisplaySettings(before); });
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(window);
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     ZELPPMMeter model;
     model.resize(meter->size());
     model.setGradientForground(true);
@@ -604,7 +595,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     report(from);
     QTRY_COMPARE(meter->getdBPosition(), from);
     takeReport();
-    QVERIFY(!P::framesRunning(*w));
+    QVERIFY(!w->frames().running());
     for (int i = 0; paced && i < 5; ++i) {
         now += ms(40);
         report(from);
@@ -614,7 +605,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     const int64_t t0 = now += paced ? ms(40) : ms(4);
     report(-50.0);
     takeReport();
-    const FrameSlots &pace = P::frameSlots(*w);
+    const FrameSlots &pace = w->frames().frameTimes();
     const int64_t period = pace.pacePeriod();
     if (limit < 24)
         QCOMPARE(period, ms(1000.0 / limit));
@@ -629,13 +620,13 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     int slotFrames = 0;
     int shownHeight = meter->getBarHeight();
     double shownLevel = from;
-    for (int64_t t = pace.after(t0); P::framesRunning(*w); t = pace.after(t)) {
-        QVERIFY2(P::nextFrameNs(*w) >= t, "a frame aimed out of its slots");
+    for (int64_t t = pace.after(t0); w->frames().running(); t = pace.after(t)) {
+        QVERIFY2(w->frames().nextFrameNs() >= t, "a frame aimed out of its slots");
         // 25 reports a second on a 60 Hz display: two frames a report; at
         // most 25 frames a second, one.
         QCOMPARE(pace.after(t) - t, paced ? (limit < 50 ? ms(40) : ms(20)) : period);
         ++slotFrames;
-        if (P::nextFrameNs(*w) == t) {
+        if (w->frames().nextFrameNs() == t) {
             frameAsAimed();
             ++frames;
         }
@@ -653,7 +644,7 @@ void tst_MeterBallistics::framesOnlyWhereARowChanges()
     QCOMPARE(meter->getdBPosition(), -50.0);
     QCOMPARE(P::onScreen(*w, meter), whole(model));
     QCOMPARE(frames, changes);
-    QCOMPARE(P::putsRowsToX11(*w), QGuiApplication::platformName() == QLatin1String("xcb"));
+    QCOMPARE(w->frames().putsRowsToX11(), QGuiApplication::platformName() == QLatin1String("xcb"));
     if (skips)
         QVERIFY2(frames < slotFrames,
                  qPrintable(QStringLiteral("%1 of %2").arg(frames).arg(slotFrames)));
@@ -667,23 +658,22 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    Ui::MainWindow *ui = P::ui(*w);
 
     report(-40.0, -20.0, -20.0, -20.0);
-    QTRY_COMPARE(ui->CrmRight->getdBPosition(), -20.0);
+    QTRY_COMPARE(bar("CrmRight")->getdBPosition(), -20.0);
     takeReport();
     report(-50.0, -20.0, -20.0, -20.0);
     takeReport();
-    const int64_t period = P::frameSlots(*w).displayPeriod();
-    for (int i = 0; i < 30 && P::nextFrameNs(*w) - now <= period; ++i)
+    const int64_t period = w->frames().frameTimes().displayPeriod();
+    for (int i = 0; i < 30 && w->frames().nextFrameNs() - now <= period; ++i)
         frameAsAimed();
-    QVERIFY2(P::nextFrameNs(*w) - now > period, "the frames never leave one out");
-    QVERIFY(P::framesRunning(*w));
+    QVERIFY2(w->frames().nextFrameNs() - now > period, "the frames never leave one out");
+    QVERIFY(w->frames().running());
 
     now += ms(1);
     report(-50.0, -20.0, -5.0, -20.0);
     takeReport();
-    QCOMPARE(ui->CrmLeft->getdBPosition(), -5.0);
+    QCOMPARE(bar("CrmLeft")->getdBPosition(), -5.0);
 
     // The next frame comes by the first row the new fall crosses.
     now += ms(1);
@@ -693,12 +683,12 @@ void tst_MeterBallistics::sparseFramesStillTakeReports()
     MeterBallistics fall(-50.0, 5.0, 0.133, 10000000);
     fall.report(-20.0, t1 - 1);
     fall.report(-35.0, t1);
-    const ZELPPMMeter *crm = ui->CrmRight;
+    const ZELPPMMeter *crm = bar("CrmRight");
     const int64_t due = fall.nextChange(t1, [crm](double db) { return crm->barHeightFor(db); });
     QVERIFY(due > t1 && due < t1 + ms(100));
-    QVERIFY(P::framesRunning(*w));
-    QVERIFY2(P::nextFrameNs(*w) < due + period,
-             qPrintable(QString::number((P::nextFrameNs(*w) - due) / 1e6)));
+    QVERIFY(w->frames().running());
+    QVERIFY2(w->frames().nextFrameNs() < due + period,
+             qPrintable(QString::number((w->frames().nextFrameNs() - due) / 1e6)));
 }
 
 // The frames left out were left out for the rows of one size: at a new size
@@ -710,37 +700,37 @@ void tst_MeterBallistics::resizeBringsTheNextFrame()
     w->resize(986, 650);
     QTRY_VERIFY(!w->backdrop().rescalePending());
     report(-40.0);
-    QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -40.0);
+    QTRY_COMPARE(bar("ProgLeft")->getdBPosition(), -40.0);
     takeReport();
     report(-50.0);
     takeReport();
-    const int64_t period = P::frameSlots(*w).displayPeriod();
-    for (int i = 0; i < 30 && P::nextFrameNs(*w) - now <= period; ++i)
+    const int64_t period = w->frames().frameTimes().displayPeriod();
+    for (int i = 0; i < 30 && w->frames().nextFrameNs() - now <= period; ++i)
         frameAsAimed();
-    QVERIFY2(P::nextFrameNs(*w) - now > period, "the frames never leave one out");
+    QVERIFY2(w->frames().nextFrameNs() - now > period, "the frames never leave one out");
 
-    const int64_t aimed = P::nextFrameNs(*w);
+    const int64_t aimed = w->frames().nextFrameNs();
     // The real clock's frames would come at the fake clock's time.
-    QSignalBlocker noFrames(P::meterReleaseTimer(*w));
+    QSignalBlocker noFrames(w->frames().timer());
     w->resize(1972, 1300);
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    QVERIFY(P::nextFrameNs(*w) < aimed);
-    QCOMPARE(P::nextFrameNs(*w), P::frameSlots(*w).after(now));
-    QVERIFY(P::nextFrameNs(*w) - now <= period);
+    QVERIFY(w->frames().nextFrameNs() < aimed);
+    QCOMPARE(w->frames().nextFrameNs(), w->frames().frameTimes().after(now));
+    QVERIFY(w->frames().nextFrameNs() - now <= period);
 }
 
 // A report that raises a bar asks for a frame of its own, whether the frame
 // clock runs (with the next frame far off) or rests.
 void tst_MeterBallistics::riseNeedsNoFrameTick()
 {
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
-    QVERIFY(!P::framesRunning(*w));
+    ZELPPMMeter *meter = bar("ProgLeft");
+    QVERIFY(!w->frames().running());
     report(-20.0);
     QTRY_COMPARE(meter->getdBPosition(), -20.0);
 
     now += ms(3);
     report(-30.0);
-    P::meterRelease(*w);
+    w->frames().frame();
     P::stopTimers(*w);
     QCOMPARE(meter->getdBPosition(), -20.0);
     now += ms(2);
@@ -768,20 +758,20 @@ void tst_MeterBallistics::riseWaitsOnlyForANearFrame()
     QFETCH(double, wait);
     QFETCH(bool, atOnce);
 
-    ZELPPMMeter *meter = P::ui(*w)->ProgRight;
+    ZELPPMMeter *meter = bar("ProgRight");
     report(-10.0);
     takeReport();
     now += ms(4);
     report(-50.0);
     takeReport();
     frameAsAimed();
-    QVERIFY(P::framesRunning(*w));
+    QVERIFY(w->frames().running());
     QVERIFY(meter->getdBPosition() < -10.0);
 
-    now = P::nextFrameNs(*w) - ms(wait);
+    now = w->frames().nextFrameNs() - ms(wait);
     report(-50.0, -3.0, -50.0, -50.0);
     QCoreApplication::processEvents();
-    P::meterReleaseTimer(*w)->stop();
+    w->frames().timer()->stop();
     QCOMPARE(meter->getdBPosition() == -3.0, atOnce);
     frameAsAimed();
     QCOMPARE(meter->getdBPosition(), -3.0);
@@ -790,22 +780,22 @@ void tst_MeterBallistics::riseWaitsOnlyForANearFrame()
 // While every bar rests the frame clock stops; the next change starts it.
 void tst_MeterBallistics::frameClockRests()
 {
-    QTimer *frames = P::meterReleaseTimer(*w);
+    QTimer *frames = w->frames().timer();
     report(-20.0);
-    QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -20.0);
+    QTRY_COMPARE(bar("ProgLeft")->getdBPosition(), -20.0);
     // A rise is over at once: nothing moves.
     QVERIFY(!frames->isActive());
     report(-21.0);
     QTRY_VERIFY(frames->isActive());
     now += ms(20);
-    P::meterRelease(*w);
+    w->frames().frame();
     QVERIFY(frames->isActive());
     QVERIFY(frames->remainingTime() <= 17);
     now += ms(1000);
-    P::meterRelease(*w);
-    QCOMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -21.0);
+    w->frames().frame();
+    QCOMPARE(bar("ProgLeft")->getdBPosition(), -21.0);
     QVERIFY(!frames->isActive());
-    QVERIFY(!P::framesRunning(*w));
+    QVERIFY(!w->frames().running());
 
     // The same level again changes nothing and needs no frame.
     report(-21.0);
@@ -821,12 +811,12 @@ void tst_MeterBallistics::frameClockRests()
 void tst_MeterBallistics::restWakesOnlyForTheClocks()
 {
     report(-10.0);
-    QTRY_COMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -10.0);
-    P::onKeepAliveTimeout(*w);
+    QTRY_COMPARE(bar("ProgLeft")->getdBPosition(), -10.0);
+    w->link().expire();
     lossFrame();
     now += ms(10000);
-    P::meterRelease(*w);
-    QCOMPARE(P::ui(*w)->ProgLeft->getdBPosition(), -50.0);
+    w->frames().frame();
+    QCOMPARE(bar("ProgLeft")->getdBPosition(), -50.0);
 
     QStringList running;
     for (QTimer *timer : w->findChildren<QTimer *>()) {
@@ -843,34 +833,34 @@ void tst_MeterBallistics::restWakesOnlyForTheClocks()
 void tst_MeterBallistics::framesKeepTheWatchdogAhead()
 {
     report(-10.0);
-    QTRY_VERIFY(P::online(*w));
-    QVERIFY(P::keepAliveTimer(*w)->isActive());
-    const int64_t first = P::keepAliveArmedFor(*w);
+    QTRY_VERIFY(w->link().isOnline());
+    QVERIFY(w->link().watchdog()->isActive());
+    const int64_t first = w->link().watchdogSetFrom();
     QCOMPARE(first, now);
     for (int i = 1; i <= 60; ++i) {
         now += ms(40);
         report(i % 2 ? -30.0 : -10.0);
-        P::meterRelease(*w);
-        QVERIFY2(P::keepAliveArmedFor(*w) > now - ms(540),
-                 qPrintable(QString::number((now - P::keepAliveArmedFor(*w)) / 1e6)));
+        w->frames().frame();
+        QVERIFY2(w->link().watchdogSetFrom() > now - ms(540),
+                 qPrintable(QString::number((now - w->link().watchdogSetFrom()) / 1e6)));
     }
-    QVERIFY(P::keepAliveTimer(*w)->isActive());
+    QVERIFY(w->link().watchdog()->isActive());
     // Re-armed every half second, not at every frame.
-    QVERIFY(P::keepAliveArmedFor(*w) < now);
+    QVERIFY(w->link().watchdogSetFrom() < now);
 }
 
 void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()
 {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     EventCounter paints(meter);
     QSignalSpy drawn(w.get(), &MainWindow::metersDrawn);
     QTRY_VERIFY(!w->backdrop().rescalePending());
     // The rescale asks for one more paint of the whole window.
     paints.take();
 
-    setTargets(8.0);
+    report(8.0);
     ticks(1);
     QCOMPARE(paints.take(), 0);
     QCOMPARE(drawn.count(), 1);
@@ -879,7 +869,7 @@ void tst_MeterBallistics::aboveFullScaleSchedulesNoRepaint()
     // Reports of +8 dB keep coming; the full bar stands still.
     drawn.clear();
     for (int i = 0; i < 20; ++i) {
-        setTargets(8.0);
+        report(8.0);
         ticks(1);
         QCOMPARE(meter->getdBPosition(), 5.0);
     }
@@ -896,7 +886,7 @@ void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     ZELPPMMeter model;
     model.resize(meter->size());
     model.setGradientForground(true);
@@ -913,11 +903,11 @@ void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
     const QRect above(0, 0, meter->width(), band.top());
     const QRect below(0, band.bottom() + 1, meter->width(), meter->height() - band.bottom() - 1);
     for (double db : {5.0, -3.0, -20.0, -45.0, -10.0, 2.0, -50.0}) {
-        setTargets(db);
+        report(db);
         now += ms(3);
-        P::meterRelease(*w);
+        w->frames().frame();
         // A fall from the last level, then the frames until it ends.
-        while (P::framesRunning(*w))
+        while (w->frames().running())
             frameAsAimed();
         QCoreApplication::processEvents();
         // On X11, Qt's own paint of the band reaches the server some events
@@ -935,10 +925,10 @@ void tst_MeterBallistics::rowsUnderAWidgetAreComposedByQt()
 
 void tst_MeterBallistics::clampAtFloorThenIdle()
 {
-    ZELPPMMeter *meter = P::ui(*w)->ProgLeft;
+    ZELPPMMeter *meter = bar("ProgLeft");
     meter->storeLevel(-49.95);
     meter->CalculateMeter();
-    P::levelProgLeft(*w) = -60.0;
+    report(-60.0, -50.0, -50.0, -50.0);
     ticks(1);
     QCOMPARE(meter->getdBPosition(), -50.0);
     ticks(5);
@@ -969,23 +959,15 @@ void tst_MeterBallistics::silenceMarkers()
     QFETCH(bool, left);
     QFETCH(bool, right);
 
-    Ui::MainWindow *ui = P::ui(*w);
-    P::silenceThreshold(*w) = -20;
-    P::silenceEnabled(*w) = 1;
-    P::silenceChannel(*w) = 0;
-    P::onConfigSilenceDetection(*w);
+    QVERIFY(consoleSendsSilence(-20, 0, 1));
+    QVERIFY(consoleSendsSilence(-40, channel, enabled));
 
-    P::silenceThreshold(*w) = int8_t(-40);
-    P::silenceEnabled(*w) = enabled;
-    P::silenceChannel(*w) = channel;
-    P::onConfigSilenceDetection(*w);
-
-    QCOMPARE(ui->ProgLeft->getSilenceDetectionEnable(), left);
-    QCOMPARE(ui->ProgRight->getSilenceDetectionEnable(), right);
-    QCOMPARE(ui->ProgLeft->getSilenceDetectiondBPosition(), -40.0);
-    QCOMPARE(ui->ProgRight->getSilenceDetectiondBPosition(), -40.0);
-    QVERIFY(!ui->CrmLeft->getSilenceDetectionEnable());
-    QVERIFY(!ui->CrmRight->getSilenceDetectionEnable());
+    QCOMPARE(bar("ProgLeft")->getSilenceDetectionEnable(), left);
+    QCOMPARE(bar("ProgRight")->getSilenceDetectionEnable(), right);
+    QCOMPARE(bar("ProgLeft")->getSilenceDetectiondBPosition(), -40.0);
+    QCOMPARE(bar("ProgRight")->getSilenceDetectiondBPosition(), -40.0);
+    QVERIFY(!bar("CrmLeft")->getSilenceDetectionEnable());
+    QVERIFY(!bar("CrmRight")->getSilenceDetectionEnable());
 }
 
 void tst_MeterBallistics::silenceMarkerDrawn()
@@ -994,7 +976,6 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(986, 650);
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    Ui::MainWindow *ui = P::ui(*w);
     QList<EventCounter *> paints;
     for (ZELPPMMeter *m : meters())
         paints << new EventCounter(m);
@@ -1016,21 +997,21 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     QVERIFY(paints[1]->take() > 0);
     QCOMPARE(paints[2]->take(), 0);
     QCOMPARE(paints[3]->take(), 0);
-    QCOMPARE(ui->ProgLeft->height(), 415);
-    for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight}) {
+    QCOMPARE(bar("ProgLeft")->height(), 415);
+    for (ZELPPMMeter *m : {bar("ProgLeft"), bar("ProgRight")}) {
         const QImage image = m->grab().toImage();
         QCOMPARE(image.pixelColor(6, 380), QColor(255, 0, 0));
         QVERIFY(image.pixelColor(6, 370) != QColor(255, 0, 0));
     }
-    for (ZELPPMMeter *m : {ui->CrmLeft, ui->CrmRight})
+    for (ZELPPMMeter *m : {bar("CrmLeft"), bar("CrmRight")})
         QVERIFY(m->grab().toImage().pixelColor(6, 380) != QColor(255, 0, 0));
 
     // At twice the size the line moves with the scale, to 71 rows above the
     // bottom of 830, not to where the old height put it (795).
     w->resize(1972, 1300);
     QTRY_VERIFY(!w->backdrop().rescalePending());
-    QCOMPARE(ui->ProgLeft->height(), 830);
-    for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight}) {
+    QCOMPARE(bar("ProgLeft")->height(), 830);
+    for (ZELPPMMeter *m : {bar("ProgLeft"), bar("ProgRight")}) {
         const QImage image = m->grab().toImage();
         QCOMPARE(image.pixelColor(12, 758), QColor(255, 0, 0));
         QCOMPARE(image.pixelColor(12, 759), QColor(255, 0, 0));
@@ -1044,7 +1025,7 @@ void tst_MeterBallistics::silenceMarkerDrawn()
     QVERIFY(consoleSends(ORVANE_MSG_SILENCE_CONFIG, config));
     QVERIFY(paints[0]->take() > 0);
     QVERIFY(paints[1]->take() > 0);
-    for (ZELPPMMeter *m : {ui->ProgLeft, ui->ProgRight})
+    for (ZELPPMMeter *m : {bar("ProgLeft"), bar("ProgRight")})
         QVERIFY(m->grab().toImage().pixelColor(12, 759) != QColor(255, 0, 0));
 }
 

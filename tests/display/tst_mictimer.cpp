@@ -192,17 +192,17 @@ void tst_MicTimer::countAcrossALoss()
     QFETCH(int, lossMs);
     QFETCH(bool, kept);
     const float levels[6] = {-20.0f, -20.0f, 0.0f, 0.0f, -20.0f, -20.0f};
-    P::setMonotonicNs(*w, readFakeNs);
+    w->setMonotonicClock(readFakeNs);
     fakeNs = int64_t(100) * 1000000000;
     QVERIFY(consoleSends(ORVANE_MSG_LEVELS, levels));
-    QVERIFY(P::online(*w));
+    QVERIFY(w->link().isOnline());
     micReport(1);
     mic().tick();
     QVERIFY(!label()->isHidden());
     const QElapsedTimer before = mic().count();
     const qint64 since = mic().keptSince();
 
-    P::onKeepAliveTimeout(*w);
+    w->link().expire();
     QVERIFY(label()->isHidden());
     QVERIFY(!mic().displayTimer()->isActive());
     QVERIFY(mic().count() == before);

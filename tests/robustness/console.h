@@ -70,28 +70,28 @@ inline QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleStat
     };
     using ConsoleSim::Signal;
 
-    if (!P::online(w))
+    if (!w.link().isOnline())
         d << QStringLiteral("offline");
+    const ConsoleState::Snapshot s = w.consoleState().snapshot();
     for (int m = 0; m < ConsoleSim::ModuleCount; ++m) {
-        check(QStringLiteral("module %1 on").arg(m), int(P::moduleOn(w)[m]), c.moduleOn[m]);
-        check(QStringLiteral("module %1 alt").arg(m), int(P::moduleAlt(w)[m]), c.moduleAlt[m]);
-        check(QStringLiteral("module %1 voicetrack").arg(m), int(P::moduleVoicetrack(w)[m]),
+        check(QStringLiteral("module %1 on").arg(m), int(s.moduleOn[m]), c.moduleOn[m]);
+        check(QStringLiteral("module %1 alt").arg(m), int(s.moduleAlt[m]), c.moduleAlt[m]);
+        check(QStringLiteral("module %1 voicetrack").arg(m), int(s.moduleVoicetrack[m]),
               c.moduleVoicetrack[m]);
         for (int k = 0; k < 3; ++k)
-            check(QStringLiteral("module %1 colour %2").arg(m).arg(k), int(P::moduleColor(w)[m][k]),
+            check(QStringLiteral("module %1 colour %2").arg(m).arg(k), int(s.moduleColor[m][k]),
                   c.moduleColor[m][k]);
     }
-    check(QStringLiteral("silence threshold"), int(P::silenceThreshold(w)),
-          int(c.silenceThreshold));
-    check(QStringLiteral("silence channel"), int(P::silenceChannel(w)), c.silenceChannel);
-    check(QStringLiteral("silence enabled"), int(P::silenceEnabled(w)), c.silenceEnabled);
-    check(QStringLiteral("on air 1"), int(P::onAir1(w)), c.signal[Signal::OnAir1]);
-    check(QStringLiteral("on air 2"), int(P::onAir2(w)), c.signal[Signal::OnAir2]);
-    check(QStringLiteral("non-stop"), int(P::nonStop(w)), c.signal[Signal::NonStop]);
-    check(QStringLiteral("microphone"), int(P::micOn(w)), c.signal[Signal::MicOn]);
-    check(QStringLiteral("silence alarm"), int(P::silenceAlarm(w)), c.signal[Signal::SilenceAlarm]);
-    check(QStringLiteral("control-room mute"), int(P::crmMute(w)), c.signal[Signal::CrmMute]);
-    check(QStringLiteral("telephone"), int(P::telRing(w)), c.signal[Signal::TelRing]);
+    check(QStringLiteral("silence threshold"), int(s.silenceThreshold), int(c.silenceThreshold));
+    check(QStringLiteral("silence channel"), int(s.silenceChannel), c.silenceChannel);
+    check(QStringLiteral("silence enabled"), int(s.silenceEnabled), c.silenceEnabled);
+    check(QStringLiteral("on air 1"), int(s.onAir1), c.signal[Signal::OnAir1]);
+    check(QStringLiteral("on air 2"), int(s.onAir2), c.signal[Signal::OnAir2]);
+    check(QStringLiteral("non-stop"), int(s.nonStop), c.signal[Signal::NonStop]);
+    check(QStringLiteral("microphone"), int(s.micOn), c.signal[Signal::MicOn]);
+    check(QStringLiteral("silence alarm"), int(s.silenceAlarm), c.signal[Signal::SilenceAlarm]);
+    check(QStringLiteral("control-room mute"), int(s.crmMute), c.signal[Signal::CrmMute]);
+    check(QStringLiteral("telephone"), int(s.telRing), c.signal[Signal::TelRing]);
 
     // What the user sees: lamps, module buttons, source captions and bars.
     Ui::MainWindow *ui = P::ui(w);

@@ -93,7 +93,7 @@ void tst_HandOff::writerThreadAndPainter()
     // saw a lost link. Once it has caught up, the console's state once more,
     // as after a recovery, with voice-track and alarm off for a steady
     // display, and level reports going on as a console's do.
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::online(w), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.link().isOnline(), 60000);
     for (int m = 0; m < ConsoleSim::ModuleCount; ++m)
         expected.moduleVoicetrack[m] = 0;
     expected.signal[ConsoleSim::SilenceAlarm] = 0;

@@ -214,7 +214,7 @@ void tst_HostileTraffic::floodReachesNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Tap tap;
     tap.window = &w;
-    orvane_register_callback(MainWindowProbe::consoleHandle(w), Tap::callback, &tap);
+    orvane_register_callback(w.link().handle(), Tap::callback, &tap);
     TRY_SHOWS_STATE(w, console.state(), 5000);
 
     const long long dropsBefore = kernelDrops(ports.first);
@@ -242,7 +242,7 @@ void tst_HostileTraffic::floodReachesNothing()
     int module5 = 0;
     while (running.load() > 0 && clock.elapsed() < 60000) {
         QTest::qWait(20);
-        stayedOnline = stayedOnline && MainWindowProbe::online(w);
+        stayedOnline = stayedOnline && w.link().isOnline();
         if (++step % 10 == 0) {
             onAir2 = (step / 10) % 2;
             module5 = (step / 20) % 2;
@@ -273,7 +273,7 @@ void tst_HostileTraffic::floodReachesNothing()
     QVERIFY(stayedOnline);
     QVERIFY(tap.total.load() > before);
     TRY_SHOWS_STATE(w, console.state(), 5000);
-    orvane_register_callback(MainWindowProbe::consoleHandle(w), myCallback, &w);
+    orvane_register_callback(w.link().handle(), myCallback, &w);
 }
 
 QTEST_MAIN(tst_HostileTraffic)

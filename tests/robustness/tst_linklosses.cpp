@@ -39,8 +39,7 @@ void tst_LinkLosses::lossesAndRecoveries()
     clock.start();
     for (int i = 1; i <= losses; ++i) {
         QVERIFY(console.command("levels stop"));
-        QTRY_VERIFY2_WITH_TIMEOUT(!MainWindowProbe::online(w), qPrintable(QString::number(i)),
-                                  3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!w.link().isOnline(), qPrintable(QString::number(i)), 3000);
         QVERIFY(!shownDifferences(w, console.state()).isEmpty());
 
         // Changed while the window is offline: the microphone module (which

@@ -647,19 +647,19 @@ void tst_MainWindowSettings::unchangedSettingsStayOnline()
     MainWindow window;
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     QTRY_VERIFY(window.link().isOnline());
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(window), &QTimer::timeout);
+    QSignalSpy timeouts(window.link().watchdog(), &QTimer::timeout);
     OrvaneFake::clearCalls();
 
     FakeHostLookup lookup;
     acceptSettings(window, lookup);
     QCOMPARE(OrvaneFake::count(Function::Open), 1);
     QVERIFY(window.link().isOnline());
-    QVERIFY(MainWindowProbe::keepAliveTimer(window)->isActive());
+    QVERIFY(window.link().watchdog()->isActive());
 
     // The next report comes on the new link and keeps it.
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     QCoreApplication::sendPostedEvents();
-    QVERIFY(MainWindowProbe::keepAliveTimer(window)->isActive());
+    QVERIFY(window.link().watchdog()->isActive());
     QVERIFY(window.link().isOnline());
     QCOMPARE(timeouts.count(), 0);
 }
@@ -672,7 +672,7 @@ void tst_MainWindowSettings::failedReopenGoesOffline()
     MainWindow window;
     QVERIFY(OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-20)));
     QTRY_VERIFY(window.link().isOnline());
-    QSignalSpy timeouts(MainWindowProbe::keepAliveTimer(window), &QTimer::timeout);
+    QSignalSpy timeouts(window.link().watchdog(), &QTimer::timeout);
     OrvaneFake::clearCalls();
 
     FakeHostLookup lookup;

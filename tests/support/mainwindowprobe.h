@@ -32,9 +32,6 @@ struct MainWindowProbe
         return w.findChild<T *>(QLatin1String(name));
     }
 
-    // The link.
-    static orvane_link *consoleHandle(MainWindow &w) { return w.link().handle(); }
-    static bool online(MainWindow &w) { return w.link().isOnline(); }
     static LinkBanner *linkBanner(MainWindow &w) { return w.findChild<LinkBanner *>("linkBanner"); }
     // The dialog's path for a new host: the link opens with it at the next
     // accepted dialog.
@@ -78,10 +75,6 @@ struct MainWindowProbe
     static auto &silenceThreshold(MainWindow &w) { return w.console.silenceThreshold; }
     static auto &silenceChannel(MainWindow &w) { return w.console.silenceChannel; }
     static auto &silenceEnabled(MainWindow &w) { return w.console.silenceEnabled; }
-    static auto &levelProgLeft(MainWindow &w) { return w.console.levels[0]; }
-    static auto &levelProgRight(MainWindow &w) { return w.console.levels[1]; }
-    static auto &levelCrmLeft(MainWindow &w) { return w.console.levels[2]; }
-    static auto &levelCrmRight(MainWindow &w) { return w.console.levels[3]; }
 
     // Every field of the console state, arrays as lists, so that a test can
     // compare the whole state at once.
@@ -119,35 +112,12 @@ struct MainWindowProbe
         };
     }
 
-    // Timers, clocks and the seams that replace them.
-    // Every bar and its ballistics on the floor at once, no fall to wait for.
-    static void restMeters(MainWindow &w) { w.frames().rest(); }
-    static QTimer *meterReleaseTimer(MainWindow &w) { return w.frames().timer(); }
-    static QTimer *keepAliveTimer(MainWindow &w) { return w.link().keepAliveTimer; }
-    // The report the watchdog's expiry was last set from.
-    static int64_t keepAliveArmedFor(MainWindow &w) { return w.link().keepAliveArmedFor; }
-    static QTimer *reopenTimer(MainWindow &w) { return w.link().reopenTimer; }
-    static double meterReleaseStep(MainWindow &) { return MeterFrames::releaseStep; }
-    static int meterReleaseInterval(MainWindow &)
-    {
-        return int(MeterFrames::releaseIntervalNs / 1000000);
-    }
-    static bool framesRunning(MainWindow &w) { return w.frames().running(); }
-    // The time the frame clock's next frame is aimed at, on the meters'
-    // clock, and the slots it chooses among.
-    static int64_t nextFrameNs(MainWindow &w) { return w.frames().nextFrameNs(); }
-    static const FrameSlots &frameSlots(MainWindow &w) { return w.frames().frameTimes(); }
-    // The frames send their rows to an X11 window themselves.
-    static bool putsRowsToX11(MainWindow &w) { return w.frames().putsRowsToX11(); }
-    static int64_t monotonicNs(MainWindow &w) { return w.monotonicNs(); }
-    static void setMonotonicNs(MainWindow &w, int64_t (*clock)()) { w.setMonotonicClock(clock); }
-
     // Nothing moves behind the test's back: the test drives every tick itself.
     static void stopTimers(MainWindow &w)
     {
         for (QTimer *t :
              {w.frames().timer(), w.lampColumn().silenceBlinkTimer(), w.moduleStrip().flashTimer(),
-              w.micTimer().displayTimer(), w.link().keepAliveTimer, w.micTimer().alertTimer()})
+              w.micTimer().displayTimer(), w.link().watchdog(), w.micTimer().alertTimer()})
             t->stop();
         // The kernel's answer is the machine's; a test that needs one sets it.
         w.clockFace().check().setQuery([] {
@@ -161,8 +131,5 @@ struct MainWindowProbe
     }
 
     // The slots, called as their signals or timers would.
-    static void onKeepAliveTimeout(MainWindow &w) { w.link().expire(); }
     static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
-    static void meterRelease(MainWindow &w) { w.frames().frame(); }
-    static void resetMeters(MainWindow &w) { w.resetMeters(); }
 };
