@@ -216,9 +216,11 @@ void MainWindow::Callback(Callback_st *record)
         // busmarks counts the overs, with busindicators) -> the queued frame
         // in meterframes -> frameslots -> meterballistics and zelppmmeter (the
         // bars) -> busmarks (the marks, with peakhold and busindicators) ->
-        // zelppmmeter (the rows) -> xcbrowflush. No file calls back into one
-        // before it: the levels come from the decoder, the frames read the
-        // newest report and keep the watchdog ahead through the headers.
+        // zelppmmeter (the rows) -> xcbrowflush -> frameslots (the next
+        // slot). Only the frames call back into their own helpers; nothing
+        // calls back into the window, the console state or the link: the
+        // levels come from the decoder, the frames read the newest report and
+        // keep the watchdog ahead through the headers.
         feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
         meterFrames->levelsReported(reported, now);
         break;
