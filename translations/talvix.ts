@@ -939,7 +939,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+60"/>
+        <location filename="../app/mainwindow.cpp" line="+61"/>
         <source>%1 - profile %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -949,7 +949,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Programme left</source>
         <translation type="unfinished"></translation>
     </message>
@@ -969,7 +969,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+163"/>
         <source>NO CONSOLE</source>
         <translation type="unfinished"></translation>
     </message>
@@ -989,7 +989,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+38"/>
         <source>The settings could not be written to %1.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -939,7 +939,7 @@
         <translation>Zeit</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow.cpp" line="+60"/>
+        <location filename="../app/mainwindow.cpp" line="+61"/>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
     </message>
@@ -949,7 +949,7 @@
         <translation>Zelmark Broadcast Systems - Version %1.%2.%3.%4</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Programme left</source>
         <translation>Programm links</translation>
     </message>
@@ -969,7 +969,7 @@
         <translation>Regie rechts</translation>
     </message>
     <message>
-        <location line="+166"/>
+        <location line="+163"/>
         <source>NO CONSOLE</source>
         <translation>KEIN PULT</translation>
     </message>
@@ -989,7 +989,7 @@
         <translation>Keine Pegel vom Pult unter %1 an Empfangsport %2 seit %3</translation>
     </message>
     <message>
-        <location filename="../app/mainwindow_settings.cpp" line="+37"/>
+        <location filename="../app/mainwindow_settings.cpp" line="+38"/>
         <source>The settings could not be written to %1.</source>
         <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>

@@ -20,12 +20,11 @@
 #include <QVariantMap>
 #include <QWindow>
 
-// The one way into the window's private members, for tests, benchmarks and
-// fuzzers alike: the window declares this struct its friend.
+// What tests, benchmarks and fuzzers share to look at the window, through
+// its public face only: the objects it composes, and its widgets by their
+// object names.
 struct MainWindowProbe
 {
-    // The form and the widgets the window makes itself.
-    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
     // A widget of the form, by its object name.
     template <typename T> static T *form(MainWindow &w, const char *name)
     {
@@ -113,7 +112,4 @@ struct MainWindowProbe
         });
         w.clockFace().check().check();
     }
-
-    // The slots, called as their signals or timers would.
-    static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
 };
