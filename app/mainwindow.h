@@ -55,9 +55,6 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
-    // Tests reach the private state and slots through this one friend.
-    friend struct MainWindowProbe;
-
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     // A run with options from the command line: the profile whose settings

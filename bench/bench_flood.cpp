@@ -125,8 +125,8 @@ Result flood(int perSecond, int othersPerSecond, double seconds)
     const size_t ticksInFlood = ticks.size();
 
     const auto shown = [&] {
-        Ui::MainWindow *ui = MainWindowProbe::ui(window);
-        if (ui->label_onair1->styleSheet() != onAirSheet.arg(lastOnAir ? "active" : "inactive"))
+        if (MainWindowProbe::form<QLabel>(window, "label_onair1")->styleSheet() !=
+            onAirSheet.arg(lastOnAir ? "active" : "inactive"))
             return false;
         for (int m = 0; m < 6; ++m) {
             const bool on = (lastPattern >> m) & 1;

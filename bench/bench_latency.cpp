@@ -45,7 +45,7 @@ std::vector<double> run(int reports, QSize size, bool falling, int *lost)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return {};
-    ZELPPMMeter *meter = MainWindowProbe::ui(window)->ProgLeft;
+    ZELPPMMeter *meter = MainWindowProbe::form<ZELPPMMeter>(window, "ProgLeft");
     // Online first: going online swaps the artwork and rescales once, which
     // is not the steady path being measured.
     OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-50, -50));

@@ -81,7 +81,7 @@ Figures measure(QSize size, int repeats, bool eachWidget)
     if (window.size() != size)
         std::fprintf(stderr, "bench_paint: window is %dx%d, not %dx%d\n", window.width(),
                      window.height(), size.width(), size.height());
-    ZELPPMMeter *meter = MainWindowProbe::ui(window)->ProgLeft;
+    ZELPPMMeter *meter = MainWindowProbe::form<ZELPPMMeter>(window, "ProgLeft");
 
     // A repaint of the window alone leaves out its opaque children, which
     // cover their own pixels; a full repaint (an expose, a rescale) draws
@@ -122,10 +122,10 @@ Figures measure(QSize size, int repeats, bool eachWidget)
     }
     for (int i = 0; i < repeats; ++i) {
         f.meter.push_back(timed([&] { meter->repaint(); }));
-        f.analogClock.push_back(
-            timed([&] { MainWindowProbe::ui(window)->AnalogClock->repaint(); }));
-        f.digitalClock.push_back(
-            timed([&] { MainWindowProbe::ui(window)->DigitalClock->repaint(); }));
+        f.analogClock.push_back(timed(
+            [&] { MainWindowProbe::form<ZELAnalogClock>(window, "AnalogClock")->repaint(); }));
+        f.digitalClock.push_back(timed(
+            [&] { MainWindowProbe::form<ZELDigitalClock>(window, "DigitalClock")->repaint(); }));
         // What a resize event does: the next paint rescales.
         QResizeEvent resize(size, size);
         QApplication::sendEvent(&window, &resize);

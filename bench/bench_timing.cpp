@@ -52,7 +52,7 @@ QMetaObject::Connection onMetersDrawn(Window &, Function, long)
 // dB per second over four seconds of a fall from +5 dB to the floor.
 double fallRate(MainWindow &window)
 {
-    ZELPPMMeter *meter = MainWindowProbe::ui(window)->ProgLeft;
+    ZELPPMMeter *meter = MainWindowProbe::form<ZELPPMMeter>(window, "ProgLeft");
     OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(5.0f));
     waitMs(300);
     double lastAt = -1;
@@ -160,12 +160,12 @@ int main(int argc, char *argv[])
     // The bars at rest, so that only the clocks paint.
     OrvaneFake::deliverFromThread(ORVANE_MSG_LEVELS, levels(-50.0f));
     waitMs(5000);
-    Ui::MainWindow *ui = MainWindowProbe::ui(window);
     const struct
     {
         const char *name;
         QWidget *widget;
-    } clocks[] = {{"digital", ui->DigitalClock}, {"analog", ui->AnalogClock}};
+    } clocks[] = {{"digital", MainWindowProbe::form<ZELDigitalClock>(window, "DigitalClock")},
+                  {"analog", MainWindowProbe::form<ZELAnalogClock>(window, "AnalogClock")}};
     for (const auto &c : clocks) {
         std::vector<double> p99s;
         std::vector<double> all;

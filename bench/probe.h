@@ -57,9 +57,10 @@ class ClockLateness
 public:
     explicit ClockLateness(MainWindow &window)
     {
-        Ui::MainWindow *ui = MainWindowProbe::ui(window);
-        for (QWidget *clock :
-             {static_cast<QWidget *>(ui->DigitalClock), static_cast<QWidget *>(ui->AnalogClock)}) {
+        for (QWidget *clock : {static_cast<QWidget *>(
+                                   MainWindowProbe::form<ZELDigitalClock>(window, "DigitalClock")),
+                               static_cast<QWidget *>(
+                                   MainWindowProbe::form<ZELAnalogClock>(window, "AnalogClock"))}) {
             auto shown = std::make_shared<int>(-1);
             m_watches.push_back(std::make_unique<AfterEvent>(
                 clock, std::initializer_list<QEvent::Type>{QEvent::Paint},

@@ -99,9 +99,6 @@ public:
     void dropMicrophone();
 
 private:
-    // Tests set fields one by one through the window's probe.
-    friend struct MainWindowProbe;
-
     struct Flag
     {
         std::atomic<int32_t> ConsoleState::*field;

@@ -383,8 +383,8 @@ std::map<QString, QByteArray> MqttPublisher::discoveryTopics(const Options &opti
               {QStringLiteral("payload_off"), QLatin1String(linkOffline)},
               {QStringLiteral("device_class"), QStringLiteral("connectivity")}});
     QJsonObject lamp = available;
-    lamp.insert(QStringLiteral("payload_on"), QStringLiteral("on"));
-    lamp.insert(QStringLiteral("payload_off"), QStringLiteral("off"));
+    lamp.insert(QStringLiteral("payload_on"), QString::fromLatin1(onOff(true)));
+    lamp.insert(QStringLiteral("payload_off"), QString::fromLatin1(onOff(false)));
     for (int i = 0; i < LampCount; ++i) {
         const QString object = QLatin1String(signalNames[i]);
         // The window's names for its lamps.

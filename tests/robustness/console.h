@@ -94,18 +94,18 @@ inline QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleStat
     check(QStringLiteral("telephone"), int(s.telRing), c.signal[Signal::TelRing]);
 
     // What the user sees: lamps, module buttons, source captions and bars.
-    Ui::MainWindow *ui = P::ui(w);
-    check(QStringLiteral("on air 1 lamp"), ui->label_onair1->styleSheet(),
+    check(QStringLiteral("on air 1 lamp"), P::form<QLabel>(w, "label_onair1")->styleSheet(),
           sheet("onair1", c.signal[Signal::OnAir1]));
-    check(QStringLiteral("on air 2 lamp"), ui->label_onair2->styleSheet(),
+    check(QStringLiteral("on air 2 lamp"), P::form<QLabel>(w, "label_onair2")->styleSheet(),
           sheet("onair2", c.signal[Signal::OnAir2]));
     check(QStringLiteral("non-stop lamp"), w.lampColumn().nonStopButton()->styleSheet(),
           sheet("nonstop", c.signal[Signal::NonStop]));
-    check(QStringLiteral("microphone lamp"), ui->label_micon->styleSheet(),
+    check(QStringLiteral("microphone lamp"), P::form<QLabel>(w, "label_micon")->styleSheet(),
           sheet("micon", c.signal[Signal::MicOn]));
-    check(QStringLiteral("control-room mute lamp"), ui->label_crmmute->styleSheet(),
+    check(QStringLiteral("control-room mute lamp"),
+          P::form<QLabel>(w, "label_crmmute")->styleSheet(),
           sheet("crmmute", c.signal[Signal::CrmMute]));
-    check(QStringLiteral("telephone lamp"), ui->label_telring->styleSheet(),
+    check(QStringLiteral("telephone lamp"), P::form<QLabel>(w, "label_telring")->styleSheet(),
           sheet("phone", c.signal[Signal::TelRing]));
     for (int m = 0; m < 6; ++m) {
         if (c.moduleVoicetrack[m] != 0)
@@ -121,15 +121,18 @@ inline QStringList shownDifferences(MainWindow &w, const ConsoleSim::ConsoleStat
                   .arg(QLatin1String(word)));
     }
     const char *const sources[6] = {"MIC", "MIC", "USB", "USB", "USB", "VOIP"};
-    QLabel *const captions[6] = {ui->label_src_1, ui->label_src_2, ui->label_src_3,
-                                 ui->label_src_4, ui->label_src_5, ui->label_src_6};
+    QLabel *const captions[6] = {
+        P::form<QLabel>(w, "label_src_1"), P::form<QLabel>(w, "label_src_2"),
+        P::form<QLabel>(w, "label_src_3"), P::form<QLabel>(w, "label_src_4"),
+        P::form<QLabel>(w, "label_src_5"), P::form<QLabel>(w, "label_src_6")};
     for (int m = 0; m < 6; ++m)
         check(QStringLiteral("module %1 caption").arg(m), captions[m]->text(),
               QLatin1String(c.sourceType[m] ? sources[m] : "LINE"));
-    const std::pair<ZELPPMMeter *, double> bars[4] = {{ui->ProgLeft, c.levels.progLeft},
-                                                      {ui->ProgRight, c.levels.progRight},
-                                                      {ui->CrmLeft, c.levels.crmLeft},
-                                                      {ui->CrmRight, c.levels.crmRight}};
+    const std::pair<ZELPPMMeter *, double> bars[4] = {
+        {P::form<ZELPPMMeter>(w, "ProgLeft"), c.levels.progLeft},
+        {P::form<ZELPPMMeter>(w, "ProgRight"), c.levels.progRight},
+        {P::form<ZELPPMMeter>(w, "CrmLeft"), c.levels.crmLeft},
+        {P::form<ZELPPMMeter>(w, "CrmRight"), c.levels.crmRight}};
     for (const auto &bar : bars) {
         if (std::abs(bar.first->getdBPosition() - bar.second) > 0.25)
             d << QStringLiteral("%1 at %2 dB, console %3 dB")

@@ -20,12 +20,11 @@
 #include <QVariantMap>
 #include <QWindow>
 
-// The one way into the window's private members, for tests, benchmarks and
-// fuzzers alike: the window declares this struct its friend.
+// What tests, benchmarks and fuzzers share to look at the window, through
+// its public face only: the objects it composes, and its widgets by their
+// object names.
 struct MainWindowProbe
 {
-    // The form and the widgets the window makes itself.
-    static Ui::MainWindow *ui(MainWindow &w) { return w.ui; }
     // A widget of the form, by its object name.
     template <typename T> static T *form(MainWindow &w, const char *name)
     {
@@ -59,22 +58,6 @@ struct MainWindowProbe
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-
-    // The console state, field by field.
-    static auto &moduleOn(MainWindow &w) { return w.console.moduleOn; }
-    static auto &moduleAlt(MainWindow &w) { return w.console.moduleAlt; }
-    static auto &moduleColor(MainWindow &w) { return w.console.moduleColor; }
-    static auto &moduleVoicetrack(MainWindow &w) { return w.console.moduleVoicetrack; }
-    static auto &onAir1(MainWindow &w) { return w.console.onAir1; }
-    static auto &onAir2(MainWindow &w) { return w.console.onAir2; }
-    static auto &nonStop(MainWindow &w) { return w.console.nonStop; }
-    static auto &micOn(MainWindow &w) { return w.console.micOn; }
-    static auto &silenceAlarm(MainWindow &w) { return w.console.silenceAlarm; }
-    static auto &crmMute(MainWindow &w) { return w.console.crmMute; }
-    static auto &telRing(MainWindow &w) { return w.console.telRing; }
-    static auto &silenceThreshold(MainWindow &w) { return w.console.silenceThreshold; }
-    static auto &silenceChannel(MainWindow &w) { return w.console.silenceChannel; }
-    static auto &silenceEnabled(MainWindow &w) { return w.console.silenceEnabled; }
 
     // Every field of the console state, arrays as lists, so that a test can
     // compare the whole state at once.
@@ -129,7 +112,4 @@ struct MainWindowProbe
         });
         w.clockFace().check().check();
     }
-
-    // The slots, called as their signals or timers would.
-    static void onConfigSilenceDetection(MainWindow &w) { w.onConfigSilenceDetection(); }
 };
