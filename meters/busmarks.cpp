@@ -9,11 +9,7 @@
 
 #include <QEvent>
 
-#include <limits>
-
 namespace {
-
-const double noReport = -std::numeric_limits<double>::infinity();
 
 const QColor readoutPlate(0, 0, 0, 200);
 const QColor readoutInk(255, 255, 255);
@@ -27,8 +23,6 @@ const QColor overLitInk(255, 255, 255);
 BusMarks::BusMarks(QWidget *parent, const std::array<ZELPPMMeter *, 4> &meters, QObject *owner)
     : QObject(owner), bars(meters)
 {
-    for (auto &peak : reportedPeaks)
-        peak = noReport;
     // In the scale between the two bars of each bus, below its +5 mark.
     const int busLeft[2] = {68, 224};
     for (int bus = 0; bus < 2; ++bus) {
@@ -67,8 +61,10 @@ void BusMarks::apply(const DisplaySettings &settings)
     }
     for (PeakReadout &readout : peakReadouts)
         readout.setResetAfterMs(qint64(settings.peakReadoutResetSeconds) * 1000);
-    overThreshold = settings.overThresholdDb;
-    overCounting = settings.overMark;
+    markReports.countOvers(settings.overMark, settings.overThresholdDb);
+    // While no mark was shown no frame took the peaks: those of long ago
+    // are no news.
+    markReports.takePeaks();
     for (int bus = 0; bus < 2; ++bus) {
         readoutMarks[bus]->setVisible(readingOut);
         overMarks[bus]->setVisible(markingOvers);
@@ -76,45 +72,18 @@ void BusMarks::apply(const DisplaySettings &settings)
     }
 }
 
-bool BusMarks::reported(const std::array<double, 4> &levels)
+bool BusMarks::frame(int64_t nowNs, std::array<double, 4> &holdLevels)
 {
-    for (size_t i = 0; i < reportedPeaks.size(); ++i) {
-        double seen = reportedPeaks[i].load();
-        while (levels[i] > seen && !reportedPeaks[i].compare_exchange_weak(seen, levels[i])) {
-        }
-    }
-    if (!overCounting)
-        return false;
-    const double threshold = overThreshold;
-    bool changed = false;
-    for (int bus = 0; bus < 2; ++bus) {
-        OverCounter &counter = overCounters[bus];
-        const bool wasReset = overResetRequested[bus].exchange(false);
-        if (wasReset)
-            counter.reset();
-        counter.setThreshold(threshold);
-        if (counter.feed(levels[2 * bus], levels[2 * bus + 1]) || wasReset) {
-            changed = changed || overCounts[bus] != counter.count();
-            overCounts[bus] = counter.count();
-        }
-    }
-    return changed;
-}
-
-bool BusMarks::frame(int64_t nowNs)
-{
-    double peaks[4];
-    for (size_t i = 0; i < reportedPeaks.size(); ++i)
-        peaks[i] = reportedPeaks[i].exchange(noReport);
+    const MarkReports::Levels peaks = markReports.takePeaks();
     const qint64 now = qint64(nowNs / 1000000);
     bool changing = false;
     if (holding) {
         for (int i = 0; i < 4; ++i) {
             peakHolds[i].feed(peaks[i], now);
             const double level = peakHolds[i].level(now);
-            bars[i]->setPeakHoldLevel(level);
+            holdLevels[size_t(i)] = level;
             // Held or falling until it rests on the floor.
-            changing = changing || level > bars[i]->getMindBPosition();
+            changing = changing || level > peakHolds[i].floorLevel();
         }
     }
     for (int bus = 0; bus < 2; ++bus) {
@@ -125,7 +94,7 @@ bool BusMarks::frame(int64_t nowNs)
             changing = changing || (peakReadouts[bus].hasPeak() && readoutResets);
         }
         // Overs come only with reports, and every report is seen by a frame.
-        if (markingOvers && overCounts[bus] != overCountsShown[bus])
+        if (markingOvers && markReports.overs(bus) != overCountsShown[bus])
             showOvers(bus);
     }
     return changing;
@@ -144,7 +113,7 @@ void BusMarks::showPeakReadout(int bus)
 
 void BusMarks::showOvers(int bus)
 {
-    const int overs = overCounts[bus];
+    const int overs = markReports.overs(bus);
     overCountsShown[bus] = overs;
     ZELBadge *mark = overMarks[bus];
     mark->setText(overs > 0 ? tr("OVER %1").arg(overs) : tr("OVER"));
@@ -158,10 +127,8 @@ void BusMarks::showOvers(int bus)
 void BusMarks::resetBus(int bus)
 {
     peakReadouts[bus].reset();
-    // The count belongs to the reporting thread, which resets it at the next
-    // report; the mark goes dark at once all the same.
-    overResetRequested[bus] = true;
-    overCounts[bus] = 0;
+    // The mark goes dark at once, before the next report resets the count.
+    markReports.resetOvers(bus);
     showPeakReadout(bus);
     showOvers(bus);
 }
