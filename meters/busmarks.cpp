@@ -86,29 +86,45 @@ bool BusMarks::frame(int64_t nowNs, std::array<double, 4> &holdLevels)
             changing = changing || level > peakHolds[i].floorLevel();
         }
     }
+    std::array<bool, 2> readoutsChanged{};
+    std::array<bool, 2> oversChanged{};
     for (int bus = 0; bus < 2; ++bus) {
         if (readingOut) {
-            if (peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now))
-                showPeakReadout(bus);
+            readoutsChanged[bus] = peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now);
             // A readout that resets itself has a time to keep.
             changing = changing || (peakReadouts[bus].hasPeak() && readoutResets);
         }
         // Overs come only with reports, and every report is seen by a frame.
-        if (markingOvers && markReports.overs(bus) != overCountsShown[bus])
-            showOvers(bus);
+        oversChanged[bus] = markingOvers && markReports.overs(bus) != overCountsShown[bus];
     }
+    show(readoutsChanged, oversChanged);
     return changing;
 }
 
-void BusMarks::showPeakReadout(int bus)
+// The numbers of both buses first, then the badges: a frame that changes
+// several marks formats its numbers, and then sets its badges, in one go.
+void BusMarks::show(const std::array<bool, 2> &readouts, const std::array<bool, 2> &overs)
 {
-    const PeakReadout &readout = peakReadouts[bus];
-    const QString text = readout.hasPeak() ? tr("%1 dB").arg(ZEL::decibelText(readout.peak(), 1))
-                                           : QStringLiteral("\u2014");
+    std::array<QString, 2> peakTexts;
+    for (int bus = 0; bus < 2; ++bus) {
+        if (readouts[bus] && peakReadouts[bus].hasPeak())
+            peakTexts[bus] = tr("%1 dB").arg(ZEL::decibelText(peakReadouts[bus].peak(), 1));
+    }
+    for (int bus = 0; bus < 2; ++bus) {
+        if (readouts[bus])
+            showPeakReadout(bus, peakTexts[bus]);
+        if (overs[bus])
+            showOvers(bus);
+    }
+}
+
+void BusMarks::showPeakReadout(int bus, const QString &peakText)
+{
+    const bool has = peakReadouts[bus].hasPeak();
+    const QString text = has ? peakText : QStringLiteral("\u2014");
     readoutMarks[bus]->setText(text);
     const QString name = bus == 0 ? tr("Programme peak") : tr("Control room peak");
-    readoutMarks[bus]->setAccessibleName(
-        tr("%1, %2").arg(name, readout.hasPeak() ? text : tr("none")));
+    readoutMarks[bus]->setAccessibleName(tr("%1, %2").arg(name, has ? text : tr("none")));
 }
 
 void BusMarks::showOvers(int bus)
@@ -129,8 +145,7 @@ void BusMarks::resetBus(int bus)
     peakReadouts[bus].reset();
     // The mark goes dark at once, before the next report resets the count.
     markReports.resetOvers(bus);
-    showPeakReadout(bus);
-    showOvers(bus);
+    show({bus == 0, bus == 1}, {bus == 0, bus == 1});
 }
 
 bool BusMarks::eventFilter(QObject *watched, QEvent *event)

@@ -64,7 +64,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showPeakReadout(int bus);
+    // The readouts and the over marks of the buses marked true.
+    void show(const std::array<bool, 2> &readouts, const std::array<bool, 2> &overs);
+    void showPeakReadout(int bus, const QString &peakText);
     void showOvers(int bus);
 
     std::array<ZELPPMMeter *, 4> bars;

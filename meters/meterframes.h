@@ -72,7 +72,8 @@ public:
     void setClock(int64_t (*clock)()) { monotonicNs = clock; }
     int64_t now() const { return monotonicNs(); }
 
-    // One frame, now.
+    // One frame, now: the newest report, each bar's level, the marks, each
+    // meter's bar and hold mark, their rows on the screen, the next slot.
     void frame();
 
     // Tests and benchmarks.
