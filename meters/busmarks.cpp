@@ -59,6 +59,12 @@ void BusMarks::apply(const DisplaySettings &settings)
         hold.setFallPerSecond(MeterFrames::releaseStep * 1e9 / MeterFrames::releaseIntervalNs);
         hold.reset();
     }
+    // The frames hand the meters their marks only while they hold: a hold
+    // turned off would leave its last marks standing.
+    if (!holding) {
+        for (ZELPPMMeter *meter : bars)
+            meter->setPeakHoldLevel(meter->getMindBPosition());
+    }
     for (PeakReadout &readout : peakReadouts)
         readout.setResetAfterMs(qint64(settings.peakReadoutResetSeconds) * 1000);
     markReports.countOvers(settings.overMark, settings.overThresholdDb);

@@ -81,6 +81,7 @@ private slots:
     void readoutResetsAfterSetTime();
     void readoutTurnedOnLaterShowsNoOlderPeak();
     void holdMarkRowsAndFall();
+    void holdMarkGoesWithTheHold();
     void framesRestWithTheMarks_data();
     void framesRestWithTheMarks();
     void micWarning_data();
@@ -332,6 +333,22 @@ void tst_BusMarks::holdMarkRowsAndFall()
     QVERIFY(image.pixel(meter->width() / 2, top - 1) != qRgb(255, 255, 255));
     QVERIFY(image.pixel(meter->width() / 2, topRowFor(-10)) != qRgb(255, 255, 255));
     QVERIFY(!fall.region.isEmpty());
+}
+
+// Turned off, the hold takes its marks with it at once, also while the bars
+// rest and no frame comes.
+void tst_BusMarks::holdMarkGoesWithTheHold()
+{
+    makeWindow({{"peak_hold", true}});
+    ZELPPMMeter *meter = w->findChild<ZELPPMMeter *>("ProgLeft");
+    report(-10, -10, -10, -10);
+    tick();
+    const int row = meter->peakHoldRows().top();
+    QCOMPARE(P::onScreen(*w, meter).pixel(meter->width() / 2, row), qRgb(255, 255, 255));
+
+    w->busMarks().apply(DisplaySettings());
+    QVERIFY(meter->peakHoldRows().isEmpty());
+    QTRY_VERIFY(P::onScreen(*w, meter).pixel(meter->width() / 2, row) != qRgb(255, 255, 255));
 }
 
 void tst_BusMarks::framesRestWithTheMarks_data()
