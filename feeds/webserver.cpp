@@ -884,15 +884,20 @@ void WebServer::stop()
     d->sender.join();
     // civetweb's threads look for a stop only between polls of up to two
     // seconds each, or once a request's timeout has passed. Shut sockets
-    // wake them now: the listener first, so no client comes in after the
-    // others were let go, then every connection: a WebSocket client, a
-    // request still coming in, one waiting in civetweb's queue.
-    if (d->listenFd >= 0)
-        ::shutdown(d->listenFd, SHUT_RDWR);
-    serverSocket(d->port, [](int fd) {
-        ::shutdown(fd, SHUT_RDWR);
+    // wake them now: every connection (a WebSocket client, a request still
+    // coming in, one waiting in civetweb's queue), then the listener. In
+    // that order: while the listener holds the port, every socket on it is
+    // ours; once it is shut, the next web view may take the port at once,
+    // and a look at the port would find that one's listener and clients. A
+    // client let in between is served, or ended by civetweb's own stop.
+    const int listener = d->listenFd;
+    serverSocket(d->port, [listener](int fd) {
+        if (fd != listener)
+            ::shutdown(fd, SHUT_RDWR);
         return false;
     });
+    if (listener >= 0)
+        ::shutdown(listener, SHUT_RDWR);
     // Closes every connection; each close joins that client's writer.
     mg_stop(d->ctx);
     d->ctx = nullptr;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <linux/tcp.h>
 #include <netinet/in.h>
@@ -638,6 +639,34 @@ private slots:
             });
         };
         QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
+    }
+
+    // The next web view may take the port as soon as the one stopping lets
+    // it go, while that one is still closing: the stop ends its own sockets
+    // only, never the newcomer's listener or clients. Rounds, since the
+    // takeover lands anywhere in the stop.
+    void portTakenOverWhileStopping()
+    {
+        for (int round = 0; round < 20; ++round) {
+            const quint16 port = start();
+            WsClient old;
+            old.open(port);
+            QTRY_COMPARE(server->clientCount(), 1);
+            WebServer::Options o;
+            o.port = port;
+            std::thread stopping([going = std::move(server)]() mutable { going.reset(); });
+            server = std::make_unique<WebServer>();
+            QElapsedTimer since;
+            since.start();
+            while (!server->start(o, nullptr) && since.elapsed() < 10000) {
+            }
+            stopping.join();
+            QVERIFY(server->isRunning());
+            WsClient next;
+            next.open(port);
+            QTRY_COMPARE(next.count("state"), 1);
+            checkAlive(port);
+        }
     }
 
     // Clients that come and go in a crowd leave nothing behind.
