@@ -211,16 +211,19 @@ void MainWindow::Callback(Callback_st *record)
     case ConsoleState::LevelsReported:
         // Once per report, on the library's thread: the feeds, the over
         // counts and the frames see every report, also while every bar rests.
-        // A report's way from here to the screen, by the files its code runs
-        // in: levelreports (the feeds) -> meterframes (the wake decision;
-        // busmarks counts the overs, with busindicators) -> the queued frame
-        // in meterframes -> frameslots -> meterballistics and zelppmmeter (the
-        // bars) -> busmarks (the marks, with peakhold and busindicators) ->
-        // zelppmmeter (the rows) -> xcbrowflush -> frameslots (the next
-        // slot). Only the frames call back into their own helpers; nothing
-        // calls back into the window, the console state or the link: the
-        // levels come from the decoder, the frames read the newest report and
-        // keep the watchdog ahead through the headers.
+        // A report's way from here to the screen, by the files of ours its
+        // code runs in, none entered twice: levelreports (the feeds) ->
+        // meterframes (the marks' reports and the wake decision, through
+        // markreports.h; then the queued frame: the newest report, the
+        // ballistics and the watchdog kept ahead, through the headers) ->
+        // busmarks (only while a mark is shown: the holds, readouts and
+        // overs, which touch no meter) -> zelppmmeter (each bar with its hold
+        // mark, then their rows) -> xcbrowflush; the frame slots are a
+        // header's. Five files with this one, six with the marks. Now and
+        // then more: a frame that changes a readout or an over count formats
+        // it in zelaccessible and sets the badges in zelbadge, before
+        // zelppmmeter; with a feed on, the report goes on from levelreports
+        // to the feeds' listeners in hub, webserver and mqttpublisher.
         feedLevels.report({reported[0], reported[1], reported[2], reported[3]});
         meterFrames->levelsReported(reported, now);
         break;

@@ -417,10 +417,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(configDir);
     {
         QSettings s(configDir + "/Talvix Meters.conf", QSettings::IniFormat);
-        s.setValue("remote_host", "127.0.0.1");
-        s.setValue("udp_send", consolePort);
-        s.setValue("udp_recv", bridgePort);
-        s.setValue("use_default_ports", false);
+        Bench::setConsoleLink(s, consolePort, bridgePort);
         s.setValue("feeds_web_enabled", true);
         s.setValue("feeds_web_port", webPort);
         s.setValue("feeds_mqtt_enabled", true);
@@ -442,9 +439,7 @@ int main(int argc, char *argv[])
     QProcess sim;
     sim.setStandardErrorFile(simLog);
     sim.setStandardOutputFile(QProcess::nullDevice());
-    sim.start(simPath,
-              {"--host", "127.0.0.1", "--listen-port", QString::number(consolePort), "--send-port",
-               QString::number(bridgePort), "--rate", "25", "--motion", "programme", "--verbose"});
+    Bench::startProgramme(sim, simPath, consolePort, bridgePort, {"--verbose"});
     if (!broker.waitForStarted(5000) || !sim.waitForStarted(5000))
         return 1;
     for (int i = 0; i < 100 && !portOpen(brokerPort); ++i)

@@ -244,13 +244,16 @@ double loopbackSenderCpu(const QString &self, int clients, int seconds)
         socket->connectToHost(QHostAddress::LocalHost, port);
     }
     spin(5000);
-    const double before = Bench::processCpuSeconds(sender.processId());
+    const double before = Bench::processCpuSecondsExact(sender.processId());
     spin(seconds * 1000);
-    const double after = Bench::processCpuSeconds(sender.processId());
+    const double after = Bench::processCpuSecondsExact(sender.processId());
     const bool served = sender.state() == QProcess::Running && before >= 0 && after >= 0;
     Bench::stopProcess(sender);
     return served ? (after - before) / seconds * 100.0 : -1;
 }
+
+// What the feeds may add, against the bare sender of their messages.
+const double maxAddedPerBare = 1.7;
 
 } // namespace
 
@@ -281,16 +284,11 @@ int main(int argc, char *argv[])
     const quint16 bridgePort = Bench::freeUdpPort();
     {
         QSettings s(config.filePath("Zelmark/Talvix Meters.conf"), QSettings::IniFormat);
-        s.setValue("remote_host", "127.0.0.1");
-        s.setValue("udp_send", consolePort);
-        s.setValue("udp_recv", bridgePort);
-        s.setValue("use_default_ports", false);
+        Bench::setConsoleLink(s, consolePort, bridgePort);
     }
 
     QProcess sim;
-    sim.start(simPath,
-              {"--host", "127.0.0.1", "--listen-port", QString::number(consolePort), "--send-port",
-               QString::number(bridgePort), "--rate", "25", "--motion", "programme"});
+    Bench::startProgramme(sim, simPath, consolePort, bridgePort);
     if (!sim.waitForStarted(5000))
         return 1;
 
@@ -357,9 +355,9 @@ int main(int argc, char *argv[])
                 }
             }
             spin(5000);
-            const double before = Bench::processCpuSeconds(bridge.processId());
+            const double before = Bench::processCpuSecondsExact(bridge.processId());
             spin(seconds * 1000);
-            const double after = Bench::processCpuSeconds(bridge.processId());
+            const double after = Bench::processCpuSecondsExact(bridge.processId());
             (feeds ? cpuOn : cpuOff).push_back((after - before) / seconds * 100.0);
 
             if (feeds) {
@@ -414,15 +412,27 @@ int main(int argc, char *argv[])
     added.valid = !cpuOn.empty() && !cpuOff.empty();
     added.median = Bench::summarise(cpuOn).median - Bench::summarise(cpuOff).median;
     added.min = added.max = added.median;
-    Bench::report("CPU added by the feeds", added, "% of a core", 0.5);
+    Bench::reportInfo("CPU added by the feeds", added, "% of a core");
     // The web view's 250 level messages a second, less everything but the
     // kernel's work for them: the most that any sender of them can save.
     const Bench::Summary bare = Bench::summarise(cpuBare);
     Bench::reportInfo("bare loopback sender of the same 250 messages/s", bare, "% of a core",
                       QStringLiteral("10 plain sockets read here"));
-    if (bare.valid)
-        Bench::reportBeside("CPU added by the feeds", "bare loopback sender",
-                            QString::number(bare.median, 'f', 3));
+    // The kernel's part of the same messages grows with the machine's load
+    // and speed as the feeds' does, so the target is their ratio, measured
+    // in the same run: 0.5 % of a core added when the bare sender took 0.30 %.
+    // Each run's three figures were taken within minutes of each other.
+    std::vector<double> shares;
+    if (cpuOn.size() == cpuOff.size() && cpuBare.size() == cpuOn.size())
+        for (size_t run = 0; run < cpuOn.size(); ++run)
+            if (cpuBare[run] > 0)
+                shares.push_back((cpuOn[run] - cpuOff[run]) / cpuBare[run]);
+    const Bench::Summary share = Bench::summarise(shares);
+    Bench::report("CPU added by the feeds, per bare sender's", share, "ratio", maxAddedPerBare,
+                  false,
+                  QStringLiteral("%1 % against %2 % of a core")
+                      .arg(added.median, 0, 'f', 3)
+                      .arg(bare.median, 0, 'f', 3));
     Bench::Summary p99 = Bench::summarise(latencies);
     p99.median = Bench::percentile(latencies, 99);
     Bench::report("simulator change to WebSocket client, p99", p99, "ms", 50.0, false,

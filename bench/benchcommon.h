@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -193,6 +194,27 @@ inline bool portOpen(quint16 port)
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port);
     return s.waitForConnected(200);
+}
+
+// The console link of a benchmark's settings file: the simulator on
+// loopback at its own pair of ports.
+inline void setConsoleLink(QSettings &s, quint16 consolePort, quint16 bridgePort)
+{
+    s.setValue("remote_host", "127.0.0.1");
+    s.setValue("udp_send", consolePort);
+    s.setValue("udp_recv", bridgePort);
+    s.setValue("use_default_ports", false);
+}
+
+// The simulator playing programme at 25 level reports a second to that pair.
+inline void startProgramme(QProcess &sim, const QString &simPath, quint16 consolePort,
+                           quint16 bridgePort, const QStringList &extra = {})
+{
+    sim.start(simPath,
+              QStringList{"--host", "127.0.0.1", "--listen-port", QString::number(consolePort),
+                          "--send-port", QString::number(bridgePort), "--rate", "25", "--motion",
+                          "programme"} +
+                  extra);
 }
 
 // Lets the event loop run for a while, so the window goes on meanwhile.

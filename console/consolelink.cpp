@@ -161,12 +161,6 @@ void ConsoleLink::onFirstReport()
     }
 }
 
-void ConsoleLink::armWatchdog(int64_t now)
-{
-    keepAliveArmedFor = lastReportNs.load();
-    keepAliveTimer->start(msUntil(keepAliveArmedFor + keepAliveNs - now));
-}
-
 void ConsoleLink::checkWatchdog()
 {
     if (linkUp) {

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monotonicclock.h"
 #include "orvane.h"
 #include "orvane_protocol.h"
 
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
-
-class QTimer;
 
 // The link to the console through the library: the open and its retries, the
 // state requests, and the watchdog that tells online from offline. Lives on
@@ -115,7 +115,13 @@ private:
     void requestState();
     void onFirstReport();
     void checkWatchdog();
-    void armWatchdog(int64_t now);
+    // Also reached from every frame, through keepWatchdogAhead: written
+    // here, a frame runs no code of the link's own for it.
+    void armWatchdog(int64_t now)
+    {
+        keepAliveArmedFor = lastReportNs.load();
+        keepAliveTimer->start(msUntil(keepAliveArmedFor + keepAliveNs - now));
+    }
 
     orvane_callback_t callback;
     void *callbackContext;

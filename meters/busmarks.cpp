@@ -9,11 +9,7 @@
 
 #include <QEvent>
 
-#include <limits>
-
 namespace {
-
-const double noReport = -std::numeric_limits<double>::infinity();
 
 const QColor readoutPlate(0, 0, 0, 200);
 const QColor readoutInk(255, 255, 255);
@@ -27,8 +23,6 @@ const QColor overLitInk(255, 255, 255);
 BusMarks::BusMarks(QWidget *parent, const std::array<ZELPPMMeter *, 4> &meters, QObject *owner)
     : QObject(owner), bars(meters)
 {
-    for (auto &peak : reportedPeaks)
-        peak = noReport;
     // In the scale between the two bars of each bus, below its +5 mark.
     const int busLeft[2] = {68, 224};
     for (int bus = 0; bus < 2; ++bus) {
@@ -67,8 +61,10 @@ void BusMarks::apply(const DisplaySettings &settings)
     }
     for (PeakReadout &readout : peakReadouts)
         readout.setResetAfterMs(qint64(settings.peakReadoutResetSeconds) * 1000);
-    overThreshold = settings.overThresholdDb;
-    overCounting = settings.overMark;
+    markReports.countOvers(settings.overMark, settings.overThresholdDb);
+    // While no mark was shown no frame took the peaks: those of long ago
+    // are no news.
+    markReports.takePeaks();
     for (int bus = 0; bus < 2; ++bus) {
         readoutMarks[bus]->setVisible(readingOut);
         overMarks[bus]->setVisible(markingOvers);
@@ -76,75 +72,64 @@ void BusMarks::apply(const DisplaySettings &settings)
     }
 }
 
-bool BusMarks::reported(const std::array<double, 4> &levels)
+bool BusMarks::frame(int64_t nowNs, std::array<double, 4> &holdLevels)
 {
-    for (size_t i = 0; i < reportedPeaks.size(); ++i) {
-        double seen = reportedPeaks[i].load();
-        while (levels[i] > seen && !reportedPeaks[i].compare_exchange_weak(seen, levels[i])) {
-        }
-    }
-    if (!overCounting)
-        return false;
-    const double threshold = overThreshold;
-    bool changed = false;
-    for (int bus = 0; bus < 2; ++bus) {
-        OverCounter &counter = overCounters[bus];
-        const bool wasReset = overResetRequested[bus].exchange(false);
-        if (wasReset)
-            counter.reset();
-        counter.setThreshold(threshold);
-        if (counter.feed(levels[2 * bus], levels[2 * bus + 1]) || wasReset) {
-            changed = changed || overCounts[bus] != counter.count();
-            overCounts[bus] = counter.count();
-        }
-    }
-    return changed;
-}
-
-bool BusMarks::frame(int64_t nowNs)
-{
-    double peaks[4];
-    for (size_t i = 0; i < reportedPeaks.size(); ++i)
-        peaks[i] = reportedPeaks[i].exchange(noReport);
+    const MarkReports::Levels peaks = markReports.takePeaks();
     const qint64 now = qint64(nowNs / 1000000);
     bool changing = false;
     if (holding) {
         for (int i = 0; i < 4; ++i) {
             peakHolds[i].feed(peaks[i], now);
             const double level = peakHolds[i].level(now);
-            bars[i]->setPeakHoldLevel(level);
+            holdLevels[size_t(i)] = level;
             // Held or falling until it rests on the floor.
-            changing = changing || level > bars[i]->getMindBPosition();
+            changing = changing || level > peakHolds[i].floorLevel();
         }
     }
+    std::array<bool, 2> readoutsChanged{};
+    std::array<bool, 2> oversChanged{};
     for (int bus = 0; bus < 2; ++bus) {
         if (readingOut) {
-            if (peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now))
-                showPeakReadout(bus);
+            readoutsChanged[bus] = peakReadouts[bus].feed(peaks[2 * bus], peaks[2 * bus + 1], now);
             // A readout that resets itself has a time to keep.
             changing = changing || (peakReadouts[bus].hasPeak() && readoutResets);
         }
         // Overs come only with reports, and every report is seen by a frame.
-        if (markingOvers && overCounts[bus] != overCountsShown[bus])
-            showOvers(bus);
+        oversChanged[bus] = markingOvers && markReports.overs(bus) != overCountsShown[bus];
     }
+    show(readoutsChanged, oversChanged);
     return changing;
 }
 
-void BusMarks::showPeakReadout(int bus)
+// The numbers of both buses first, then the badges: a frame that changes
+// several marks formats its numbers, and then sets its badges, in one go.
+void BusMarks::show(const std::array<bool, 2> &readouts, const std::array<bool, 2> &overs)
 {
-    const PeakReadout &readout = peakReadouts[bus];
-    const QString text = readout.hasPeak() ? tr("%1 dB").arg(ZEL::decibelText(readout.peak(), 1))
-                                           : QStringLiteral("\u2014");
+    std::array<QString, 2> peakTexts;
+    for (int bus = 0; bus < 2; ++bus) {
+        if (readouts[bus] && peakReadouts[bus].hasPeak())
+            peakTexts[bus] = tr("%1 dB").arg(ZEL::decibelText(peakReadouts[bus].peak(), 1));
+    }
+    for (int bus = 0; bus < 2; ++bus) {
+        if (readouts[bus])
+            showPeakReadout(bus, peakTexts[bus]);
+        if (overs[bus])
+            showOvers(bus);
+    }
+}
+
+void BusMarks::showPeakReadout(int bus, const QString &peakText)
+{
+    const bool has = peakReadouts[bus].hasPeak();
+    const QString text = has ? peakText : QStringLiteral("\u2014");
     readoutMarks[bus]->setText(text);
     const QString name = bus == 0 ? tr("Programme peak") : tr("Control room peak");
-    readoutMarks[bus]->setAccessibleName(
-        tr("%1, %2").arg(name, readout.hasPeak() ? text : tr("none")));
+    readoutMarks[bus]->setAccessibleName(tr("%1, %2").arg(name, has ? text : tr("none")));
 }
 
 void BusMarks::showOvers(int bus)
 {
-    const int overs = overCounts[bus];
+    const int overs = markReports.overs(bus);
     overCountsShown[bus] = overs;
     ZELBadge *mark = overMarks[bus];
     mark->setText(overs > 0 ? tr("OVER %1").arg(overs) : tr("OVER"));
@@ -158,12 +143,9 @@ void BusMarks::showOvers(int bus)
 void BusMarks::resetBus(int bus)
 {
     peakReadouts[bus].reset();
-    // The count belongs to the reporting thread, which resets it at the next
-    // report; the mark goes dark at once all the same.
-    overResetRequested[bus] = true;
-    overCounts[bus] = 0;
-    showPeakReadout(bus);
-    showOvers(bus);
+    // The mark goes dark at once, before the next report resets the count.
+    markReports.resetOvers(bus);
+    show({bus == 0, bus == 1}, {bus == 0, bus == 1});
 }
 
 bool BusMarks::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "busindicators.h"
+#include "markreports.h"
 #include "peakhold.h"
 
 #include <QObject>
@@ -19,8 +20,8 @@ class ZELPPMMeter;
 // reported them: the peak hold on each bar, the highest level of each bus in
 // numbers and the overs of each bus. The overs are counted as the reports
 // arrive, on the library's thread, as only there is every fall below the
-// threshold seen; the frames show the rest on the GUI thread. A click on
-// either meter of a bus resets its readout and its overs.
+// threshold seen (MarkReports); the frames show the rest on the GUI thread.
+// A click on either meter of a bus resets its readout and its overs.
 class BusMarks : public QObject
 {
     Q_OBJECT
@@ -33,14 +34,22 @@ public:
     // The operator's choice of marks; every mark starts anew.
     void apply(const DisplaySettings &settings);
 
-    // Any one thread, once for each report: returns whether an over count
-    // changed, which the next frame has to show even if no bar moves.
-    bool reported(const std::array<double, 4> &levels);
+    // What each report leaves for the marks; the reporting thread gives it
+    // every report.
+    MarkReports &reports() { return markReports; }
 
-    // Each frame, with the meters' clock in nanoseconds: returns whether a
-    // mark changes without a new report (held, falling, or a readout with a
-    // time to reset), which keeps the frames coming.
-    bool frame(int64_t nowNs);
+    // Any mark is shown: the frames need to come here.
+    bool marking() const { return holding || readingOut || markingOvers; }
+    // The meters show a peak hold mark.
+    bool holdsPeaks() const { return holding; }
+
+    // Each frame while marking(), with the meters' clock in nanoseconds:
+    // shows the readouts and overs, and gives the level of each meter's
+    // peak hold mark while holdsPeaks() (the meters are the frame's to
+    // draw). Returns whether a mark changes without a new report (held,
+    // falling, or a readout with a time to reset), which keeps the frames
+    // coming.
+    bool frame(int64_t nowNs, std::array<double, 4> &holdLevels);
 
     // Programme bus 0, control room 1: the readout and the overs start anew.
     void resetBus(int bus);
@@ -49,13 +58,15 @@ public:
     ZELBadge *overMark(int bus) const { return overMarks[size_t(bus)]; }
     // The overs counted on the bus since its last reset, as the frames show
     // them once they run.
-    int overs(int bus) const { return overCounts[size_t(bus)]; }
+    int overs(int bus) const { return markReports.overs(bus); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showPeakReadout(int bus);
+    // The readouts and the over marks of the buses marked true.
+    void show(const std::array<bool, 2> &readouts, const std::array<bool, 2> &overs);
+    void showPeakReadout(int bus, const QString &peakText);
     void showOvers(int bus);
 
     std::array<ZELPPMMeter *, 4> bars;
@@ -68,16 +79,8 @@ private:
     bool markingOvers = false;
     bool readoutResets = false;
 
-    // The highest level each channel reported since the last frame took it,
-    // so that no report is lost to the marks between two frames.
-    std::array<std::atomic<double>, 4> reportedPeaks;
-    // The counters belong to the reporting thread; the GUI thread reads the
-    // counts and asks for resets.
-    std::array<OverCounter, 2> overCounters;
-    std::array<std::atomic<int>, 2> overCounts{};
-    std::array<std::atomic<bool>, 2> overResetRequested{};
-    std::atomic<double> overThreshold{0.0};
-    std::atomic<bool> overCounting{false};
+    // So that no report is lost to the marks between two frames.
+    MarkReports markReports;
 
     std::array<PeakHold, 4> peakHolds;
     std::array<PeakReadout, 2> peakReadouts;

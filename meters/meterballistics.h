@@ -3,23 +3,42 @@
 
 #include "monotonicclock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 // What one meter shows over time, as a function of the level reports alone:
 // a rise of any size at once; a fall of one step per interval from the level
 // shown when it began, down to the target. Frames only sample it, so a late
-// or missed frame never changes the speed of a fall.
+// or missed frame never changes the speed of a fall. A value of a few fields
+// and short functions, asked several times for each meter at every frame.
 class MeterBallistics
 {
 public:
     // Times are nanoseconds of a monotonic clock.
-    MeterBallistics(double floor, double ceiling, double step, int64_t intervalNs);
+    MeterBallistics(double floor, double ceiling, double step, int64_t intervalNs)
+        : floor(floor), ceiling(ceiling), step(step), intervalNs(intervalNs), goal(floor),
+          from(floor)
+    {
+    }
 
     // A report of a new target at time t. A target at or above the level
     // shown ends any fall; one below starts a fall from the level shown, or
     // lets a fall under way go on from where and when it began.
-    void report(double target, int64_t t);
+    void report(double target, int64_t t)
+    {
+        target = shownTarget(target);
+        const double shown = levelAt(t);
+        goal = target;
+        if (target >= shown) {
+            from = target;
+            falling = false;
+        } else if (!falling) {
+            from = shown;
+            fallStart = t;
+            falling = true;
+        }
+    }
 
     // A target as the meter can show it: NaN and anything below the floor
     // rest on the floor, anything above the ceiling at the ceiling.
@@ -30,7 +49,7 @@ public:
         return target < ceiling ? target : ceiling;
     }
 
-    double levelAt(int64_t t) const;
+    double levelAt(int64_t t) const { return falling ? levelAfter(stepsAt(t)) : from; }
     double target() const { return goal; }
     // The level shown no longer moves from time t on.
     bool restsAt(int64_t t) const { return levelAt(t) == goal; }
@@ -45,8 +64,14 @@ public:
     template <typename Row> int64_t nextChange(int64_t t, Row row) const;
 
 private:
-    int64_t stepsAt(int64_t t) const;
-    double levelAfter(int64_t steps) const;
+    int64_t stepsAt(int64_t t) const { return t > fallStart ? (t - fallStart) / intervalNs : 0; }
+    double levelAfter(int64_t steps) const
+    {
+        // The step is the float the release has always used, so that a fall
+        // lands on the same levels as before.
+        const double fallen = from - double(steps) * double(float(step));
+        return std::max(goal, fallen);
+    }
 
     double floor;
     double ceiling;

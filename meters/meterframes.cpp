@@ -112,7 +112,7 @@ void MeterFrames::setFrameRateLimit(int limit)
 void MeterFrames::levelsReported(const Levels &levels, int64_t at)
 {
     // A new over is shown by the next frame, even if no bar moves for it.
-    const bool marksChanged = busMarks && busMarks->reported(levels);
+    const bool marksChanged = busMarks && busMarks->reports().reported(levels);
     const bool running = framesRunning.load();
     const bool sparse = framesSparse.load();
     const int64_t wait = nextFrameAt.load() - at;
@@ -206,23 +206,32 @@ void MeterFrames::frame()
     takeReports(now);
     // The earliest time at which a frame would show something new.
     int64_t due = MeterBallistics::never;
-    for (ZELPPMMeter *bar : bars)
-        bar->beginCollecting();
+    Levels levels;
     for (size_t i = 0; i < bars.size(); ++i) {
-        const double level = ballistics[i].levelAt(now);
-        bars[i]->showLevel(level);
-        shownLevel[i] = level;
-        const ZELPPMMeter *bar = bars[i];
+        levels[i] = ballistics[i].levelAt(now);
+        shownLevel[i] = levels[i];
+        const ZEL::BarScale rows = bars[i]->barScale();
         due = std::min(
-            due, ballistics[i].nextChange(now, [bar](double db) { return bar->barHeightFor(db); }));
+            due, ballistics[i].nextChange(now, [&rows](double db) { return rows.height(db); }));
     }
     ++framesRun;
     if (watchdog)
         watchdog->keepWatchdogAhead(now);
     // The marks hold and fall and the readouts clear on their own time:
     // they take every frame while they have one to keep.
-    if (busMarks && busMarks->frame(now))
+    Levels holds{};
+    const bool marking = busMarks && busMarks->marking();
+    const bool holding = marking && busMarks->holdsPeaks();
+    if (marking && busMarks->frame(now, holds))
         due = now;
+    // Each meter once: its bar and its mark, the rows they change kept for
+    // paintRows.
+    for (size_t i = 0; i < bars.size(); ++i) {
+        bars[i]->beginCollecting();
+        bars[i]->showLevel(levels[i]);
+        if (holding)
+            bars[i]->setPeakHoldLevel(holds[i]);
+    }
     paintRows();
 
     if (due == MeterBallistics::never) {

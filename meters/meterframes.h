@@ -47,8 +47,9 @@ public:
     ~MeterFrames() override;
 
     // The reporting thread, once for each report: these levels came at `at`.
-    // The bus marks count it; asks for a frame before the next regular one
-    // where that one would come too late, or where a mark changed.
+    // The bus marks' reports take it; asks for a frame before the next
+    // regular one where that one would come too late, or where a mark
+    // changed.
     void levelsReported(const Levels &levels, int64_t at);
 
     // The link is lost: every bar falls from where it stands to the floor,
@@ -60,8 +61,9 @@ public:
     // at DisplaySettings::mostFramesPerSecond.
     void setFrameRateLimit(int framesPerSecond);
 
-    // The marks that every report and every frame go to, before the frame's
-    // rows are drawn; none by default.
+    // The marks that every report goes to, and every frame while they show
+    // any: they give the frame the peak hold marks, which it draws with the
+    // bars. None by default.
     void setBusMarks(BusMarks *marks) { busMarks = marks; }
     // The link whose watchdog every frame keeps ahead of the newest report,
     // so that the watchdog wakes the program only when the reports stop.
@@ -70,7 +72,8 @@ public:
     void setClock(int64_t (*clock)()) { monotonicNs = clock; }
     int64_t now() const { return monotonicNs(); }
 
-    // One frame, now.
+    // One frame, now: the newest report, each bar's level, the marks, each
+    // meter's bar and hold mark, their rows on the screen, the next slot.
     void frame();
 
     // Tests and benchmarks.

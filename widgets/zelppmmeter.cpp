@@ -170,27 +170,13 @@ void ZELPPMMeter::loadBackgroundImage()
         backgroundImage = QImage();
 }
 
-namespace {
-
-// NaN passes both comparisons; the driver would then keep a NaN level for
-// ever, so it rests on the floor instead.
-double clampedLevel(double db, double low, double high)
-{
-    if (std::isnan(db) || db < low)
-        db = low;
-    if (db > high)
-        db = high;
-    return db;
-}
-
-} // namespace
-
 bool ZELPPMMeter::CalculateMeter()
 {
-    dBPosition = clampedLevel(dBPosition, MindBPosition, MaxdBPosition);
+    const ZEL::BarScale scale = barScale();
+    dBPosition = scale.clamped(dBPosition);
 
     const double h = height();
-    barHeight = levelHeight(dBPosition);
+    barHeight = scale.heightInRange(dBPosition);
     if (!(MaxdBPosition > MindBPosition))
         zeroHeight = 0;
     else if (DINCurve)
@@ -203,23 +189,6 @@ bool ZELPPMMeter::CalculateMeter()
         return false;
     previousBarHeight = barHeight;
     return true;
-}
-
-int ZELPPMMeter::barHeightFor(double db) const
-{
-    return levelHeight(clampedLevel(db, MindBPosition, MaxdBPosition));
-}
-
-// The bar's height for a level inside the range.
-int ZELPPMMeter::levelHeight(double db) const
-{
-    // An empty or inverted range has no scale to show a bar on.
-    if (!(MaxdBPosition > MindBPosition))
-        return 0;
-    const double h = height();
-    if (DINCurve)
-        return ZEL::dinHeight(db, dinLow, dinSpan, h);
-    return ZEL::truncPixels(std::trunc((db - MindBPosition) * h) / dbSpan);
 }
 
 namespace {
@@ -238,8 +207,8 @@ void ZELPPMMeter::updatePeakHoldHeight()
         peakHoldHeight = 0;
         return;
     }
-    peakHoldHeight =
-        std::max(levelHeight(std::min(peakHoldLevel, MaxdBPosition)), peakHoldThickness(height()));
+    peakHoldHeight = std::max(barScale().heightInRange(std::min(peakHoldLevel, MaxdBPosition)),
+                              peakHoldThickness(height()));
 }
 
 QRect ZELPPMMeter::peakHoldRows() const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "zelbarscale.h"
 #include "zeltypes.h"
 
 class QBrush;
@@ -119,7 +120,13 @@ public:
 
     // The bar's height that showLevel(db) would draw at the current size;
     // never less for a higher level.
-    int barHeightFor(double db) const;
+    int barHeightFor(double db) const { return barScale().height(db); }
+    // The same for any level, as a value that the caller may keep for as
+    // long as the meter's size and range stay as they are.
+    ZEL::BarScale barScale() const
+    {
+        return {MindBPosition, MaxdBPosition, DINCurve, dinLow, dinSpan, dbSpan, height()};
+    }
 
     // The rows [first, last] whose pixels differ between two bar heights, as
     // a strip of the widget's width; empty when none differ.
@@ -163,7 +170,6 @@ private:
 
     void updateRange();
     void updateSilenceHeight();
-    int levelHeight(double db) const;
     void updatePeakHoldHeight();
     void loadBackgroundImage();
 

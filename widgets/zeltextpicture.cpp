@@ -24,14 +24,6 @@ qreal ZELTextPicture::deviceScale(const QPainter &painter)
     return s;
 }
 
-void ZELTextPicture::clear()
-{
-    ink = QImage();
-    at = QPoint();
-    ratio = 0;
-    recorded = false;
-}
-
 bool ZELTextPicture::record(const QPainter &painter, const QWidget *widget, const QRect &area,
                             const std::function<void(QPainter &)> &draw)
 {

@@ -36,7 +36,15 @@ public:
     // caller then draws it as it is.
     bool paint(QPainter &painter, const QWidget *widget, const QRect &area,
                const std::function<void(QPainter &)> &draw);
-    void clear();
+    // Whenever the text or the look changes, which a badge's marks do at
+    // the frames' pace.
+    void clear()
+    {
+        ink = QImage();
+        at = QPoint();
+        ratio = 0;
+        recorded = false;
+    }
 
     // What is held, for tests: the image and where it lies in the widget.
     const QImage &image() const { return ink; }

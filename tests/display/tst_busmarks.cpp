@@ -2,6 +2,7 @@
 // The peak hold marks, the peak readouts and the over marks in the window.
 #include "probe.h"
 
+#include "displaysettings.h"
 #include "mictimer.h"
 
 #include "zelppmmeter.h"
@@ -78,6 +79,7 @@ private slots:
     void readout_data();
     void readout();
     void readoutResetsAfterSetTime();
+    void readoutTurnedOnLaterShowsNoOlderPeak();
     void holdMarkRowsAndFall();
     void framesRestWithTheMarks_data();
     void framesRestWithTheMarks();
@@ -248,6 +250,25 @@ void tst_BusMarks::readoutResetsAfterSetTime()
     now = 10000;
     tick();
     QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("\u2014"));
+}
+
+// While no mark is shown no frame takes the reports' peaks: turned on later,
+// the readout starts from the reports after that, not from the loudest
+// before.
+void tst_BusMarks::readoutTurnedOnLaterShowsNoOlderPeak()
+{
+    makeWindow({});
+    report(3, 3, 3, 3);
+    tick();
+    report(-20, -20, -20, -20);
+    tick();
+    DisplaySettings display;
+    display.peakReadout = true;
+    w->busMarks().apply(display);
+    report(-30, -30, -30, -30);
+    tick();
+    QCOMPARE(w->busMarks().peakReadoutMark(0)->text(), QStringLiteral("\u221230.0 dB"));
+    QCOMPARE(w->busMarks().peakReadoutMark(1)->text(), QStringLiteral("\u221230.0 dB"));
 }
 
 void tst_BusMarks::holdMarkRowsAndFall()
