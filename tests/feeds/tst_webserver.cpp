@@ -625,6 +625,17 @@ private slots:
             if (s->waitForConnected(5000))
                 s->write("GET /api/state HTTP/1.1\r\n");
         }
+        const auto open = [&] {
+            return int(std::count_if(held.begin(), held.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            }));
+        };
+        // The bound closes the newer ones, not the request timeout: the
+        // eight it keeps are still waiting for theirs. The last of a flood
+        // left uncounted would be closed only by the timeout, all together
+        // with the eight.
+        QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
+        QCOMPARE(open(), 8);
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer answered;
             answered.start();
@@ -633,12 +644,6 @@ private slots:
             // the 3-s request timeout, 200 of them half a minute.
             QVERIFY2(answered.elapsed() < 2000, qPrintable(QString::number(answered.elapsed())));
         }
-        const auto open = [&] {
-            return std::count_if(held.begin(), held.end(), [](const auto &s) {
-                return s->state() == QAbstractSocket::ConnectedState;
-            });
-        };
-        QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
     }
 
     // The next web view may take the port as soon as the one stopping lets
