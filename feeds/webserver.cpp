@@ -251,6 +251,8 @@ struct WebServer::Private
     // Held while the connections are counted by address; never together
     // with the mutex below but to list the clients.
     std::mutex boundMutex;
+    // A connection came while a count ran.
+    std::atomic<bool> recount{false};
     // Each connection seen so far that is not a WebSocket client, by its
     // socket and peer, with the order in which it was first seen.
     std::map<std::tuple<int, in_addr_t, in_port_t>, uint64_t> pending;
@@ -278,6 +280,7 @@ struct WebServer::Private
     Clock::time_point lastLevels{};
 
     void boundAddresses();
+    void countPending();
     bool authorized(const mg_connection *conn) const;
     bool hostAccepted(const mg_connection *conn) const;
     bool sameOrigin(const mg_connection *conn) const;
@@ -387,11 +390,23 @@ void sendResponse(mg_connection *conn, int status, const char *type, const QByte
 // connection on the port is counted, those in civetweb's queue too.
 void WebServer::Private::boundAddresses()
 {
-    // One count at a time, and none waits for another: under a flood of
-    // connections the one running, or the next, sees this one too.
-    std::unique_lock<std::mutex> bound(boundMutex, std::try_to_lock);
-    if (!bound.owns_lock())
-        return;
+    // One count at a time, and none waits for another: a connection that
+    // finds a count running leaves word, and the count runs once more, so
+    // that one which began before this connection came cannot be the last.
+    // Else the last few of a flood went uncounted and held their threads
+    // for the whole request timeout.
+    recount.store(true);
+    while (recount.load()) {
+        std::unique_lock<std::mutex> bound(boundMutex, std::try_to_lock);
+        if (!bound.owns_lock())
+            return;
+        while (recount.exchange(false))
+            countPending();
+    }
+}
+
+void WebServer::Private::countPending()
+{
     std::vector<int> clientSockets;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -884,15 +899,20 @@ void WebServer::stop()
     d->sender.join();
     // civetweb's threads look for a stop only between polls of up to two
     // seconds each, or once a request's timeout has passed. Shut sockets
-    // wake them now: the listener first, so no client comes in after the
-    // others were let go, then every connection: a WebSocket client, a
-    // request still coming in, one waiting in civetweb's queue.
-    if (d->listenFd >= 0)
-        ::shutdown(d->listenFd, SHUT_RDWR);
-    serverSocket(d->port, [](int fd) {
-        ::shutdown(fd, SHUT_RDWR);
+    // wake them now: every connection (a WebSocket client, a request still
+    // coming in, one waiting in civetweb's queue), then the listener. In
+    // that order: while the listener holds the port, every socket on it is
+    // ours; once it is shut, the next web view may take the port at once,
+    // and a look at the port would find that one's listener and clients. A
+    // client let in between is served, or ended by civetweb's own stop.
+    const int listener = d->listenFd;
+    serverSocket(d->port, [listener](int fd) {
+        if (fd != listener)
+            ::shutdown(fd, SHUT_RDWR);
         return false;
     });
+    if (listener >= 0)
+        ::shutdown(listener, SHUT_RDWR);
     // Closes every connection; each close joins that client's writer.
     mg_stop(d->ctx);
     d->ctx = nullptr;

@@ -23,6 +23,9 @@ inline quint16 freeUdpPort()
 }
 
 // An X server of the test's own (Xvfb), on a display number it picks itself.
+// It never resets: by default an X server resets as its last client leaves,
+// and ends the connection of a client that comes in meanwhile, such as the
+// program started again right after the one before has gone.
 class XServer
 {
 public:
@@ -33,7 +36,8 @@ public:
                       QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                   QStringLiteral("-screen"), QStringLiteral("0"),
                                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                  QStringLiteral("-noreset")} +
                           moreArguments);
         if (!process.waitForStarted(5000))
             return QString();

@@ -13,6 +13,10 @@ const QSize designSize(986, 650);
 const QRect heading(40, 27, 300, 27);
 // The bar under the emblem: green only on the online artwork.
 const QPoint onlineBar(879, 150);
+// The program's first screen can take many seconds where ctest builds the
+// packages beside it on a machine of few cores: once seen beyond 30 s with
+// every core building, so a minute.
+const int firstScreenTimeout = 60000;
 
 bool noConsoleShown(const QImage &shot)
 {
@@ -91,8 +95,9 @@ void tst_LinkRecovery::comesOnlineOncePortIsFree()
         QStringLiteral("Receive port %1 is in use, perhaps by another Talvix Meters")
             .arg(recvPort)
             .toUtf8();
-    QTRY_VERIFY2_WITH_TIMEOUT(said.contains(why), said.constData(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(noConsoleShown(screenshot(display)), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains(why), said.constData(), firstScreenTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(noConsoleShown(screenshot(display)), said.constData(),
+                              firstScreenTimeout);
     QVERIFY(!onlineShown(screenshot(display)));
     QVERIFY(!simulatorLog.contains("request "));
 
@@ -152,10 +157,9 @@ void tst_LinkRecovery::dialogRefuses()
     QByteArray log;
     QVERIFY2(startOnDisplay(meters, display, configHome.path(), log),
              qPrintable(meters.errorString()));
-    // The program's first screen can take many seconds where ctest builds
-    // the packages beside it on a machine of few cores: once seen beyond
-    // 30 s with every core building, so a minute, and what it said if not.
-    QTRY_VERIFY2_WITH_TIMEOUT(noConsoleShown(screenshot(display)), log.constData(), 60000);
+    // What it said, if not.
+    QTRY_VERIFY2_WITH_TIMEOUT(noConsoleShown(screenshot(display)), log.constData(),
+                              firstScreenTimeout);
 
     const auto xdotool = [&display](const QStringList &args) {
         return runOn(display, QStringLiteral("xdotool"), args);

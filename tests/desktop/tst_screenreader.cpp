@@ -212,9 +212,10 @@ void tst_ScreenReader::initTestCase()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!(busAddress = askAddress()).isEmpty(), stepTimeout);
 
-    // Without -noreset the server resets as xprop leaves, and the property
-    // with it; without the property Qt finds no accessibility bus.
-    display = x.start(designSize, {QStringLiteral("-noreset")});
+    // The server never resets (see XServer): otherwise it would as xprop
+    // leaves, and the property with it; without the property Qt finds no
+    // accessibility bus.
+    display = x.start(designSize);
     QVERIFY(!display.isEmpty());
     QVERIFY(runOn(display, QStringLiteral("xprop"),
                   {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("AT_SPI_BUS"),

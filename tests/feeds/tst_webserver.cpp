@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <linux/tcp.h>
 #include <netinet/in.h>
@@ -624,6 +625,17 @@ private slots:
             if (s->waitForConnected(5000))
                 s->write("GET /api/state HTTP/1.1\r\n");
         }
+        const auto open = [&] {
+            return int(std::count_if(held.begin(), held.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            }));
+        };
+        // The bound closes the newer ones, not the request timeout: the
+        // eight it keeps are still waiting for theirs. The last of a flood
+        // left uncounted would be closed only by the timeout, all together
+        // with the eight.
+        QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
+        QCOMPARE(open(), 8);
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer answered;
             answered.start();
@@ -632,12 +644,34 @@ private slots:
             // the 3-s request timeout, 200 of them half a minute.
             QVERIFY2(answered.elapsed() < 2000, qPrintable(QString::number(answered.elapsed())));
         }
-        const auto open = [&] {
-            return std::count_if(held.begin(), held.end(), [](const auto &s) {
-                return s->state() == QAbstractSocket::ConnectedState;
-            });
-        };
-        QTRY_VERIFY2(open() <= 8, qPrintable(QString::number(open())));
+    }
+
+    // The next web view may take the port as soon as the one stopping lets
+    // it go, while that one is still closing: the stop ends its own sockets
+    // only, never the newcomer's listener or clients. Rounds, since the
+    // takeover lands anywhere in the stop.
+    void portTakenOverWhileStopping()
+    {
+        for (int round = 0; round < 20; ++round) {
+            const quint16 port = start();
+            WsClient old;
+            old.open(port);
+            QTRY_COMPARE(server->clientCount(), 1);
+            WebServer::Options o;
+            o.port = port;
+            std::thread stopping([going = std::move(server)]() mutable { going.reset(); });
+            server = std::make_unique<WebServer>();
+            QElapsedTimer since;
+            since.start();
+            while (!server->start(o, nullptr) && since.elapsed() < 10000) {
+            }
+            stopping.join();
+            QVERIFY(server->isRunning());
+            WsClient next;
+            next.open(port);
+            QTRY_COMPARE(next.count("state"), 1);
+            checkAlive(port);
+        }
     }
 
     // Clients that come and go in a crowd leave nothing behind.

@@ -66,7 +66,9 @@ void tst_LinkCycles::reopenLeavesNothingBehind()
     qInfo("%d of 1000 links received, %d callbacks", cyclesWithCallbacks, callbacks.load());
     QVERIFY(cyclesWithCallbacks > 0);
     QCOMPARE(entries("/proc/self/fd"), fdsBefore);
-    QCOMPARE(entries("/proc/self/task"), threadsBefore);
+    // A joined thread may still be listed for a moment: the join returns as
+    // the thread lets its memory go, before the kernel takes it off the list.
+    QTRY_COMPARE(entries("/proc/self/task"), threadsBefore);
 }
 
 QTEST_MAIN(tst_LinkCycles)
