@@ -117,8 +117,13 @@ void BusMarks::show(const std::array<bool, 2> &readouts, const std::array<bool, 
             peakTexts[bus] = tr("%1 dB").arg(ZEL::decibelText(peakReadouts[bus].peak(), 1));
     }
     for (int bus = 0; bus < 2; ++bus) {
-        if (readouts[bus])
+        if (readouts[bus]) {
             showPeakReadout(bus, peakTexts[bus]);
+            if (readingOut)
+                markReports.showReadout(bus, peakReadouts[bus].peak());
+            else
+                markReports.hideReadout(bus);
+        }
         if (overs[bus])
             showOvers(bus);
     }

@@ -21,10 +21,13 @@ public:
     {
         for (std::atomic<double> &peak : peaks)
             peak = noReport;
+        for (std::atomic<double> &shown : readoutShown)
+            shown = noReadout;
     }
 
-    // Any one thread, once for each report: returns whether an over count
-    // changed, which the next frame has to show even if no bar moves.
+    // Any one thread, once for each report: returns whether a readout rises
+    // or an over count changed, which the next frame has to show even if no
+    // bar moves.
     bool reported(const Levels &levels)
     {
         for (size_t i = 0; i < peaks.size(); ++i) {
@@ -32,10 +35,15 @@ public:
             while (levels[i] > seen && !peaks[i].compare_exchange_weak(seen, levels[i])) {
             }
         }
-        if (!counting)
-            return false;
-        const double threshold = overThreshold;
+        // No bar moves for a report above the scale's top, nor for the level
+        // it stands at after its readout reset itself.
         bool changed = false;
+        for (int bus = 0; bus < 2; ++bus)
+            changed = changed ||
+                      BusLevels::higher(levels[2 * bus], levels[2 * bus + 1]) > readoutShown[bus];
+        if (!counting)
+            return changed;
+        const double threshold = overThreshold;
         for (int bus = 0; bus < 2; ++bus) {
             OverCounter &counter = counters[bus];
             const bool wasReset = resetRequested[bus].exchange(false);
@@ -76,8 +84,14 @@ public:
     }
     int overs(int bus) const { return counts[size_t(bus)]; }
 
+    // The GUI thread: what bus's readout shows now (its floor while it
+    // has no peak), or that it shows nothing.
+    void showReadout(int bus, double db) { readoutShown[size_t(bus)] = db; }
+    void hideReadout(int bus) { readoutShown[size_t(bus)] = noReadout; }
+
 private:
     static constexpr double noReport = -std::numeric_limits<double>::infinity();
+    static constexpr double noReadout = std::numeric_limits<double>::infinity();
 
     std::array<std::atomic<double>, 4> peaks;
     // The counters belong to the reporting thread.
@@ -86,4 +100,5 @@ private:
     std::array<std::atomic<bool>, 2> resetRequested{};
     std::atomic<double> overThreshold{0.0};
     std::atomic<bool> counting{false};
+    std::array<std::atomic<double>, 2> readoutShown;
 };

@@ -24,6 +24,8 @@ private slots:
     void cleanup();
     void reportWakesTheFrames_data();
     void reportWakesTheFrames();
+    void readoutWakesTheFrames_data();
+    void readoutWakesTheFrames();
     void lossFallsFromWhereTheBarsStand();
 
 private:
@@ -141,6 +143,60 @@ void tst_MeterFrames::reportWakesTheFrames()
     // A rise is shown by that frame; a fall starts there.
     if (wakes && after > -20.0)
         QCOMPARE(shown(), after);
+}
+
+void tst_MeterFrames::readoutWakesTheFrames_data()
+{
+    QTest::addColumn<double>("before");
+    QTest::addColumn<int>("resetSeconds");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<bool>("wakes");
+    QTest::addColumn<QString>("shows");
+
+    // No bar moves for these reports, and the readout must show them all
+    // the same: the bars stand on the scale's top (+5), or at the level
+    // that the readout reset itself from.
+    const QString minus(QChar(0x2212));
+    QTest::newRow("above the top, higher") << 6.0 << 0 << 7.0 << true << QStringLiteral("+7.0 dB");
+    QTest::newRow("above the top, the same")
+        << 6.0 << 0 << 6.0 << false << QStringLiteral("+6.0 dB");
+    QTest::newRow("reset itself, the same level")
+        << -20.0 << 1 << -20.0 << true << QString(minus + QStringLiteral("20.0 dB"));
+    // Silence is no peak: it asks for no frame, report after report.
+    QTest::newRow("silence") << -50.0 << 0 << -50.0 << false << QStringLiteral("\u2014");
+}
+
+void tst_MeterFrames::readoutWakesTheFrames()
+{
+    QFETCH(double, before);
+    QFETCH(int, resetSeconds);
+    QFETCH(double, after);
+    QFETCH(bool, wakes);
+    QFETCH(QString, shows);
+
+    QLocale::setDefault(QLocale::c());
+    DisplaySettings settings;
+    settings.peakReadout = true;
+    settings.peakReadoutResetSeconds = resetSeconds;
+    marks->apply(settings);
+    report(before);
+    queuedFrames();
+    if (resetSeconds > 0) {
+        // The readout keeps the frames coming until it resets itself.
+        QVERIFY(frames->running());
+        now += ms(resetSeconds * 1000.0 + 1.0);
+        frames->frame();
+        frames->timer()->stop();
+        QCOMPARE(marks->peakReadoutMark(0)->text(), QStringLiteral("\u2014"));
+    }
+    QVERIFY(!frames->running());
+
+    const quint64 framesBefore = frames->frameCount();
+    std::thread library([&] { report(after); });
+    library.join();
+    queuedFrames();
+    QCOMPARE(frames->frameCount() > framesBefore, wakes);
+    QCOMPARE(marks->peakReadoutMark(0)->text(), shows);
 }
 
 // Steady reports leave the bars at rest and ask for no frame. At the loss
