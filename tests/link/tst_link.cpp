@@ -460,7 +460,10 @@ void tst_Link::openFailsAndLeavesNothingOpen()
     QCOMPARE(got, error);
     orvane_close(link);
     QCOMPARE(entries("/proc/self/fd"), files);
-    QCOMPARE(entries("/proc/self/task"), threads);
+    // A thread joined by an earlier case, or by this open's failure, may
+    // still be listed for a moment after its join: the count may fall
+    // meanwhile, and any thread above it must go.
+    QTRY_VERIFY(entries("/proc/self/task") <= threads);
     ::close(occupant);
 }
 
