@@ -182,6 +182,22 @@ long long kernelDrops(quint16 port)
     return -1;
 }
 
+// The bytes waiting in the receive queue of the UDP socket bound to this
+// port, or -1 when /proc does not tell.
+long long receiveQueued(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 12 && fields[1].endsWith(local.toLatin1()))
+            return fields[4].split(':').value(1).toLongLong(nullptr, 16);
+    }
+    return -1;
+}
+
 } // namespace
 
 class tst_HostileTraffic : public QObject
@@ -256,9 +272,15 @@ void tst_HostileTraffic::floodReachesNothing()
     b.join();
     // A full queue drops the console's own messages too (the kernel's drops
     // below), as it would a real console's: a change after the flood must
-    // show, whatever the flood took.
+    // show, whatever the flood took. After it, that is: on a busy machine
+    // the flood's tail may still fill the queue when the senders stop.
+    QTRY_VERIFY_WITH_TIMEOUT(receiveQueued(ports.first) <= 0, 10000);
     console.command("signal onair2 " + std::to_string(1 - onAir2));
     console.command("module 5 on " + std::to_string(1 - module5));
+    // The simulator takes commands on a thread of its own; until it has
+    // taken these, the window matches its state without any redraw.
+    QTRY_VERIFY(console.state().signal[ConsoleSim::OnAir2] == 1 - onAir2 &&
+                console.state().moduleOn[4] == 1 - module5);
     const qint64 elapsed = clock.elapsed();
     const long long drops = kernelDrops(ports.first) - dropsBefore;
 
