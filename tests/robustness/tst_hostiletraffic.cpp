@@ -166,36 +166,35 @@ struct Tap
     std::atomic<int> hostile{0};
 };
 
+// The kernel's line for the UDP socket bound to this port in /proc/net/udp,
+// split into its fields; empty when /proc does not tell.
+QList<QByteArray> socketLine(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 12 && fields[1].endsWith(local.toLatin1()))
+            return fields;
+    }
+    return {};
+}
+
 // Datagrams that the kernel dropped because the socket bound to this UDP port
 // had a full queue, or -1 when /proc does not tell.
 long long kernelDrops(quint16 port)
 {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return -1;
-    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 12 && fields[1].endsWith(local.toLatin1()))
-            return fields.last().toLongLong();
-    }
-    return -1;
+    const QList<QByteArray> fields = socketLine(port);
+    return fields.isEmpty() ? -1 : fields.last().toLongLong();
 }
 
-// The bytes waiting in the receive queue of the UDP socket bound to this
-// port, or -1 when /proc does not tell.
+// The bytes waiting in the receive queue of that socket, or -1.
 long long receiveQueued(quint16 port)
 {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return -1;
-    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 12 && fields[1].endsWith(local.toLatin1()))
-            return fields[4].split(':').value(1).toLongLong(nullptr, 16);
-    }
-    return -1;
+    const QList<QByteArray> fields = socketLine(port);
+    return fields.isEmpty() ? -1 : fields[4].split(':').value(1).toLongLong(nullptr, 16);
 }
 
 } // namespace
