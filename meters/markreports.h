@@ -25,9 +25,8 @@ public:
             shown = noReadout;
     }
 
-    // Any one thread, once for each report: returns whether a readout rises
-    // or an over count changed, which the next frame has to show even if no
-    // bar moves.
+    // Any one thread, once for each report: returns whether an over count
+    // changed, which the next frame has to show even if no bar moves.
     bool reported(const Levels &levels)
     {
         for (size_t i = 0; i < peaks.size(); ++i) {
@@ -35,14 +34,9 @@ public:
             while (levels[i] > seen && !peaks[i].compare_exchange_weak(seen, levels[i])) {
             }
         }
-        // No bar moves for a report above the scale's top, nor for the level
-        // it stands at after its readout reset itself.
         bool changed = false;
-        for (int bus = 0; bus < 2; ++bus)
-            changed = changed ||
-                      BusLevels::higher(levels[2 * bus], levels[2 * bus + 1]) > readoutShown[bus];
         if (!counting)
-            return changed;
+            return false;
         const double threshold = overThreshold;
         for (int bus = 0; bus < 2; ++bus) {
             OverCounter &counter = counters[bus];
@@ -66,6 +60,18 @@ public:
         for (size_t i = 0; i < peaks.size(); ++i)
             taken[i] = peaks[i].exchange(noReport);
         return taken;
+    }
+
+    // Whether these levels lie above what a readout shows: no bar moves for
+    // a report above the scale's top, nor for the level it stands at after
+    // its readout reset itself, and the next frame must show it all the same.
+    bool raisesReadout(const Levels &levels) const
+    {
+        for (int bus = 0; bus < 2; ++bus) {
+            if (BusLevels::higher(levels[2 * bus], levels[2 * bus + 1]) > readoutShown[bus])
+                return true;
+        }
+        return false;
     }
 
     // Whether overs are counted, and above which level.

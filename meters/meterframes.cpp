@@ -112,11 +112,13 @@ void MeterFrames::setFrameRateLimit(int limit)
 void MeterFrames::levelsReported(const Levels &levels, int64_t at)
 {
     // A new over is shown by the next frame, even if no bar moves for it.
-    const bool marksChanged = busMarks && busMarks->reports().reported(levels);
+    const bool oversChanged = busMarks && busMarks->reports().reported(levels);
     const bool running = framesRunning.load();
     const bool sparse = framesSparse.load();
     const int64_t wait = nextFrameAt.load() - at;
-    bool wake = marksChanged;
+    // So is a readout raised, by a frame that comes soon anyway if there is one.
+    bool wake = oversChanged ||
+                ((!running || sparse) && busMarks && busMarks->reports().raisesReadout(levels));
     for (size_t i = 0; i < levels.size() && !wake; ++i) {
         const double target = ballistics[i].shownTarget(levels[i]);
         const double shown = shownLevel[i].load();
